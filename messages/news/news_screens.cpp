@@ -3,6 +3,7 @@
 
 #include "ezav_web_gg_detail_controller.h"
 #include "screen_registry.h"
+#include "ui/navigation_controller.h"
 #include "zav_my_favorite_table_view_controller.h"
 #include "zav_find_detail_view_controller.h"
 #include "zav_zx_list_view_controller.h"
@@ -24,11 +25,15 @@ void RegisterNewsScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegat
     core::ZAVCoreSDKDelegate* services = &locator;
     const std::string tabFile = options.tabFile;
     const std::string webApp = options.webAppFolder;
-    screens.Register(kNewsMainScreenKey, [table, services, tabFile,
-                                          webApp](const shell::ScreenRequest& r) {
+    screens.Register(kNewsMainScreenKey, [table, services, tabFile, webApp,
+                                          barRecord = options.barRecord,
+                                          openAccountCenter = options.openAccountCenter](
+                                             const shell::ScreenRequest& r) {
         auto page = std::make_shared<ZavZXMainPageViewController>(*services, tabFile);
         page->setIsPush(r.params["isPush"].BoolValue());
         page->setSelectedItemsTitle(r.params["selectedItemsTitle"].StringValue());
+        if (barRecord) page->setBarRecord(barRecord(kNewsItemID));
+        page->setAccountCenterOpener(openAccountCenter);
         // The tabs' pages send their pages' requests to the router of the
         // frame that holds the news screen, so that articles and stock
         // pages open from them.
@@ -51,6 +56,22 @@ void RegisterNewsScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegat
         });
         return std::shared_ptr<ui::ViewController>(page);
     });
+}
+
+void OpenNewsTab(shell::ScreenRegistry& screens, ui::NavigationController& nav,
+                 const std::string& tabName) {
+    if (nav.viewControllers().empty()) return;
+    if (auto* news = dynamic_cast<ZavZXMainPageViewController*>(nav.topViewController())) {
+        news->setSelectedTitle(tabName);
+        return;
+    }
+    shell::ScreenRequest request;
+    request.key = kNewsMainScreenKey;
+    request.params = {{"isPush", true}, {"selectedItemsTitle", tabName}};
+    request.vcdelegate =
+        std::dynamic_pointer_cast<shell::ZavVCProtocol>(nav.viewControllers().front());
+    if (std::shared_ptr<ui::ViewController> news = screens.Make(request))
+        nav.pushViewController(std::move(news), true);
 }
 
 }  // namespace messages

@@ -3,13 +3,19 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "ui_layout_model.h"
 
 #include "zav_zx_base_web_view.h"
 #include "zav_zx_detail_view_controller.h"
 
 namespace core {
 class ZAVCoreSDKDelegate;
+}
+namespace ui {
+class NavigationController;
 }
 namespace shell {
 class ScreenRegistry;
@@ -30,9 +36,20 @@ struct NewsScreensOptions {
     shell::ZavServiceLocator* appDelegate = nullptr;
     // The layout's article menus ("ZXMore", "TWMore").
     std::function<ArticleMenus()> articleMenus;
+    // The layout's bar record of an item (the news screen's is "ZX"),
+    // looked up when a screen is made; and the account centre's opener.
+    std::function<std::optional<shell::FrameControllerInfo>(const std::string& itemID)> barRecord;
+    std::function<void()> openAccountCenter;
 };
 
 void RegisterNewsScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                          NewsScreensOptions options);
+
+// A notification that names a news tab, on the navigation of the selected
+// tab: a news screen on top switches to that tab; otherwise a news screen
+// is pushed there, with a back button, and shows that tab once it appears.
+// Its pages' requests go to the router of the navigation's root page.
+void OpenNewsTab(shell::ScreenRegistry& screens, ui::NavigationController& nav,
+                 const std::string& tabName);
 
 }  // namespace messages

@@ -3,11 +3,20 @@
 
 #include "column_editor.h"
 #include "nav_bar_kit.h"
+#include "runloop/run_loop.h"
 #include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
 
 namespace messages {
+
+namespace {
+
+constexpr size_t kToolEntries = 5;
+constexpr double kSmallButton = 20;
+constexpr double kWideButton = 40;
+
+}  // namespace
 
 ZavZXMainPageViewController::ZavZXMainPageViewController(core::ZAVCoreSDKDelegate& services,
                                                          std::string tabFile)
@@ -15,7 +24,9 @@ ZavZXMainPageViewController::ZavZXMainPageViewController(core::ZAVCoreSDKDelegat
     m_tabs = LoadNewsTabs(m_tabFile);
 }
 
-ZavZXMainPageViewController::~ZavZXMainPageViewController() = default;
+ZavZXMainPageViewController::~ZavZXMainPageViewController() {
+    platform::RunLoop::Main().CancelDelayed(this);
+}
 
 void ZavZXMainPageViewController::ShowTabs() {
     menuTitles = m_tabs.shown;
@@ -27,8 +38,76 @@ void ZavZXMainPageViewController::ShowTabs() {
 void ZavZXMainPageViewController::viewDidLoad() {
     ZavZXBaseViewController::viewDidLoad();
     shell::navitem::setNewTitle(navigationItem(), core::ZavUtil::F("资讯").value_or("资讯"));
-    if (m_isPush) shell::navitem::setBackItem(navigationItem(), [this] { back(); });
+    MakeBarButtons();
     ShowTabs();
+}
+
+void ZavZXMainPageViewController::MakeBarButtons() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto bound = [this, weak](void (ZavZXMainPageViewController::*action)()) {
+        return [this, weak, action] {
+            if (weak.lock()) (this->*action)();
+        };
+    };
+    const std::vector<std::string>* tools =
+        m_record && m_record->toolDes.size() == kToolEntries ? &m_record->toolDes : nullptr;
+    if (m_isPush) {
+        shell::navitem::setSkinBackButton(navigationItem(), m_services,
+                                          bound(&ZavZXMainPageViewController::back));
+    } else if (tools && (*tools)[0] == "Grzx") {
+        navigationItem().leftBarButtonItem =
+            shell::navitem::BarItemWithView(shell::navitem::SkinPictureButton(
+                m_services, ui::Rect(0, 0, kWideButton, kWideButton), "grzx", "grzx_p",
+                ui::kControlStateSelected, bound(&ZavZXMainPageViewController::goToAccountCenter)));
+    }
+    if (!tools) return;
+    const ui::Rect small(0, 0, kSmallButton, kSmallButton);
+    if ((*tools)[4] == "Find") {
+        navigationItem().rightBarButtonItem =
+            shell::navitem::BarItemWithView(shell::navitem::SkinPictureButton(
+                m_services, small, "find", "find_p", ui::kControlStateHighlighted,
+                bound(&ZavZXMainPageViewController::buttonSearch)));
+    } else if ((*tools)[4] == "ReFresh") {
+        m_btnFlush = shell::navitem::SkinPictureButton(
+            m_services, small, "rfresh", "rfresh_p", ui::kControlStateHighlighted,
+            bound(&ZavZXMainPageViewController::btnRefresh));
+        m_indicator = shell::navitem::MakeRefreshSpinner(small);
+        // The spinner lies under the button, which hides while it turns.
+        auto container = ui::MakeView<ui::View>(small);
+        container->setBackgroundColor(ui::Color::Clear());
+        container->addSubview(m_indicator);
+        container->addSubview(m_btnFlush);
+        navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(container);
+    }
+}
+
+void ZavZXMainPageViewController::goToAccountCenter() {
+    if (m_openAccountCenter) m_openAccountCenter();
+}
+
+void ZavZXMainPageViewController::buttonSearch() {
+    if (core::MainToolBarProtocol* toolBar = m_services.GetMainToolBarProtocol())
+        toolBar->PopSearchController();
+}
+
+void ZavZXMainPageViewController::btnRefresh() {
+    NavItemFlush();
+    refreshCurrentPage();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    platform::RunLoop::Main().PostDelayed(
+        kStopFlushMillis,
+        [this, weak] {
+            if (weak.lock()) NavItemStopFlush();
+        },
+        this);
+}
+
+void ZavZXMainPageViewController::NavItemFlush() {
+    shell::navitem::ShowRefreshSpinner(m_indicator.get(), m_btnFlush.get());
+}
+
+void ZavZXMainPageViewController::NavItemStopFlush() {
+    shell::navitem::HideRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ZavZXMainPageViewController::viewDidAppear(bool animated) {

@@ -180,14 +180,22 @@ void ZavZXBaseWebView::changeScheme() {
 
 void ZavZXBaseWebView::refreshWebView() { m_web->reload(); }
 
-void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView&) {
+void ZavZXBaseWebView::KeepHttpStatus(const ui::WebView& webView) {
+    // A page that came over HTTP brings its host's status; a local page
+    // leaves the last one in force.
+    if (webView.httpStatus() != 0) m_statusCode = webView.httpStatus();
+}
+
+void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView& webView) {
+    KeepHttpStatus(webView);
     m_refresh->endRefreshing();
     if (m_activity->isAnimating()) m_activity->stopAnimating();
     const bool reachable = !m_env.networkReachable || m_env.networkReachable();
     m_cover->setHidden(reachable && m_statusCode != 404);
 }
 
-void ZavZXBaseWebView::didFailLoadWithError(ui::WebView&, const std::string&) {
+void ZavZXBaseWebView::didFailLoadWithError(ui::WebView& webView, const std::string&) {
+    KeepHttpStatus(webView);
     m_refresh->endRefreshing();
     if (m_activity->isAnimating()) m_activity->stopAnimating();
     m_cover->setHidden(false);

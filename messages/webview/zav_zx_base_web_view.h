@@ -118,7 +118,8 @@ public:
     ui::WebView& webView() const { return *m_web; }
     ui::WebRefreshView& refreshView() const { return *m_refresh; }
     ui::ActivityIndicator& activity() const { return *m_activity; }
-    // The status of the last HTTP answer for a page (0 before any).
+    // The status of the last HTTP answer for a page (0 before any): a
+    // finished page whose host answered 404 is covered.
     int64_t statusCode() const { return m_statusCode; }
     void setStatusCode(int64_t code) { m_statusCode = code; }
 
@@ -162,6 +163,7 @@ private:
     SessionCallParamRef Record(const char* operation, platform::Value param);
     SessionMgrProtocol* Sessions() const;
     void Refuse(const std::string& what) const;
+    void KeepHttpStatus(const ui::WebView& webView);
 
     core::ZAVCoreSDKDelegate& m_locator;
     NewsWebEnvironment m_env;

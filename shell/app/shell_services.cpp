@@ -232,6 +232,13 @@ PushUi ShellServices::PushHooks() {
             platform::SystemLogf("message detail page for message %s: no screen",
                                  detail.msgId.c_str());
     };
+    p.openNewsTab = [weak](const std::string& tabName) {
+        auto s = weak.lock();
+        if (s && s->openNewsTab)
+            s->openNewsTab(tabName);
+        else
+            platform::SystemLogf("news tab %s: no screen", tabName.c_str());
+    };
     return p;
 }
 

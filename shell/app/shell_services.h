@@ -73,6 +73,9 @@ public:
     std::function<std::shared_ptr<platform::Object>()> currentPage;
     std::function<void(const std::shared_ptr<platform::Object>& page, const MessageDetail&)>
         openMessageDetail;
+    // The news screen on the selected tab with the news tab of the name
+    // chosen (a notification that names one). Unset, it is only logged.
+    std::function<void(const std::string& tabName)> openNewsTab;
     // The host of the configured server (upgrade pages on it may be http).
     std::string serverHost;
 

@@ -363,21 +363,58 @@ ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string
     return fitted ? fitted : image;
 }
 
-namespace {
+void ShowRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button) {
+    if (!spinner || !spinner->isHidden()) return;
+    spinner->setHidden(false);
+    if (button) button->setHidden(true);
+    spinner->startAnimating();
+}
 
-std::shared_ptr<ui::Button> SkinBackButton(core::ZAVCoreSDKDelegate& locator, Action action) {
-    auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    // The picture takes a 20-point square in the left half of the button.
-    button->setImageEdgeInsets(kBackImageInsets);
-    button->setImage(SkinBarPicture(locator, "back"), ui::kControlStateNormal);
-    button->setImage(SkinBarPicture(locator, "back_p"), ui::kControlStateSelected);
-    if (auto colours = locator.GetColorInfo())
-        button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
+void HideRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button) {
+    if (!spinner || spinner->isHidden()) return;
+    spinner->stopAnimating();
+    spinner->setHidden(true);
+    if (button) button->setHidden(false);
+}
+
+std::shared_ptr<ui::ActivityIndicator> MakeRefreshSpinner(const ui::Rect& buttonFrame) {
+    auto spinner = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
+    spinner->setFrame(buttonFrame);
+    spinner->sizeToFit();
+    spinner->setAutoresizingMask(
+        ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
+        ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
+    spinner->setHidesWhenStopped(false);
+    spinner->setHidden(true);
+    return spinner;
+}
+
+std::shared_ptr<ui::Button> SkinPictureButton(core::ZAVCoreSDKDelegate& locator,
+                                              const ui::Rect& frame, const std::string& normal,
+                                              const std::string& pressed, unsigned pressedState,
+                                              Action action) {
+    auto button = ui::MakeView<ui::Button>(frame);
+    // A 40-point button shows its picture in the 20-point square of its
+    // left half.
+    if (frame.size.width >= 40) button->setImageEdgeInsets(kBackImageInsets);
+    button->setImage(SkinBarPicture(locator, normal), ui::kControlStateNormal);
+    button->setImage(SkinBarPicture(locator, pressed), pressedState);
+    button->setBackgroundColor(ui::Color::Clear());
     button->addTarget(
         [action = std::move(action)](ui::Button&) {
             if (action) action();
         },
         ui::kControlEventTouchUpInside);
+    return button;
+}
+
+namespace {
+
+std::shared_ptr<ui::Button> SkinBackButton(core::ZAVCoreSDKDelegate& locator, Action action) {
+    auto button = SkinPictureButton(locator, ui::Rect(0, 0, 40, 40), "back", "back_p",
+                                    ui::kControlStateSelected, std::move(action));
+    if (auto colours = locator.GetColorInfo())
+        button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
     return button;
 }
 

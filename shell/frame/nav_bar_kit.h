@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/activity_indicator.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/label.h"
@@ -156,6 +157,24 @@ ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string
 // The image insets of the 40-point back buttons: 10 off the top and the
 // bottom and 20 off the right leave the picture a 20-point square.
 inline constexpr ui::EdgeInsets kBackImageInsets{10, 0, 10, 20};
+
+// A bar's refresh button and its spinner, which lies under it: the spinner
+// turns in the button's place while a refresh runs (nothing when it turns
+// already, or without a spinner), then the button comes back (nothing
+// when the spinner is not shown).
+void ShowRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button);
+void HideRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button);
+// The spinner of a refresh button of that frame: white, hidden until a
+// refresh runs, its own size, kept in the middle of the button's place.
+std::shared_ptr<ui::ActivityIndicator> MakeRefreshSpinner(const ui::Rect& buttonFrame);
+
+// A bar button of two "NavBar" skin pictures, the second for the pressed
+// state given, on a clear background, running the action. A button 40
+// points wide or more shows its picture with the back button's insets.
+std::shared_ptr<ui::Button> SkinPictureButton(core::ZAVCoreSDKDelegate& locator,
+                                              const ui::Rect& frame, const std::string& normal,
+                                              const std::string& pressed, unsigned pressedState,
+                                              Action action);
 
 // The pushed pages' back button as the left item: a 40 x 40 custom button
 // with the skin's "NavBar" pictures "back" (normal) and "back_p"

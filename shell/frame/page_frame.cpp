@@ -561,17 +561,11 @@ void ZavFrameViewController::buttonFlush() {
 }
 
 void ZavFrameViewController::NavItemFlush() {
-    if (!m_indicator || !m_indicator->isHidden()) return;
-    m_indicator->setHidden(false);
-    if (m_btnFlush) m_btnFlush->setHidden(true);
-    m_indicator->startAnimating();
+    navitem::ShowRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ZavFrameViewController::NavItemStopFlush() {
-    if (!m_indicator || m_indicator->isHidden()) return;
-    m_indicator->stopAnimating();
-    m_indicator->setHidden(true);
-    if (m_btnFlush) m_btnFlush->setHidden(false);
+    navitem::HideRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ZavFrameViewController::SchemePage(const Page& page) {

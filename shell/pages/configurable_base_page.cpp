@@ -1,5 +1,6 @@
 #include "configurable_base_page.h"
 
+#include "nav_bar_kit.h"
 #include "ui/navigation_controller.h"
 #include "ui/style.h"
 
@@ -72,14 +73,7 @@ std::shared_ptr<ui::Button> ConfigurableBasePage::GetNavButton(const std::string
         ui::kControlEventTouchUpInside);
     if (tool == "ReFresh") {
         m_btnFlush = button;
-        m_indicator = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
-        m_indicator->setFrame(button->frame());
-        m_indicator->sizeToFit();
-        m_indicator->setAutoresizingMask(
-            ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
-            ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
-        m_indicator->setHidesWhenStopped(false);
-        m_indicator->setHidden(true);
+        m_indicator = navitem::MakeRefreshSpinner(button->frame());
     }
     m_buttons.emplace_back(button, tool);
     return button;
@@ -174,17 +168,11 @@ void ConfigurableBasePage::btnMoreClick() {
 }
 
 void ConfigurableBasePage::NavItemFlush() {
-    if (!m_indicator || !m_indicator->isHidden()) return;
-    m_indicator->setHidden(false);
-    if (m_btnFlush) m_btnFlush->setHidden(true);
-    m_indicator->startAnimating();
+    navitem::ShowRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ConfigurableBasePage::NavItemStopFlush() {
-    if (!m_indicator || m_indicator->isHidden()) return;
-    m_indicator->stopAnimating();
-    m_indicator->setHidden(true);
-    if (m_btnFlush) m_btnFlush->setHidden(false);
+    navitem::HideRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ConfigurableBasePage::ApplyColours() {

@@ -180,6 +180,8 @@ void PushMessages::pushData(const platform::Value& message) {
     std::shared_ptr<platform::Object> page = m_push.currentPage ? m_push.currentPage() : nullptr;
     if (!message.IsDictionary() || !message.Dict().Contains("pushinfo")) return;
     const platform::Value& info = message["pushinfo"];
+    const std::string tab = Text(info["name"]);
+    if (!tab.empty() && m_push.openNewsTab) m_push.openNewsTab(tab);
     if (!info["refContent"].BoolValue()) return;
     const std::string msgId = Text(info["content"]);
     SessionMgrProtocol* bridge = m_context.bridge();

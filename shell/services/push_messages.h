@@ -7,9 +7,10 @@
 // message notice in the form {key:value,key:value,...}: in the foreground it
 // shows as a status-bar banner (tappable when its "row" is below 1), in the
 // background as a local notification 1.0 s later. Opening a message waits
-// for the tab frame, then fetches its content ("CMS:ClientPMContent"),
-// marks it read ("CMS:SetReadFlag") when its row is below 1 and opens the
-// detail page on the page the user is on.
+// for the tab frame; a message whose info names a news tab ("name") opens
+// the news screen on that tab; a message that refers to content fetches it
+// ("CMS:ClientPMContent"), marks it read ("CMS:SetReadFlag") when its row
+// is below 1 and opens the detail page on the page the user is on.
 //
 // Everything runs on the main thread.
 #pragma once
@@ -58,6 +59,9 @@ struct PushUi {
     std::function<std::shared_ptr<platform::Object>()> currentPage;
     std::function<void(const std::shared_ptr<platform::Object>& page, const MessageDetail&)>
         openDetail;
+    // The news screen with the tab of this name (a message whose info
+    // names a news tab).
+    std::function<void(const std::string& tabName)> openNewsTab;
 };
 
 // The info of a message push's text; pieces that do not read are skipped.
@@ -91,7 +95,8 @@ public:
     // after it is built opens it (once).
     bool needPushAfterInit() const { return m_bNeedPushAfterInit; }
     void pushDataWithNofitificationRun();
-    // Asks for the content and marks the message read.
+    // Opens the news tab the message names; asks for the content and marks
+    // the message read.
     void pushData(const platform::Value& message);
     void OnContentMessageDetailRecive(const platform::Value& answer, const platform::Value& param);
     void uploadRead(const std::string& msgId);

@@ -219,6 +219,177 @@ TEST_F(NewsScreensTest, PushedListPageRoutesItsPagesMessages) {
     EXPECT_EQ(embedded->webView()->frame().size.height, 667 - 154);
 }
 
+// The bar's buttons of the news screen, by the news item's tool list and
+// whether the screen was pushed; each side tapped to show what it does.
+struct SearchBar : core::MainToolBarProtocol {
+    int searches = 0;
+    void PopSearchController() override { ++searches; }
+};
+
+// A tab's page that counts its reloads.
+struct CountedPage : ui::ViewController, shell::TabSubPage {
+    int flushes = 0;
+    void flush() override { ++flushes; }
+};
+
+TEST_F(NewsScreensTest, BarButtonsFollowTheNewsItemsToolList) {
+    SearchBar searchBar;
+    m_locator.setMainToolBarPro(&searchBar);
+    struct Case {
+        std::string tools;  // "" for no record
+        bool pushed;
+        std::string left, right;  // "back", "account", "search", "refresh" or ""
+    };
+    const std::vector<Case> cases = {
+        {"Grzx,,HomeTitle,,ReFresh", false, "account", "refresh"},
+        {"Grzx,,HomeTitle,,Find", false, "account", "search"},
+        {"Grzx,,HomeTitle,,ReFresh", true, "back", "refresh"},
+        {"Back,,HomeTitle,,Find", false, "", "search"},
+        {"Grzx,,HomeTitle,,More", false, "account", ""},
+        {"Grzx,,HomeTitle,ReFresh", false, "", ""},
+        {"Grzx,,HomeTitle,,ReFresh,", false, "", ""},
+        {"", true, "back", ""},
+        {"", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tools + (c.pushed ? " pushed" : ""));
+        auto page = std::make_shared<messages::ZavZXMainPageViewController>(m_locator, TabFile());
+        std::vector<std::shared_ptr<CountedPage>> made;
+        page->setPageMaker([&made](const std::string&, double) {
+            made.push_back(std::make_shared<CountedPage>());
+            return made.back();
+        });
+        if (!c.tools.empty()) {
+            shell::FrameControllerInfo record;
+            record.itemID = "ZX";
+            std::string tool;
+            for (char ch : c.tools + ",") {
+                if (ch != ',') {
+                    tool += ch;
+                    continue;
+                }
+                record.toolDes.push_back(tool);
+                tool.clear();
+            }
+            page->setBarRecord(record);
+        }
+        int accountCentres = 0;
+        page->setAccountCenterOpener([&accountCentres] { ++accountCentres; });
+        page->setIsPush(c.pushed);
+        auto root = std::make_shared<ui::ViewController>();
+        m_nav = std::make_shared<ui::NavigationController>(c.pushed ? root : page);
+        if (c.pushed) m_nav->pushViewController(page, false);
+        ui::ViewController::SetRootViewController(m_driver, m_nav);
+        m_driver.RunTurn();
+        searchBar.searches = 0;
+
+        // What a tap on a side's button did.
+        auto tapped = [&](const std::shared_ptr<ui::BarButtonItem>& item,
+                          ui::View* button) -> std::string {
+            if (!item) return "";
+            if (button == nullptr) button = item->customView.get();
+            m_driver.Tap(*button);
+            m_driver.RunTurn();
+            if (m_nav->topViewController() != page.get()) return "back";
+            if (accountCentres == 1) return "account";
+            if (searchBar.searches == 1) return "search";
+            if (page->refreshIndicator() && !page->refreshIndicator()->isHidden()) return "refresh";
+            return "nothing";
+        };
+        const std::shared_ptr<ui::BarButtonItem> right = page->navigationItem().rightBarButtonItem;
+        EXPECT_EQ(tapped(right, page->refreshButton()), c.right);
+        if (c.right == "refresh") {
+            EXPECT_EQ(made.front()->flushes, 1);
+        }
+        EXPECT_EQ(tapped(page->navigationItem().leftBarButtonItem, nullptr), c.left);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
+    m_locator.setMainToolBarPro(nullptr);
+}
+
+// The refresh button reloads the page in view and gives its place to the
+// spinner for exactly a second.
+TEST_F(NewsScreensTest, RefreshButtonSpinsForASecondWhileThePageReloads) {
+    auto page = std::make_shared<messages::ZavZXMainPageViewController>(m_locator, TabFile());
+    std::vector<std::shared_ptr<CountedPage>> made;
+    page->setPageMaker([&made](const std::string&, double) {
+        made.push_back(std::make_shared<CountedPage>());
+        return made.back();
+    });
+    shell::FrameControllerInfo record;
+    record.toolDes = {"Grzx", "", "HomeTitle", "", "ReFresh"};
+    page->setBarRecord(record);
+    m_nav = std::make_shared<ui::NavigationController>(page);
+    ui::ViewController::SetRootViewController(m_driver, m_nav);
+    m_driver.RunTurn();
+    ASSERT_NE(page->refreshButton(), nullptr);
+    ASSERT_NE(page->refreshIndicator(), nullptr);
+    EXPECT_TRUE(page->refreshIndicator()->isHidden());
+
+    m_driver.Tap(*page->refreshButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(made.front()->flushes, 1);
+    EXPECT_FALSE(page->refreshIndicator()->isHidden());
+    EXPECT_TRUE(page->refreshIndicator()->isAnimating());
+    EXPECT_TRUE(page->refreshButton()->isHidden());
+    m_driver.AdvanceClock(messages::ZavZXMainPageViewController::kStopFlushMillis - 1);
+    EXPECT_FALSE(page->refreshIndicator()->isHidden());
+    m_driver.AdvanceClock(1);
+    EXPECT_TRUE(page->refreshIndicator()->isHidden());
+    EXPECT_FALSE(page->refreshIndicator()->isAnimating());
+    EXPECT_FALSE(page->refreshButton()->isHidden());
+}
+
+// A notification naming a news tab: pushed as a news screen with a back
+// button that shows the tab once it appears; with the news screen on top,
+// that screen switches tabs in place; a name that is no tab changes
+// nothing.
+TEST_F(NewsScreensTest, ANotificationNamingATabOpensItsNewsScreen) {
+    shell::ScreenRegistry screens;
+    messages::NewsScreensOptions options;
+    options.tabFile = TabFile();
+    options.webAppFolder = m_caches + "/home/webApp/app";
+    options.barRecord = [](const std::string& id) {
+        std::optional<shell::FrameControllerInfo> record;
+        if (id == "ZX")
+            record = shell::FrameControllerInfo{
+                "ZX", "", "资讯", "", "", "ZX", {"Grzx", "", "HomeTitle", "", "ReFresh"}};
+        return record;
+    };
+    messages::RegisterNewsScreens(screens, m_locator, options);
+    struct RouterPage : ui::ViewController, ScreensRouter {};
+    auto root = std::make_shared<RouterPage>();
+    m_nav = std::make_shared<ui::NavigationController>(root);
+    ui::ViewController::SetRootViewController(m_driver, m_nav);
+    m_driver.RunTurn();
+
+    messages::OpenNewsTab(screens, *m_nav, "市场");
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(m_nav->viewControllers().size(), 2u);
+    auto* news = dynamic_cast<messages::ZavZXMainPageViewController*>(m_nav->topViewController());
+    ASSERT_NE(news, nullptr);
+    EXPECT_TRUE(news->isPush());
+    EXPECT_EQ(news->selectedIndex(), 2);
+    EXPECT_TRUE(news->selectedItemsTitle().empty());
+    EXPECT_NE(news->refreshButton(), nullptr);
+    // The left button goes back.
+    ASSERT_TRUE(news->navigationItem().leftBarButtonItem);
+
+    messages::OpenNewsTab(screens, *m_nav, "公司");
+    m_driver.RunTurn();
+    EXPECT_EQ(m_nav->viewControllers().size(), 2u);
+    EXPECT_EQ(news->selectedIndex(), 1);
+    messages::OpenNewsTab(screens, *m_nav, "不存在");
+    m_driver.RunTurn();
+    EXPECT_EQ(m_nav->viewControllers().size(), 2u);
+    EXPECT_EQ(news->selectedIndex(), 1);
+
+    m_driver.Tap(*news->navigationItem().leftBarButtonItem->customView);
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(m_nav->topViewController(), root.get());
+}
+
 struct Clicks : messages::ZavWebURLAlertviewDelegate {
     std::vector<int> indexes;
     void didClickButtonAtIndex(int index) override { indexes.push_back(index); }

@@ -6,6 +6,7 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "log/system_log.h"
+#include "proxy_process.h"
 #include "web_engine_release.h"
 #include "web_trade_account.h"
 
@@ -242,6 +243,60 @@ TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
     m_view->setStatusCode(404);
     m_view->refreshWebView();
     EXPECT_TRUE(Wait([&] { return m_view->coverShown(); }));
+}
+
+// A page of the client's own host brings its HTTP status: the host's own
+// 404 or 500 page is covered, not shown, and a local page loaded after a
+// 404 is covered too (a local page brings no status of its own); a page the
+// host answers with success is shown again.
+TEST_F(NewsWebViewTest, TheHostsNotFoundAnswerCoversItsPage) {
+    const std::string python = proxytest::FindProgram("python3");
+    if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+    WriteAt(m_caches + "/www/page.html", kPage);
+    proxytest::TempDir logs;
+    proxytest::ProxyProcess server;
+    uint16_t port = 0;
+    bool started = false;
+    // A port found free may be taken before the server binds it.
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        port = proxytest::FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        started = server.Start(
+            {python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), m_caches + "/www"}, port,
+            logs.Path("server.log"), 60000);
+    }
+    ASSERT_TRUE(started);
+    const std::string host = "http://127.0.0.1:" + std::to_string(port);
+    ui::WebView::SetAllowedHosts({host});
+    struct ResetHosts {
+        ~ResetHosts() { ui::WebView::SetAllowedHosts({}); }
+    } resetHosts;
+
+    // Each page's title differs from the one before it: a load has ended
+    // once the new title shows and the engine is done.
+    struct Step {
+        std::string url, title;
+        int64_t status;
+        bool covered;
+    };
+    const std::vector<Step> steps = {
+        {host + "/page.html", "ready", 200, false},
+        {host + "/missing.html", "Error response", 404, true},
+        {m_app + "/t/page.html", "ready", 404, true},
+        {host + "/status?code=500", "status 500", 500, true},
+        {host + "/page.html", "ready", 200, false},
+    };
+    Make(steps[0].url);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.url);
+        if (i > 0) m_view->loadPage(step.url);
+        ASSERT_TRUE(Wait([&] {
+            return m_view->webView().title() == step.title && !m_view->webView().isLoading();
+        }));
+        EXPECT_EQ(m_view->statusCode(), step.status);
+        EXPECT_EQ(m_view->coverShown(), step.covered);
+    }
 }
 
 }  // namespace

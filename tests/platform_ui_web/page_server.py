@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A small HTTP server for the web view tests: serves the files of a folder
-on 127.0.0.1, answers /redirect?to=<address> with a 302 to that address, and
-logs every request as "<Host header> <path>" on standard error."""
+on 127.0.0.1, answers /redirect?to=<address> with a 302 to that address and
+/status?code=<n> with a page of its own under that status, and logs every
+request as "<Host header> <path>" on standard error."""
 import http.server
 import sys
 import urllib.parse
@@ -16,6 +17,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", target)
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if url.path == "/status":
+            code = int(urllib.parse.parse_qs(url.query).get("code", ["500"])[0])
+            body = ("<html><head><title>status %d</title></head>"
+                    "<body>the host's own page</body></html>" % code).encode()
+            self.send_response(code)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
             return
         super().do_GET()
 

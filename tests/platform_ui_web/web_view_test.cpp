@@ -27,14 +27,22 @@ struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> asked;
     std::vector<std::string> failed;
     int finished = 0;
+    // The web view's HTTP status as each end of a load was told.
+    std::vector<int> statuses;
     bool refuse = false;
     bool shouldStartLoadWithRequest(WebView&, const std::string& url,
                                     ui::WebNavigationType) override {
         asked.push_back(url);
         return !refuse;
     }
-    void webViewDidFinishLoad(WebView&) override { ++finished; }
-    void didFailLoadWithError(WebView&, const std::string& url) override { failed.push_back(url); }
+    void webViewDidFinishLoad(WebView& web) override {
+        ++finished;
+        statuses.push_back(web.httpStatus());
+    }
+    void didFailLoadWithError(WebView& web, const std::string& url) override {
+        failed.push_back(url);
+        statuses.push_back(web.httpStatus());
+    }
 };
 
 class WebViewTest : public ::testing::Test {
@@ -337,6 +345,35 @@ TEST_F(WebHostTest, ConfiguredHostLoads) {
     ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
     EXPECT_EQ(web->title(), "served");
     EXPECT_NE(ServerLog().find(own + " /page.html"), std::string::npos);
+}
+
+// Each end of a load tells the main frame's HTTP status before the
+// delegate hears of it: the host's own error pages (a missing file, a
+// server error) load with their status, a local page has none.
+TEST_F(WebHostTest, EachLoadEndsWithTheMainFrameHttpStatus) {
+    folder.Write("local.html", "<title>local</title>");
+    struct Case {
+        std::string url;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"http://" + own + "/page.html", 200},
+        {"http://" + own + "/missing.html", 404},
+        {"http://" + own + "/status?code=500", 500},
+        {LocalBase() + "local.html", 0},
+        {"http://" + own + "/status?code=403", 403},
+        {"http://" + own + "/redirect?to=/page.html", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const size_t ends = delegate.statuses.size();
+        web->loadRequest(c.url);
+        ASSERT_TRUE(
+            WebView::ProcessEventsUntil([&] { return delegate.statuses.size() > ends; }, kBound));
+        EXPECT_EQ(delegate.statuses.back(), c.status)
+            << delegate.finished << " finished, " << delegate.failed.size() << " failed";
+        EXPECT_EQ(web->httpStatus(), c.status);
+    }
 }
 
 TEST_F(WebHostTest, NavigationsToAnotherHostAreBlockedBeforeAnyRequest) {

@@ -397,10 +397,11 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login and the account
-        // screens around it, alerts, articles and favourites, each page the
-        // settings tab opens, the page's K-line in portrait with its minute
-        // periods, wheel and arrows, a fixed group's combined quote list and
-        // the stock page's more-menu (the roads table names them all).
+        // screens around it, alerts, articles and favourites, the news
+        // screen a notification opens, each page the settings tab opens, the
+        // page's K-line in portrait with its minute periods, wheel and
+        // arrows, a fixed group's combined quote list and the stock page's
+        // more-menu (the roads table names them all).
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -432,6 +433,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 84-notice-detail-{skin}",
                                  "tour stop 81-news-detail-menu-{skin}",
                                  "tour stop 82-favourites-{skin}",
+                                 "tour stop 83-news-notified-{skin}",
                                  "tour stop 82-trade-account-manager-{skin}",
                                  "tour stop 83-hk-quote-login-{skin}",
                                  "tour stop 86-alert-settings-{skin}",

@@ -205,6 +205,37 @@ TEST_F(PushMessagesTest, BackgroundPushBecomesALocalNotificationThatOpensTheMess
     EXPECT_EQ(CallsOf("CallKwL", "CMS:SetReadFlag").size(), 1u);
 }
 
+// A message whose info names a news tab opens that tab, from a banner tap
+// in the foreground or from its notification; the content of a message
+// that also refers to some is fetched as well; an empty name opens nothing.
+TEST_F(PushMessagesTest, AMessageNamingANewsTabOpensIt) {
+    Start();
+    std::vector<std::string> tabs;
+    m_services->openNewsTab = [&tabs](const std::string& tab) { tabs.push_back(tab); };
+    ASSERT_TRUE(PushText("{title:Markets,name:市场,row:0}"));
+    ASSERT_NE(m_driver.FindByText("Markets"), nullptr);
+    m_driver.Tap(*m_driver.FindByText("Markets"));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"市场"}));
+    EXPECT_TRUE(CallsOf("CallKwL", "CMS:ClientPMContent").empty());
+
+    ui::LocalNotification n;
+    n.alertBody = "Company news";
+    n.userInfo = Value(Dictionary{{"pushinfo", Value(Dictionary{{"name", Value("公司")},
+                                                                {"refContent", Value("1")},
+                                                                {"content", Value("5")}})}});
+    ui::Application::Shared().setApplicationState(ui::Application::State::kBackground);
+    ui::Application::Shared().presentLocalNotificationNow(n);
+    m_driver.RunTurn();
+    ASSERT_NE(m_driver.FindByText("Company news"), nullptr) << m_driver.DumpTree();
+    m_driver.Tap(*m_driver.FindByText("Company news"));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"市场", "公司"}));
+    EXPECT_EQ(CallsOf("CallKwL", "CMS:ClientPMContent").size(), 1u);
+
+    m_services->pushes().pushMessage(
+        Value(Dictionary{{"pushinfo", Value(Dictionary{{"name", Value("")}})}}));
+    EXPECT_EQ(tabs.size(), 2u);
+}
+
 TEST_F(PushMessagesTest, MessageOfTheLaunchOpensOneSecondAfterTheFrameStands) {
     const Value payload(Dictionary{
         {"pushinfo", Value(Dictionary{{"refContent", Value("true")}, {"content", Value("77")}})}});

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -259,6 +260,17 @@ QWebEngineProfile& SharedProfile() {
     return *g_profile;
 }
 
+// The HTTP status of a finished load of the main frame. The engine reports
+// the answer's status in its own domain (an error status as a failed load);
+// it reports 200 for a local file too, which got no HTTP answer: 0 for any
+// page not loaded over HTTP, and for a host that could not be reached.
+int HttpStatusOf(const QWebEngineLoadingInfo& info) {
+    const QString scheme = info.url().scheme().toLower();
+    if (scheme != "http" && scheme != "https") return 0;
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) return info.errorCode();
+    return info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? 200 : 0;
+}
+
 WebNavigationType ToNavigationType(QWebEnginePage::NavigationType type) {
     switch (type) {
         case QWebEnginePage::NavigationTypeLinkClicked:
@@ -423,8 +435,14 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.watcher = std::make_unique<RepaintWatcher>([this] { ScheduleSnapshots(); });
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.timers.get(),
                      [this] { OnLoadStarted(); });
-    QObject::connect(e.page, &QWebEnginePage::loadFinished, e.timers.get(),
-                     [this](bool ok) { OnLoadFinished(ok); });
+    // The end of a load comes with what the engine knows of it, the HTTP
+    // status of the main frame's answer among it.
+    QObject::connect(e.page, &QWebEnginePage::loadingChanged, e.timers.get(),
+                     [this](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+                         OnLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
+                                        HttpStatusOf(info));
+                     });
     QObject::connect(e.page, &QWebEnginePage::titleChanged, e.timers.get(),
                      [this] { ScheduleSnapshots(); });
     // Rendered in a window of its own far off the screen, never focused nor
@@ -558,7 +576,7 @@ void WebView::OnLoadStarted() {
     if (m_delegate) m_delegate->webViewDidStartLoad(*this);
 }
 
-void WebView::OnLoadFinished(bool ok) {
+void WebView::OnLoadFinished(bool ok, int httpStatus) {
     m_loading = false;
     // The engine may put a new document at its default zoom while the page
     // keeps reporting the factor set before (a second page of a process was
@@ -569,6 +587,7 @@ void WebView::OnLoadFinished(bool ok) {
     m_refusedWhileLoaded = false;
     if (!ok && refused) return;
     m_pageLoaded = ok;
+    m_httpStatus = httpStatus;
     if (!m_delegate) return;
     if (ok)
         m_delegate->webViewDidFinishLoad(*this);

@@ -87,6 +87,12 @@ public:
     // While the delegate is asked about a navigation: whether it is the main
     // frame's (false for a sub-frame's).
     bool RequestIsForMainFrame() const { return m_askingMainFrame; }
+    // The HTTP status of the main frame's last load that ended (as the
+    // delegate hears of it): an error status (404, 500...) as the host
+    // answered it, 200 for a page of a host that loaded without one, 0 for
+    // a load that got no HTTP answer (a local page, a host that could not
+    // be reached). An address blocked before it loads changes nothing.
+    int httpStatus() const { return m_httpStatus; }
     // The address shown now and the page's title.
     std::string url() const;
     std::string title() const;
@@ -179,7 +185,7 @@ public:
     struct Engine;
     Engine& engine() { return *m_engine; }
     void OnLoadStarted();
-    void OnLoadFinished(bool ok);
+    void OnLoadFinished(bool ok, int httpStatus);
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
     // A navigation of the main frame that did not happen (refused by the
@@ -203,6 +209,7 @@ private:
     // failed load the engine reports for it is not the page's.
     bool m_refusedWhileLoaded = false;
     bool m_pageLoaded = false;  // the last load ended well
+    int m_httpStatus = 0;
     Point m_dragFrom;
     bool m_dragged = false;
 };

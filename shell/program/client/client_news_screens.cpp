@@ -11,6 +11,7 @@
 #include "client_screens.h"
 #include "ezav_web_gg_detail_controller.h"
 #include "runloop/run_loop.h"
+#include "ui/navigation_controller.h"
 #include "ui/root_host.h"
 #include "ui/web/web_view.h"
 #include "zav_web_url_alertview.h"
@@ -89,6 +90,19 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
         }
         return menus;
     };
+    options.barRecord = [owner](const std::string& itemID) {
+        std::optional<shell::FrameControllerInfo> record;
+        shell::MainFrame* main = owner->frame();
+        if (shell::FrameConfigInfo* layout = main ? main->layout() : nullptr) {
+            auto it = layout->fciDict.find(itemID);
+            if (it != layout->fciDict.end()) record = it->second;
+        }
+        return record;
+    };
+    // The account centre is the frame's drawer.
+    options.openAccountCenter = [owner] {
+        if (shell::MainFrame* main = owner->frame()) main->showLeftViewController(true);
+    };
     // The stock page's information sections show their pages in news web
     // views with the same environment.
     messages::InstallStockPageWebViews(locator, options.environment);
@@ -110,6 +124,13 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
             title, page, cancelTitle, okTitle, ui::Size{screen.width, screen.height});
         alert->show();
     });
+}
+
+void OpenNewsTab(shell::ClientFrame& frame, const std::string& tabName) {
+    shell::MainFrame* main = frame.frame();
+    if (std::shared_ptr<ui::NavigationController> nav =
+            main ? main->GetCurTabController() : nullptr)
+        messages::OpenNewsTab(frame.screens(), *nav, tabName);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "main_frame.h"
 #include "ui/button.h"
 #include "ui/image.h"
+#include "ui/local_notifications.h"
 #include "ui/segmented_control.h"
 #include "ui/table_view.h"
 #include "uu_input_function_view.h"
@@ -132,6 +133,41 @@ Step BarButtonRight(const std::string& what) {
             }
             return right;
         });
+    });
+}
+
+// A notification that names a news tab arrives while the client is not in
+// front (as one the system shows), and its banner is tapped: the client
+// comes to the front and opens what it names.
+Step NewsTabNotification(const std::string& tab, const std::string& text) {
+    return Do("a notification naming the news tab " + tab + ", opened from its banner",
+              [tab, text](Walker& w) {
+                  ui::LocalNotification notification;
+                  notification.alertBody = text;
+                  notification.userInfo = platform::Value(platform::Dictionary{
+                      {"pushinfo",
+                       platform::Value(platform::Dictionary{{"title", platform::Value(text)},
+                                                            {"name", platform::Value(tab)}})}});
+                  ui::Application& application = ui::Application::Shared();
+                  application.setApplicationState(ui::Application::State::kInactive);
+                  application.presentLocalNotificationNow(notification);
+                  return TapText(text).run(w);
+              });
+}
+
+// The front bar's refresh button gives its place to the spinner while the
+// page reloads, and comes back.
+Step BarRefreshSpins() {
+    return Do("the bar's spinner in the refresh button's place", [](Walker& w) {
+        auto spinning = [&w] {
+            auto bars = w.OfClass("NavigationBar");
+            if (bars.empty()) return false;
+            for (ui::View* v : w.OfClass("ActivityIndicator"))
+                if (v->isDescendantOfView(bars.back())) return true;
+            return false;
+        };
+        return w.WaitFor("the spinner", spinning) &&
+               w.WaitFor("the refresh button back", [&] { return !spinning(); });
     });
 }
 
@@ -918,6 +954,18 @@ const std::vector<Road>& Roads() {
           Stop("81-news-article-{skin}"), Back(), WebTap("a.quote"), Expect("EZavGgMainView"),
           Stop("82-news-stock-page-{skin}"), Back(), WebExpect("发布经营简报"), Segment("市场概览"),
           Tab("行情")}},
+        // A notification naming a news tab: the news screen pushed on the
+        // tab the user is on, showing that tab; a second one switches it in
+        // place. Its bar's refresh button reloads the page; back to the
+        // frame.
+        {"news-notification",
+         {"83-news-notified-{skin}"},
+         {},
+         {Tab("行情"), NewsTabNotification("市场", "市场快讯"), Expect("MenuView"),
+          WebExpect("成交活跃"), Stop("83-news-notified-{skin}"),
+          NewsTabNotification("公司", "公司快讯"), WebExpect("披露季度业绩"),
+          BarButtonRight("refresh"), BarRefreshSpins(), WebExpect("披露季度业绩"), Back(),
+          Expect("AKTab")}},
         // The stock page's profile and finance tabs, the web pages of the
         // security's F10 sections; its notice tab, a news web page of the
         // security's announcements; one of them in the web stock-detail page.

@@ -33,6 +33,7 @@
 #include "client_frame.h"
 #include "client_hooks.h"
 #include "client_log.h"
+#include "client_news_screens.h"
 #include "client_push_detail.h"
 #include "client_options.h"
 #include "client_account_screens.h"
@@ -498,6 +499,7 @@ int main(int argc, char** argv) {
         };
         services->dismissNotice = [&] { screens->DismissNotice(); };
         client::HookServicesToFrame(*services, *screens);
+        services->openNewsTab = [&](const std::string& tab) { client::OpenNewsTab(*screens, tab); };
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         services->Attach(delegate.get());
         client::HookChatPushes(*services,
