@@ -138,8 +138,9 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
          false},
         {2,
          0,
-         {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController"},
-         {"hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb", "gg_sj_xgrl", "hs_sj_xgrl"},
+         {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController",
+          "ZavZXListViewController"},
+         {"hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb", "gg_sj_xgrl", "hs_sj_xgrl", app + "blocks.html"},
          true},
     };
     for (const auto& p : pages) {
