@@ -127,6 +127,10 @@ void EZavCalcZb::SUM(Series& o, const Series& x, int16_t N) const {
         wide::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
         return;
     }
+    if (avx2::Available()) {
+        avx2::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
+        return;
+    }
     // The running sum first, its texts after, all at once.
     for (int taken = 0; taken < w && j < C; ++taken, ++j) {
         r = r + x[size_t(j)];
@@ -280,6 +284,12 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     sums.resize(size_t(C - first));
     if (wide::Available()) {
         wide::MeansAndSquaredDeviations(x.data(), size_t(st), size_t(C), size_t(N), means.data(),
+                                        sums.data());
+        TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
+        return;
+    }
+    if (avx2::Available()) {
+        avx2::MeansAndSquaredDeviations(x.data(), size_t(st), size_t(C), size_t(N), means.data(),
                                         sums.data());
         TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
         return;
