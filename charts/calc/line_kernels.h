@@ -57,18 +57,18 @@ const char* KernelPathName(KernelPath path);
 // 512-bit vectors, taken on the AVX-512 path, and a portable one (built for
 // AVX2 and the baseline) taken elsewhere. Both are named here so that each
 // can be checked on any machine that runs it.
-#define CHART_LINE_KERNELS(ns)                                                                     \
-    namespace ns {                                                                                 \
-    void TextsOf(const float* in, float* out, size_t n);                                           \
-    void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);                   \
-    void TextsOfRoots(const float* in, float divisor, float* out, size_t n);                       \
-    void WindowSums(const float* w, size_t count, size_t N, float* out);                           \
-    void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,   \
-                             float* sums);                                                         \
-    void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,         \
-                                 size_t N, float* sums);                                           \
-    void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);              \
-    void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);               \
+#define CHART_LINE_KERNELS(ns)                                                                   \
+    namespace ns {                                                                               \
+    void TextsOf(const float* in, float* out, size_t n);                                         \
+    void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);                 \
+    void TextsOfRoots(const float* in, float divisor, float* out, size_t n);                     \
+    void WindowSums(const float* w, size_t count, size_t N, float* out);                         \
+    void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N, \
+                             float* sums);                                                       \
+    void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,       \
+                                 size_t N, float* sums);                                         \
+    void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);            \
+    void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);             \
     }
 CHART_LINE_KERNELS(wide)
 CHART_LINE_KERNELS(portable)
@@ -78,8 +78,8 @@ namespace wide {
 // Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
 // SmoothingLanes (below), eight lanes to a vector.
-void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
-                    float prevWeight, float divisor, float (*state)[2]);
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
 // BOLL's bands: for i in [0, end), the floats at first + i * stride get
 // Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and Drawable(M[i] - 2 * S[i]);
 // the float after them is left as it is.
@@ -127,8 +127,8 @@ void ObvLines(const ObvPass& pass);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).
-void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
-                 float prev, float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
 // The fused kernels of namespace wide in 256-bit vectors, with the same
@@ -139,6 +139,10 @@ namespace avx2 {
 bool Supported();
 // Whether they are in use (KernelPathInUse).
 bool Available();
+// The roundings of lines as above, eight values to a vector.
+void TextsOf(const float* in, float* out, size_t n);
+void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
+void TextsOfRoots(const float* in, float divisor, float* out, size_t n);
 void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
 void BollBands(const float* x, size_t n, size_t N, float* entries, float* d, float* means,
                float* records, size_t stride);
@@ -147,8 +151,8 @@ void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, 
                                float* sums);
 void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
-void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
-                 float prev, float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

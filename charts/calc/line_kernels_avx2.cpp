@@ -72,6 +72,83 @@ bool Supported() {
 
 bool Available() { return KernelPathInUse() == KernelPath::kAvx2; }
 
+namespace {
+
+// What is rounded: the entry itself, its quotient by a divisor, or the
+// square root of that quotient.
+enum class Input { kPlain, kQuotient, kRoot };
+
+template <Input kInput>
+AVX2_KERNEL inline __m256 Prepared(__m256 v, __m256 divisor) {
+    if constexpr (kInput == Input::kPlain) return v;
+    const __m256 q = _mm256_div_ps(v, divisor);
+    if constexpr (kInput == Input::kQuotient) return q;
+    return _mm256_sqrt_ps(q);
+}
+
+template <Input kInput>
+inline float PreparedOne(float v, float divisor) {
+    if constexpr (kInput == Input::kPlain) return v;
+    const float q = v / divisor;
+    if constexpr (kInput == Input::kQuotient) return q;
+    return std::sqrt(q);
+}
+
+// out[i] = AsText of in[i] prepared, sixteen at a time; a block with an
+// entry off the quick path is redone one by one from its inputs, read
+// before anything is written, so in and out may be the same line.
+template <Input kInput>
+AVX2_KERNEL inline void Texts(const float* in, float* out, size_t n, float divisor) {
+    const __m256 d = _mm256_set1_ps(divisor);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i slow = _mm256_setzero_si256();
+        const __m256 a = QuickTexts(Prepared<kInput>(_mm256_loadu_ps(in + i), d), slow);
+        const __m256 b = QuickTexts(Prepared<kInput>(_mm256_loadu_ps(in + i + 8), d), slow);
+        if (AnySlow(slow)) [[unlikely]] {
+            float block[16];
+            for (size_t k = 0; k < 16; ++k)
+                block[k] = AsText(PreparedOne<kInput>(in[i + k], divisor));
+            for (size_t k = 0; k < 16; ++k) out[i + k] = block[k];
+            continue;
+        }
+        _mm256_storeu_ps(out + i, a);
+        _mm256_storeu_ps(out + i + 8, b);
+    }
+    for (; i < n; ++i) out[i] = AsText(PreparedOne<kInput>(in[i], divisor));
+}
+
+}  // namespace
+
+AVX2_KERNEL void TextsOf(const float* in, float* out, size_t n) {
+    Texts<Input::kPlain>(in, out, n, 1.0f);
+}
+
+AVX2_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+    Texts<Input::kQuotient>(in, out, n, divisor);
+}
+
+AVX2_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
+    Texts<Input::kRoot>(in, out, n, divisor);
+}
+
+// The records a line of chart records is written into lie a cache line
+// or more apart, past what the second-level cache holds for a long chart:
+// each store would wait for its line. Asking for the lines to be owned a
+// few rounds ahead keeps several of those fetches under way at once (a
+// prefetch past the records' end does nothing: it never faults).
+constexpr size_t kPrefetchRecords = 16;
+
+inline void PrefetchForWriting(const float* p) { asm volatile("prefetchw %0" : : "m"(*p)); }
+
+inline void PrefetchRecords(float* at, size_t stride) {
+    const float* ahead = at + kPrefetchRecords * stride;
+    PrefetchForWriting(ahead);
+    PrefetchForWriting(ahead + stride);
+    PrefetchForWriting(ahead + 2 * stride);
+    PrefetchForWriting(ahead + 3 * stride);
+}
+
 AVX2_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
                             size_t stride) {
     size_t i = 0;
@@ -80,6 +157,7 @@ AVX2_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* f
         const __m128 x = Drawable4(_mm_loadu_ps(a + i)), y = Drawable4(_mm_loadu_ps(b + i));
         const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
         float* at = first + i * stride;
+        PrefetchRecords(at, stride);
         _mm_storel_pi(reinterpret_cast<__m64*>(at), low);
         _mm_storeh_pi(reinterpret_cast<__m64*>(at + stride), low);
         _mm_storel_pi(reinterpret_cast<__m64*>(at + 2 * stride), high);

@@ -14,40 +14,43 @@
 
 #include "calc_zb.h"
 
-#define AVX2_KERNEL __attribute__((target("avx2")))
+// prfchw: prefetches for writing (a no-op on processors without it).
+#define AVX2_KERNEL __attribute__((target("avx2,prfchw")))
 
 namespace charts::avx2 {
 
-// AsText of four doubles (each a float widened) by its quick path, as
-// four floats. Sets the lanes of `slow` where that path may differ from
-// the text's value: near a float rounding point, at 2^51 millionths and
-// beyond, an infinity or NaN.
-AVX2_KERNEL inline __m128 QuickTexts4(__m256d widened, __m256i& slow) {
-    const __m256d scaled = _mm256_mul_pd(widened, _mm256_set1_pd(1e6));
-    const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), scaled);
-    // Not below 2^51 in magnitude, or unordered (NaN).
-    slow = _mm256_or_si256(slow, _mm256_castpd_si256(_mm256_cmp_pd(
-                                     magnitude, _mm256_set1_pd(2251799813685248.0), _CMP_NLT_UQ)));
+// AsText of eight values by its quick path (see AsText). Sets bits in the
+// lanes of `slow` (in no particular order) where that path may differ from
+// the text's value: near a float rounding point, or for a value not below
+// 2.2e9 in magnitude (its millionths reach 2^51 only past 2.25e9), an
+// infinity or NaN. Those are redone by the exact form.
+AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
+    const __m256 large = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v),
+                                       _mm256_set1_ps(2.2e9f), _CMP_NLT_UQ);
+    const __m256d million = _mm256_set1_pd(1e6), millionth = _mm256_set1_pd(1e-6);
     // To the nearest integer, ties to even; the sign stays, so a small
     // negative value gives -0 as in the scalar form.
-    const __m256d whole = _mm256_round_pd(scaled, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d quick = _mm256_mul_pd(whole, _mm256_set1_pd(1e-6));
-    // The 29 bits below a float's last place, within 15 of 2^28: the
-    // difference from 2^28 - 15 in [0, 31).
-    const __m256i low =
-        _mm256_and_si256(_mm256_castpd_si256(quick), _mm256_set1_epi64x(0x1fffffff));
-    const __m256i fromNear = _mm256_sub_epi64(low, _mm256_set1_epi64x((int64_t(1) << 28) - 15));
-    const __m256i near = _mm256_and_si256(_mm256_cmpgt_epi64(fromNear, _mm256_set1_epi64x(-1)),
-                                          _mm256_cmpgt_epi64(_mm256_set1_epi64x(31), fromNear));
-    slow = _mm256_or_si256(slow, near);
-    return _mm256_cvtpd_ps(quick);
-}
-
-// AsText of eight values by its quick path; see QuickTexts4.
-AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
-    const __m128 low = QuickTexts4(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), slow);
-    const __m128 high = QuickTexts4(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), slow);
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m256d low = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), million),
+                        kNearest),
+        millionth);
+    const __m256d high = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), million),
+                        kNearest),
+        millionth);
+    // The 29 bits below a float's last place lie in the low half of each
+    // double; the eight low halves side by side. Within 15 of 2^28 (the
+    // rounding point) is 0 to 30 above 2^28 - 15, taken modulo 2^29.
+    const __m256i lowWords = _mm256_castps_si256(
+        _mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m256i fromNear =
+        _mm256_and_si256(_mm256_sub_epi32(lowWords, _mm256_set1_epi32((1 << 28) - 15)),
+                         _mm256_set1_epi32(0x1fffffff));
+    slow = _mm256_or_si256(slow, _mm256_cmpgt_epi32(_mm256_set1_epi32(31), fromNear));
+    slow = _mm256_or_si256(slow, _mm256_castps_si256(large));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
+                                1);
 }
 
 AVX2_KERNEL inline bool AnySlow(__m256i slow) { return !_mm256_testz_si256(slow, slow); }
