@@ -132,23 +132,6 @@ AVX2_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t
     Texts<Input::kRoot>(in, out, n, divisor);
 }
 
-// The records a line of chart records is written into lie a cache line
-// or more apart, past what the second-level cache holds for a long chart:
-// each store would wait for its line. Asking for the lines to be owned a
-// few rounds ahead keeps several of those fetches under way at once (a
-// prefetch past the records' end does nothing: it never faults).
-constexpr size_t kPrefetchRecords = 16;
-
-inline void PrefetchForWriting(const float* p) { asm volatile("prefetchw %0" : : "m"(*p)); }
-
-inline void PrefetchRecords(float* at, size_t stride) {
-    const float* ahead = at + kPrefetchRecords * stride;
-    PrefetchForWriting(ahead);
-    PrefetchForWriting(ahead + stride);
-    PrefetchForWriting(ahead + 2 * stride);
-    PrefetchForWriting(ahead + 3 * stride);
-}
-
 AVX2_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
                             size_t stride) {
     size_t i = 0;
@@ -157,7 +140,6 @@ AVX2_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* f
         const __m128 x = Drawable4(_mm_loadu_ps(a + i)), y = Drawable4(_mm_loadu_ps(b + i));
         const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
         float* at = first + i * stride;
-        PrefetchRecords(at, stride);
         _mm_storel_pi(reinterpret_cast<__m64*>(at), low);
         _mm_storeh_pi(reinterpret_cast<__m64*>(at + stride), low);
         _mm_storel_pi(reinterpret_cast<__m64*>(at + 2 * stride), high);

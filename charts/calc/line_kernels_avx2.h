@@ -14,8 +14,7 @@
 
 #include "calc_zb.h"
 
-// prfchw: prefetches for writing (a no-op on processors without it).
-#define AVX2_KERNEL __attribute__((target("avx2,prfchw")))
+#define AVX2_KERNEL __attribute__((target("avx2")))
 
 namespace charts::avx2 {
 
