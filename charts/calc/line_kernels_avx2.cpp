@@ -283,6 +283,31 @@ AVX2_KERNEL inline void TrixRound(const TrixRun& run, int r, __m256 (&t)[3][2]) 
     }
 }
 
+// The entries of the sixteen lanes for steps r to r + 7: out[j][q] =
+// x[begin[q] + r + j], by 8 x 8 transposes of eight entries of eight lanes.
+AVX2_KERNEL inline void TransposedInputs(const float* x, const int* begin, int r,
+                                         float (*out)[16]) {
+    for (int h = 0; h < 16; h += 8) {
+        __m256 row[8];
+        for (int q = 0; q < 8; ++q) row[q] = _mm256_loadu_ps(x + begin[h + q] + r);
+        __m256 t[8], u[8];
+        for (int k = 0; k < 8; k += 2) {
+            t[k] = _mm256_unpacklo_ps(row[k], row[k + 1]);
+            t[k + 1] = _mm256_unpackhi_ps(row[k], row[k + 1]);
+        }
+        for (int k = 0; k < 8; k += 4) {
+            u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int j = 0; j < 4; ++j) {
+            _mm256_store_ps(out[j] + h, _mm256_permute2f128_ps(u[j], u[j + 4], 0x20));
+            _mm256_store_ps(out[j + 4] + h, _mm256_permute2f128_ps(u[j], u[j + 4], 0x31));
+        }
+    }
+}
+
 }  // namespace
 
 AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
@@ -309,10 +334,25 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
                  twos = _mm256_set1_ps(2.0f);
     __m256 a0 = t[0][0], a1 = t[0][1], b0 = t[1][0], b1 = t[1][1], c0 = t[2][0], c1 = t[2][1];
     // Every pass busy, the lanes storing once the third pass is warm.
+    // The lanes' inputs eight steps at a time, turned from eight entries of
+    // each lane into the sixteen lanes of each step (gathers are slow on
+    // many AVX2 processors); the last few steps gathered.
+    alignas(32) float inputs[8][16];
+    int inputsFrom = -8;
     for (; r < steps; ++r) {
-        const __m256i offset = _mm256_set1_epi32(r);
-        const __m256 in0 = _mm256_i32gather_ps(x, _mm256_add_epi32(at0, offset), 4);
-        const __m256 in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
+        __m256 in0, in1;
+        if (r >= inputsFrom + 8 && r + 8 <= steps) {
+            TransposedInputs(x, begin, r, inputs);
+            inputsFrom = r;
+        }
+        if (r < inputsFrom + 8) {
+            in0 = _mm256_load_ps(inputs[r - inputsFrom]);
+            in1 = _mm256_load_ps(inputs[r - inputsFrom] + 8);
+        } else {
+            const __m256i offset = _mm256_set1_epi32(r);
+            in0 = _mm256_i32gather_ps(x, _mm256_add_epi32(at0, offset), 4);
+            in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
+        }
         __m256i slow = _mm256_setzero_si256();
         const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
         const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);

@@ -243,11 +243,9 @@ constexpr PairConstants MakePairConstants() {
 }
 constexpr PairConstants kPairRound = MakePairConstants();
 
-// In the two-block schedule, words t and t + 1 (t even) of the first block
-// sit at wk[2t], wk[2t + 1] and those of the second block right after them,
-// one 256-bit vector holding the pair of both.
-#define WK_FIRST(i) wk[4 * ((i) / 2) + ((i)&1)]
-#define WK_SECOND(i) wk[4 * ((i) / 2) + 2 + ((i)&1)]
+// In the two-block schedule, W + K of words t and t + 1 (t even) of the
+// first block sit at wk[2t], wk[2t + 1] and those of the second block right
+// after them, one 256-bit vector holding the pair of both.
 
 PAIR_INLINE __m256i Rotr4(__m256i x, int s) {
     return _mm256_or_si256(_mm256_srli_epi64(x, s), _mm256_slli_epi64(x, 64 - s));
@@ -256,7 +254,8 @@ PAIR_INLINE __m256i Rotr4(__m256i x, int s) {
 PAIR_INLINE void StorePairWithConstants(uint64_t* wk, int t, __m256i w) {
     _mm256_store_si256(
         reinterpret_cast<__m256i*>(wk + 2 * t),
-        _mm256_add_epi64(w, _mm256_load_si256(reinterpret_cast<const __m256i*>(kPairRound.k + 2 * t))));
+        _mm256_add_epi64(
+            w, _mm256_load_si256(reinterpret_cast<const __m256i*>(kPairRound.k + 2 * t))));
 }
 
 // The first 16 words of blocks a (low halves) and b (high halves), and
@@ -273,96 +272,99 @@ PAIR_INLINE void LoadBlocks(__m256i (&x)[8], uint64_t* wk, const BYTE* a, const 
     }
 }
 
-// Schedule words T and T + 1 (T even, 16..78) of both blocks, as
+// Schedule words t and t + 1 (t even, 16..78) of both blocks, as
 // SchedulePair does for one: the byte shifts stay within each 128-bit
-// half, so each half follows its own block.
-template <int T>
-PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* wk) {
-    constexpr int k = (T / 2) & 7;
-    const __m256i w15 = _mm256_alignr_epi8(x[(k + 1) & 7], x[k], 8);
-    const __m256i w7 = _mm256_alignr_epi8(x[(k + 5) & 7], x[(k + 4) & 7], 8);
-    const __m256i w2 = x[(k + 7) & 7];
-    const __m256i sigma0 = _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), Rotr4(w15, 8)),
-                                            _mm256_srli_epi64(w15, 7));
-    const __m256i sigma1 = _mm256_xor_si256(_mm256_xor_si256(Rotr4(w2, 19), Rotr4(w2, 61)),
-                                            _mm256_srli_epi64(w2, 6));
-    x[k] = _mm256_add_epi64(_mm256_add_epi64(x[k], sigma0), _mm256_add_epi64(w7, sigma1));
-    StorePairWithConstants(wk, T, x[k]);
+// half, so each half follows its own block. x[j] holds the pair of words
+// t - 16 + 2j, t - 15 + 2j with j taken modulo 8 from t / 2, so the
+// registers it names are constants once K = (t / 2) & 7 is; `at` is
+// wk + 2t, where W + K goes, and `k` the constants for it.
+template <int K>
+PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t* k) {
+    const __m256i w15 = _mm256_alignr_epi8(x[(K + 1) & 7], x[K], 8);
+    const __m256i w7 = _mm256_alignr_epi8(x[(K + 5) & 7], x[(K + 4) & 7], 8);
+    const __m256i w2 = x[(K + 7) & 7];
+    const __m256i sigma0 =
+        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), Rotr4(w15, 8)), _mm256_srli_epi64(w15, 7));
+    const __m256i sigma1 =
+        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w2, 19), Rotr4(w2, 61)), _mm256_srli_epi64(w2, 6));
+    x[K] = _mm256_add_epi64(_mm256_add_epi64(x[K], sigma0), _mm256_add_epi64(w7, sigma1));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(at),
+        _mm256_add_epi64(x[K], _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
 }
 
-template <int First, int... P>
-PAIR_INLINE void ScheduleTwoBlocksFrom(__m256i (&x)[8], uint64_t* wk,
-                                       std::integer_sequence<int, P...>) {
-    (ScheduleTwoBlocks<First + 2 * P>(x, wk), ...);
+// Four pairs of words from t on (t / 2 = First modulo 8), at and k as
+// for t.
+template <int First>
+PAIR_INLINE void ScheduleFourPairs(__m256i (&x)[8], uint64_t* at, const uint64_t* k) {
+    ScheduleTwoBlocks<First>(x, at, k);
+    ScheduleTwoBlocks<First + 1>(x, at + 4, k + 4);
+    ScheduleTwoBlocks<First + 2>(x, at + 8, k + 8);
+    ScheduleTwoBlocks<First + 3>(x, at + 12, k + 12);
 }
 
-// The rounds of one block of a pair with the schedule of the next pair
-// computed beside them: the loads and the first half of the words during
-// the first block, the second half during the second.
-#define PAIR_LOAD LoadBlocks(x, next, nextFirst, nextSecond);
-#define PAIR_NEXT(first, pairs) \
-    ScheduleTwoBlocksFrom<first>(x, next, std::make_integer_sequence<int, pairs>());
-#define NOTHING
-#define NO_PAIR_NEXT(first, pairs)
-#define FIRST_BLOCK_ROUNDS(WF, LOAD, NX) \
-    EIGHT(0, WF) LOAD EIGHT(8, WF) NX(16, 2) EIGHT(16, WF) NX(20, 2) EIGHT(24, WF) NX(24, 2) \
-        EIGHT(32, WF) NX(28, 2) EIGHT(40, WF) NX(32, 2) EIGHT(48, WF) NX(36, 2)              \
-            EIGHT(56, WF) NX(40, 2) EIGHT(64, WF) NX(44, 1) EIGHT(72, WF) NX(46, 1)
-#define SECOND_BLOCK_ROUNDS(WF, NX)                                                         \
-    EIGHT(0, WF) NX(48, 2) EIGHT(8, WF) NX(52, 2) EIGHT(16, WF) NX(56, 2) EIGHT(24, WF)     \
-        NX(60, 2) EIGHT(32, WF) NX(64, 2) EIGHT(40, WF) NX(68, 2) EIGHT(48, WF) NX(72, 1) \
-            EIGHT(56, WF) NX(74, 1) EIGHT(64, WF) NX(76, 1) EIGHT(72, WF) NX(78, 1)
+// The rounds go sixteen at a time in loops, so that the code stays small
+// enough for the decoded-instruction cache: fully unrolled, two blocks'
+// rounds did not fit, and decoding them bounded the speed. Round i of the
+// sixteen reads W + K at w.
+#define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
+#define SIXTEEN_ROUNDS EIGHT(0, WK_AT) EIGHT(8, WK_AT)
 
 // Compression of two or more blocks, a pair at a time: the message
 // schedule of both blocks of a pair in 256-bit vectors (each half one
-// block's), computed while the scalar rounds (with rorx rotations) work
-// through the pair before, so each vector instruction serves two blocks
-// and the rounds, which bound the speed, share the core with half as many
-// of them as with a schedule a block at a time. An odd last block takes
+// block's), computed during the first block's rounds of the pair before,
+// so each vector instruction serves two blocks. An odd last block takes
 // its schedule from a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(32) uint64_t wkBuffers[2][160];
     __m256i x[8];
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
-    ScheduleTwoBlocksFrom<16>(x, wkBuffers[0], std::make_integer_sequence<int, 32>());
+#pragma GCC unroll 1
+    for (int t = 16; t < 80; t += 16) {
+        ScheduleFourPairs<0>(x, wkBuffers[0] + 2 * t, kPairRound.k + 2 * t);
+        ScheduleFourPairs<4>(x, wkBuffers[0] + 2 * t + 16, kPairRound.k + 2 * t + 16);
+    }
     int current = 0;
-    for (; count >= 2; count -= 2, p += 256, current ^= 1) {
+    for (; count >= 1; count -= 2, p += 256, current ^= 1) {
         const uint64_t* wk = wkBuffers[current];
         uint64_t* next = wkBuffers[current ^ 1];
-        if (count >= 3) {
-            const BYTE* nextFirst = p + 256;
-            const BYTE* nextSecond = count >= 4 ? p + 384 : nextFirst;
-            uint64_t bc = b ^ c;
-            FIRST_BLOCK_ROUNDS(WK_FIRST, PAIR_LOAD, PAIR_NEXT)
-            FOLD_STATE
-            bc = b ^ c;
-            SECOND_BLOCK_ROUNDS(WK_SECOND, PAIR_NEXT)
-            FOLD_STATE
-        } else {
-            uint64_t bc = b ^ c;
-            FIRST_BLOCK_ROUNDS(WK_FIRST, NOTHING, NO_PAIR_NEXT)
-            FOLD_STATE
-            bc = b ^ c;
-            SECOND_BLOCK_ROUNDS(WK_SECOND, NO_PAIR_NEXT)
-            FOLD_STATE
-        }
-    }
-    if (count == 1) {
-        const uint64_t* wk = wkBuffers[current];
         uint64_t bc = b ^ c;
-        FIRST_BLOCK_ROUNDS(WK_FIRST, NOTHING, NO_PAIR_NEXT)
+        int round = 0;
+        if (count >= 3) {
+            // The next pair's words 0 to 15, then 16 to 79 eight pairs
+            // a loop.
+            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
+#pragma GCC unroll 1
+            for (; round < 64; round += 16) {
+                const uint64_t* w = wk + 2 * round;
+                uint64_t* at = next + 2 * round + 32;
+                const uint64_t* k = kPairRound.k + 2 * round + 32;
+                EIGHT(0, WK_AT)
+                ScheduleFourPairs<0>(x, at, k);
+                EIGHT(8, WK_AT)
+                ScheduleFourPairs<4>(x, at + 16, k + 16);
+            }
+        }
+#pragma GCC unroll 1
+        for (; round < 80; round += 16) {
+            const uint64_t* w = wk + 2 * round;
+            SIXTEEN_ROUNDS
+        }
+        FOLD_STATE
+        if (count == 1) break;
+        // The second block's words sit after the first's.
+        bc = b ^ c;
+#pragma GCC unroll 1
+        for (round = 0; round < 80; round += 16) {
+            const uint64_t* w = wk + 2 * round + 2;
+            SIXTEEN_ROUNDS
+        }
         FOLD_STATE
     }
 }
-#undef SECOND_BLOCK_ROUNDS
-#undef FIRST_BLOCK_ROUNDS
-#undef NO_PAIR_NEXT
-#undef NOTHING
-#undef PAIR_NEXT
-#undef PAIR_LOAD
-#undef WK_SECOND
-#undef WK_FIRST
+#undef SIXTEEN_ROUNDS
+#undef WK_AT
 
 // The pair form compiled twice: with AVX2, and with AVX-512VL, where the
 // schedule's rotations become single instructions and its three-way xors
