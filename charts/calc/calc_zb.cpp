@@ -43,14 +43,19 @@ void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) co
     w.resize(size_t(n));
     for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
     const size_t windows = size_t(n - N + 1);
-    Series& sums = m_sums;
-    sums.resize(windows);
-    WindowSums(w.data(), windows, size_t(N), sums.data());
     float* out = s.data() + (N - 1);
-    if (fullAsNumbers) {
-        for (size_t k = 0; k < windows; ++k) out[k] = sums[k] / float(N);
+    if (!fullAsNumbers && avx2::Available()) {
+        // The sums and their texts in one pass.
+        avx2::WindowAverageTexts(w.data(), windows, size_t(N), out);
     } else {
-        TextsOfQuotients(sums.data(), float(N), out, windows);
+        Series& sums = m_sums;
+        sums.resize(windows);
+        WindowSums(w.data(), windows, size_t(N), sums.data());
+        if (fullAsNumbers) {
+            for (size_t k = 0; k < windows; ++k) out[k] = sums[k] / float(N);
+        } else {
+            TextsOfQuotients(sums.data(), float(N), out, windows);
+        }
     }
     float head = 0;
     for (int i = 0; i <= N - 2; ++i) {

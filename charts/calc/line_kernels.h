@@ -143,6 +143,9 @@ bool Available();
 void TextsOf(const float* in, float* out, size_t n);
 void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
 void TextsOfRoots(const float* in, float divisor, float* out, size_t n);
+// out[i] = AsText(s / N) for i in [0, count), s being WindowSums' sum of
+// w[i] .. w[i + N - 1], in one pass.
+void WindowAverageTexts(const float* w, size_t count, size_t N, float* out);
 void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
 void BollBands(const float* x, size_t n, size_t N, float* entries, float* d, float* means,
                float* records, size_t stride);

@@ -132,6 +132,41 @@ AVX2_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t
     Texts<Input::kRoot>(in, out, n, divisor);
 }
 
+AVX2_KERNEL void WindowAverageTexts(const float* w, size_t count, size_t N, float* out) {
+    // 32 windows side by side in four accumulators, each window adding its
+    // entries oldest first, then their quotients rounded as texts in the
+    // same pass (no line of sums in between).
+    const __m256 divisor = _mm256_set1_ps(float(N));
+    const float fN = float(N);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        __m256 a[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(),
+                       _mm256_setzero_ps()};
+        for (size_t j = 0; j < N; ++j) {
+            const float* p = w + i + j;
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) a[g] = _mm256_add_ps(a[g], _mm256_loadu_ps(p + 8 * g));
+        }
+        __m256i slow = _mm256_setzero_si256();
+        __m256 texts[4];
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(_mm256_div_ps(a[g], divisor), slow);
+        if (AnySlow(slow)) [[unlikely]] {
+            alignas(32) float sums[32];
+            for (int g = 0; g < 4; ++g) _mm256_store_ps(sums + 8 * g, a[g]);
+            for (size_t k = 0; k < 32; ++k) out[i + k] = AsText(sums[k] / fN);
+            continue;
+        }
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) _mm256_storeu_ps(out + i + 8 * g, texts[g]);
+    }
+    for (; i < count; ++i) {
+        float acc = 0;
+        for (size_t j = 0; j < N; ++j) acc += w[i + j];
+        out[i] = AsText(acc / fN);
+    }
+}
+
 AVX2_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
                             size_t stride) {
     size_t i = 0;

@@ -196,6 +196,36 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     }
 }
 
+// The moving average's windows summed and rounded in one pass on the AVX2
+// path: as the sums and then their quotients' texts, for every count
+// around the pass's blocks of 32 windows and window lengths short and
+// long, with sums off the rounding's quick path (huge, infinite, NaN).
+TEST(LineKernels, WindowAverageTextsAsSumsThenTexts) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> value(-20.0f, 80.0f);
+    std::vector<float> w(160);
+    for (float& v : w) v = value(rng);
+    std::vector<float> odd = w;
+    odd[40] = 3e9f;
+    odd[75] = std::numeric_limits<float>::infinity();
+    odd[110] = std::numeric_limits<float>::quiet_NaN();
+    for (const std::vector<float>* line : {&w, &odd}) {
+        for (size_t N : {size_t(1), size_t(2), size_t(9), size_t(30), size_t(64)}) {
+            for (size_t count = 0; count + N - 1 <= line->size(); count += 1 + count % 6) {
+                SCOPED_TRACE(::testing::Message() << "N " << N << " count " << count);
+                std::vector<float> sums(count), want(count, -1.0f), got(count + 1, -1.0f);
+                portable::WindowSums(line->data(), count, N, sums.data());
+                for (size_t i = 0; i < count; ++i) want[i] = AsText(sums[i] / float(N));
+                avx2::WindowAverageTexts(line->data(), count, N, got.data());
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want[i])) << i;
+                ASSERT_EQ(got[count], -1.0f) << "written past the windows";
+            }
+        }
+    }
+}
+
 // The record stores: each record's values as the plain Drawable forms give
 // them, with infinities, NaN and overflowing sums turned into the mark, the
 // float after them and the records past the end untouched, at every tail
