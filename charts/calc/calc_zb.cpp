@@ -41,7 +41,11 @@ void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) co
     // The mark adds nothing to a sum but still counts in its divisor.
     Series& w = m_work;
     w.resize(size_t(n));
-    for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
+    if (avx2::Available()) {
+        avx2::MarksAsZero(s.data(), w.data(), size_t(n));
+    } else {
+        for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
+    }
     const size_t windows = size_t(n - N + 1);
     float* out = s.data() + (N - 1);
     if (!fullAsNumbers && avx2::Available()) {

@@ -143,6 +143,8 @@ bool Available();
 void TextsOf(const float* in, float* out, size_t n);
 void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
 void TextsOfRoots(const float* in, float divisor, float* out, size_t n);
+// out[i] = in[i], or +0 where that is the "no value" mark, for i in [0, n).
+void MarksAsZero(const float* in, float* out, size_t n);
 // out[i] = AsText(s / N) for i in [0, count), s being WindowSums' sum of
 // w[i] .. w[i + N - 1], in one pass.
 void WindowAverageTexts(const float* w, size_t count, size_t N, float* out);

@@ -132,6 +132,16 @@ AVX2_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t
     Texts<Input::kRoot>(in, out, n, divisor);
 }
 
+AVX2_KERNEL void MarksAsZero(const float* in, float* out, size_t n) {
+    const __m256 marks = _mm256_set1_ps(kNoValue);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(in + i);
+        _mm256_storeu_ps(out + i, _mm256_andnot_ps(_mm256_cmp_ps(v, marks, _CMP_EQ_OQ), v));
+    }
+    for (; i < n; ++i) out[i] = in[i] == kNoValue ? 0.0f : in[i];
+}
+
 AVX2_KERNEL void WindowAverageTexts(const float* w, size_t count, size_t N, float* out) {
     // 32 windows side by side in four accumulators, each window adding its
     // entries oldest first, then their quotients rounded as texts in the

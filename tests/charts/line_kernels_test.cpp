@@ -226,6 +226,40 @@ TEST(LineKernels, WindowAverageTextsAsSumsThenTexts) {
     }
 }
 
+// The average's entries on the AVX2 path: the "no value" mark as +0, every
+// other value (-0 and NaN among them) as it is, at every tail length.
+TEST(LineKernels, MarksAsZeroLeavesAllElse) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const std::vector<float> values = {kNoValue,
+                                       1.5f,
+                                       -0.0f,
+                                       std::nanf(""),
+                                       kNoValue,
+                                       7654320.5f,
+                                       -kNoValue,
+                                       0.0f,
+                                       kNoValue,
+                                       3.0f,
+                                       kNoValue,
+                                       1e30f,
+                                       std::numeric_limits<float>::infinity(),
+                                       kNoValue,
+                                       2.0f,
+                                       -1.0f,
+                                       kNoValue,
+                                       9.0f,
+                                       0.25f};
+    for (size_t n = 0; n <= values.size(); ++n) {
+        std::vector<float> got(n + 1, -5.0f);
+        avx2::MarksAsZero(values.data(), got.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const float want = values[i] == kNoValue ? 0.0f : values[i];
+            ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want)) << n << " " << i;
+        }
+        ASSERT_EQ(got[n], -5.0f) << n;
+    }
+}
+
 // The record stores: each record's values as the plain Drawable forms give
 // them, with infinities, NaN and overflowing sums turned into the mark, the
 // float after them and the records past the end untouched, at every tail
@@ -290,7 +324,8 @@ TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
                     float m = 0;
                     for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
                     wantMeans[st + N - 1] = m;
-                    for (size_t i = st + N; i < end; ++i) wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
+                    for (size_t i = st + N; i < end; ++i)
+                        wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
                     for (size_t i = st + N - 1; i < end; ++i) {
                         float sum = 0;
                         for (size_t k = 0; k < N; ++k) {
@@ -301,10 +336,12 @@ TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
                     }
                     form.meansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
                     for (size_t i = st + N - 1; i < end; ++i)
-                        ASSERT_EQ(chartstest::FloatBits(means[i]), chartstest::FloatBits(wantMeans[i]))
+                        ASSERT_EQ(chartstest::FloatBits(means[i]),
+                                  chartstest::FloatBits(wantMeans[i]))
                             << i;
                     for (size_t i = 0; i < sums.size(); ++i)
-                        ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(wantSums[i]))
+                        ASSERT_EQ(chartstest::FloatBits(sums[i]),
+                                  chartstest::FloatBits(wantSums[i]))
                             << i;
                 }
             }
@@ -342,7 +379,8 @@ TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
                     }
                     form.runningSumTexts(x.data(), st, end, w, got.data());
                     for (size_t j = 0; j < end; ++j)
-                        ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
+                        ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j]))
+                            << j;
                 }
             }
         }
