@@ -55,8 +55,9 @@ const char* KernelPathName(KernelPath path);
 
 // The kernels above come in two forms with the same results: one in
 // 512-bit vectors, taken on the AVX-512 path, and a portable one (built for
-// AVX2 and the baseline) taken elsewhere. Both are named here so that each
-// can be checked on any machine that runs it.
+// AVX2 and the baseline) taken elsewhere; the roundings also in 256-bit
+// vectors (namespace avx2 below), taken on the AVX2 path. Each form is
+// named here so that it can be checked on any machine that runs it.
 #define CHART_LINE_KERNELS(ns)                                                                   \
     namespace ns {                                                                               \
     void TextsOf(const float* in, float* out, size_t n);                                         \
@@ -131,8 +132,8 @@ void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int ke
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
-// The fused kernels of namespace wide in 256-bit vectors, with the same
-// results, for the AVX2 path.
+// The roundings and the fused kernels of namespace wide in 256-bit
+// vectors, with the same results, for the AVX2 path.
 namespace avx2 {
 // Whether the processor runs these forms (tests check them wherever it
 // does).
