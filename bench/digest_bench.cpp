@@ -1,8 +1,12 @@
 // Digest throughput beside OpenSSL's in the same run, on 1 MiB and 64-byte
-// buffers. The SHA-1 and SHA-256 cases also run on the portable compression.
+// buffers (SHA-512 also on 1 KiB and 16 KiB). The SHA-1 and SHA-256 cases
+// also run on the portable compression. The SHA-512 build in use heads the
+// output; SHA512_PATH=none, ssse3, avx2 or avx512 in the environment caps it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "md5util.h"
@@ -126,7 +130,23 @@ void BM_HashRender(benchmark::State& state) {
     Finish(state, n);
 }
 
+const char* const kShaLevelNames[] = {"none", "ssse3", "avx2", "avx512"};
+
+const bool kShaPathNamed = [] {
+    if (const char* asked = std::getenv("SHA512_PATH")) {
+        for (int level = SHA_VECTOR_NONE; level <= SHA_VECTOR_AVX512; ++level) {
+            if (std::strcmp(asked, kShaLevelNames[level]) == 0) {
+                if (level == SHA_VECTOR_NONE) ShaAllowHardware(false);
+                ShaCapVectorLevel(level);
+            }
+        }
+    }
+    benchmark::AddCustomContext("sha512_path", kShaLevelNames[ShaVectorLevelInUse()]);
+    return true;
+}();
+
 #define SIZES Arg(64)->Arg(1 << 20)
+#define SHA512_SIZES Arg(64)->Arg(1024)->Arg(16 << 10)->Arg(1 << 20)
 
 BENCHMARK(BM_Md5)->SIZES;
 BENCHMARK(BM_OpenSslMd5)->SIZES;
@@ -136,8 +156,8 @@ BENCHMARK(BM_OpenSslSha1)->SIZES;
 BENCHMARK(BM_Sha256)->SIZES;
 BENCHMARK(BM_Sha256Portable)->SIZES;
 BENCHMARK(BM_OpenSslSha256)->SIZES;
-BENCHMARK(BM_Sha512)->Arg(64)->Arg(1024)->Arg(1 << 20);
-BENCHMARK(BM_OpenSslSha512)->Arg(64)->Arg(1024)->Arg(1 << 20);
+BENCHMARK(BM_Sha512)->SHA512_SIZES;
+BENCHMARK(BM_OpenSslSha512)->SHA512_SIZES;
 BENCHMARK(BM_HashRender)->ArgsProduct({{0, 1, 2, 3, 7, 9}, {64, 1 << 20}});
 
 }  // namespace

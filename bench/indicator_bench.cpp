@@ -2,6 +2,10 @@
 // linear in bars, all 22 over 5,000 bars within 1 ms on one core), and each
 // textbook indicator beside Tulip Indicators' C code computing the same
 // lines in the same run (the goal: no slower), when that code was fetched.
+// The kernel path that ran heads the output (CHART_KERNEL_PATH=portable,
+// avx2 or avx512 in the environment forces a narrower one); run with
+// --benchmark_enable_random_interleaving=true so that a loaded machine
+// slows ours and the reference alike.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "kline_calc.h"
+#include "line_kernels.h"
 
 #ifdef HAVE_TULIP_REFERENCE
 extern "C" {
@@ -261,6 +266,7 @@ const char* const kNames[] = {"VOL", "MACD", "KDJ", "RSI",  "BIAS", "DMA",  "OBV
                               "CCI", "PSY",  "DPO", "BOLL", "ASI",  "SAR"};
 
 const bool kRegistered = [] {
+    benchmark::AddCustomContext("kernel_path", charts::KernelPathName(charts::KernelPathInUse()));
     for (int32_t index = 1; index < charts::kIndicatorCount; ++index) {
         benchmark::RegisterBenchmark(("Chart/" + std::string(kNames[index])).c_str(),
                                      [index](benchmark::State& s) { RunOurs(s, index); })

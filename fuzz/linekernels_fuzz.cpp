@@ -1,9 +1,10 @@
 // The chart library's whole-line kernels over lines of any floats: the
-// portable form and, where the processor has it, the 512-bit form must give
-// bit for bit what the element-by-element arithmetic they stand for gives
-// (both NaN counts as equal). The first byte picks the kernel, the second
-// the window; the rest are the line's floats (NaN entries become 0 for the
-// window extremes, which require none).
+// portable form and, where the processor has them, the 512-bit form and
+// the 256-bit roundings must give bit for bit what the element-by-element
+// arithmetic they stand for gives (both NaN counts as equal). The first
+// byte picks the kernel, the second the window; the rest are the line's
+// floats (NaN entries become 0 for the window extremes, which require
+// none).
 //
 // In the fuzz build this target compiles the kernels' own sources with the
 // chart library's options and links nothing else, so that the clang build
@@ -50,7 +51,9 @@ std::vector<Form> Forms() {
     return {{true, portable::TextsOf, portable::WindowSums, portable::WindowAbsDeviations,
              portable::WindowSquaredDeviations, portable::WindowHighs, portable::WindowLows},
             {wide::Available(), wide::TextsOf, wide::WindowSums, wide::WindowAbsDeviations,
-             wide::WindowSquaredDeviations, wide::WindowHighs, wide::WindowLows}};
+             wide::WindowSquaredDeviations, wide::WindowHighs, wide::WindowLows},
+            {avx2::Supported(), avx2::TextsOf, portable::WindowSums, portable::WindowAbsDeviations,
+             portable::WindowSquaredDeviations, portable::WindowHighs, portable::WindowLows}};
 }
 
 }  // namespace

@@ -41,16 +41,25 @@ void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) co
     // The mark adds nothing to a sum but still counts in its divisor.
     Series& w = m_work;
     w.resize(size_t(n));
-    for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
-    const size_t windows = size_t(n - N + 1);
-    Series& sums = m_sums;
-    sums.resize(windows);
-    WindowSums(w.data(), windows, size_t(N), sums.data());
-    float* out = s.data() + (N - 1);
-    if (fullAsNumbers) {
-        for (size_t k = 0; k < windows; ++k) out[k] = sums[k] / float(N);
+    if (avx2::Available()) {
+        avx2::MarksAsZero(s.data(), w.data(), size_t(n));
     } else {
-        TextsOfQuotients(sums.data(), float(N), out, windows);
+        for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
+    }
+    const size_t windows = size_t(n - N + 1);
+    float* out = s.data() + (N - 1);
+    if (!fullAsNumbers && avx2::Available()) {
+        // The sums and their texts in one pass.
+        avx2::WindowAverageTexts(w.data(), windows, size_t(N), out);
+    } else {
+        Series& sums = m_sums;
+        sums.resize(windows);
+        WindowSums(w.data(), windows, size_t(N), sums.data());
+        if (fullAsNumbers) {
+            for (size_t k = 0; k < windows; ++k) out[k] = sums[k] / float(N);
+        } else {
+            TextsOfQuotients(sums.data(), float(N), out, windows);
+        }
     }
     float head = 0;
     for (int i = 0; i <= N - 2; ++i) {
@@ -125,6 +134,10 @@ void EZavCalcZb::SUM(Series& o, const Series& x, int16_t N) const {
     }
     if (wide::Available()) {
         wide::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
+        return;
+    }
+    if (avx2::Available()) {
+        avx2::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
         return;
     }
     // The running sum first, its texts after, all at once.
@@ -280,6 +293,12 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     sums.resize(size_t(C - first));
     if (wide::Available()) {
         wide::MeansAndSquaredDeviations(x.data(), size_t(st), size_t(C), size_t(N), means.data(),
+                                        sums.data());
+        TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
+        return;
+    }
+    if (avx2::Available()) {
+        avx2::MeansAndSquaredDeviations(x.data(), size_t(st), size_t(C), size_t(N), means.data(),
                                         sums.data());
         TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
         return;

@@ -172,6 +172,11 @@ void StoreLines(KLineCalc& view, int16_t n, const Lines&... lines) {
                              sizeof(zb_Unit) / sizeof(float));
             return;
         }
+        if (avx2::Available() && end > 0) {
+            avx2::StorePairs(src[0], src[1], end, &records[0].zb_1,
+                             sizeof(zb_Unit) / sizeof(float));
+            return;
+        }
     }
     for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = records[i];

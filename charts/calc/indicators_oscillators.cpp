@@ -128,8 +128,8 @@ struct TrixSmoothing {
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
         if (S == 16) {
-            wide::TrixLanes16(x, begin, steps, warmup, kTrixMatchSteps, prev, divisor, state, TR,
-                              T1, T2);
+            const auto lanes16 = wide::Available() ? wide::TrixLanes16 : avx2::TrixLanes16;
+            lanes16(x, begin, steps, warmup, kTrixMatchSteps, prev, divisor, state, TR, T1, T2);
         } else {
             TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
         }
@@ -145,8 +145,9 @@ void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* 
     // faster. Sixteen in 512-bit vectors, with a shorter warm-up so that
     // they fit: the rounding to millionths makes two runs meet soon after
     // their distance falls below one, and a segment whose guessed run has
-    // not met the true one by its start is carried as it is.
-    if (wide::Available()) {
+    // not met the true one by its start is carried as it is. Sixteen in two
+    // 256-bit vectors a pass on the AVX2 path likewise.
+    if (wide::Available() || avx2::Available()) {
         RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16,
                       TrixSmoothing::kTrixMatchSteps);
     } else {
@@ -347,6 +348,9 @@ void StoreBollBands(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // misses under way at once.
         wide::StoreBands(M.data(), S.data(), end, &v.m_ZbData[0].zb_1,
                          sizeof(zb_Unit) / sizeof(float));
+    } else if (avx2::Available() && end > 0) {
+        avx2::StoreBands(M.data(), S.data(), end, &v.m_ZbData[0].zb_1,
+                         sizeof(zb_Unit) / sizeof(float));
     } else for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = v.m_ZbData[i];
         r.zb_1 = Drawable(M[i]);
@@ -377,12 +381,14 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const Series& closes = b.Ct();
     static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
     static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
-    if (wide::Available() && p.p1 >= 1 && p.p1 <= n && z.m_nDataNum >= n &&
-        closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) && closes[0] != kNoValue) {
+    if ((wide::Available() || avx2::Available()) && p.p1 >= 1 && p.p1 <= n &&
+        z.m_nDataNum >= n && closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) &&
+        closes[0] != kNoValue) {
         // The average, the deviation and the bands in one pass.
-        wide::BollBands(closes.data(), size_t(n), size_t(p.p1), ScratchLine(v, 0, n).data(),
-                        ScratchLine(v, 1, n).data(), ScratchLine(v, 2, n).data(),
-                        &v.m_ZbData[0].zb_1, sizeof(zb_Unit) / sizeof(float));
+        const auto bands = wide::Available() ? wide::BollBands : avx2::BollBands;
+        bands(closes.data(), size_t(n), size_t(p.p1), ScratchLine(v, 0, n).data(),
+              ScratchLine(v, 1, n).data(), ScratchLine(v, 2, n).data(), &v.m_ZbData[0].zb_1,
+              sizeof(zb_Unit) / sizeof(float));
     } else {
         StoreBollBands(v, b, p);
     }

@@ -698,10 +698,11 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& signedVol = ScratchLine(v, 1, n);
     Series& OBV = ScratchLine(v, 2, n);
     Series& MAOBV = ScratchLine(v, 3, n);
-    if (wide::Available() && p.p1 >= 1 && v.m_ZbData.size() >= size_t(n) &&
+    if ((wide::Available() || avx2::Available()) && p.p1 >= 1 && v.m_ZbData.size() >= size_t(n) &&
         Ct.size() >= size_t(n) && Vt.size() >= size_t(n)) {
         // The same lines and records in one pass (see ObvLines).
-        wide::ObvLines({.close = Ct.data(),
+        const auto lines = wide::Available() ? wide::ObvLines : avx2::ObvLines;
+        lines({.close = Ct.data(),
                         .volume = Vt.data(),
                         .n = size_t(n),
                         .N = size_t(p.p1),

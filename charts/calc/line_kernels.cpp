@@ -401,13 +401,13 @@ CHART_KERNEL void portable::WindowSums(const float* w, size_t count, size_t N, f
     }
 }
 
-CHART_KERNEL void portable::WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
-                                      size_t N, float* sums) {
+CHART_KERNEL void portable::WindowAbsDeviations(const float* x, const float* m, size_t first,
+                                                size_t end, size_t N, float* sums) {
     Deviations<false>(x, m, first, end, N, sums);
 }
 
-CHART_KERNEL void portable::WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
-                                          size_t N, float* sums) {
+CHART_KERNEL void portable::WindowSquaredDeviations(const float* x, const float* m, size_t first,
+                                                    size_t end, size_t N, float* sums) {
     Deviations<true>(x, m, first, end, N, sums);
 }
 
@@ -425,11 +425,13 @@ CHART_KERNEL void KdjLanes(const SmoothingLane* lanes, int groups, int steps, fl
     }
 }
 
-CHART_KERNEL void portable::WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+CHART_KERNEL void portable::WindowHighs(const float* x, size_t first, size_t end, size_t N,
+                                        float* out) {
     WindowExtremes<true>(x, first, end, N, out);
 }
 
-CHART_KERNEL void portable::WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+CHART_KERNEL void portable::WindowLows(const float* x, size_t first, size_t end, size_t N,
+                                       float* out) {
     WindowExtremes<false>(x, first, end, N, out);
 }
 
@@ -485,19 +487,24 @@ CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pas
     }
 }
 
-// The calls take the 512-bit forms where the processor has them.
+// The calls take the 512-bit forms on that path, and the roundings their
+// 256-bit forms on the AVX2 path.
 void TextsOf(const float* in, float* out, size_t n) {
-    wide::Available() ? wide::TextsOf(in, out, n) : portable::TextsOf(in, out, n);
+    if (wide::Available()) return wide::TextsOf(in, out, n);
+    if (avx2::Available()) return avx2::TextsOf(in, out, n);
+    portable::TextsOf(in, out, n);
 }
 
 void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
-    wide::Available() ? wide::TextsOfQuotients(in, divisor, out, n)
-                      : portable::TextsOfQuotients(in, divisor, out, n);
+    if (wide::Available()) return wide::TextsOfQuotients(in, divisor, out, n);
+    if (avx2::Available()) return avx2::TextsOfQuotients(in, divisor, out, n);
+    portable::TextsOfQuotients(in, divisor, out, n);
 }
 
 void TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
-    wide::Available() ? wide::TextsOfRoots(in, divisor, out, n)
-                      : portable::TextsOfRoots(in, divisor, out, n);
+    if (wide::Available()) return wide::TextsOfRoots(in, divisor, out, n);
+    if (avx2::Available()) return avx2::TextsOfRoots(in, divisor, out, n);
+    portable::TextsOfRoots(in, divisor, out, n);
 }
 
 void WindowSums(const float* w, size_t count, size_t N, float* out) {

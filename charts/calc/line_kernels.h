@@ -39,33 +39,48 @@ void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_
 void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);
 void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
 
+// The forms of the kernels, narrowest first: the portable one (built for
+// AVX2 and the baseline), the fused kernels in 256-bit vectors (AVX2) and
+// everything in 512-bit vectors (AVX-512 F, DQ and VL). All give the same
+// results bit for bit.
+enum class KernelPath { kPortable, kAvx2, kAvx512 };
+
+// The form the calls below take: the widest the processor runs, or a
+// narrower one named by CHART_KERNEL_PATH ("portable", "avx2" or "avx512")
+// in the environment when the first call is made, so that a benchmark can
+// measure a narrower form on a wider machine. A form the processor lacks
+// is never taken.
+KernelPath KernelPathInUse();
+const char* KernelPathName(KernelPath path);
+
 // The kernels above come in two forms with the same results: one in
-// 512-bit vectors, taken where the processor has AVX-512, and a portable
-// one (built for AVX2 and the baseline) taken elsewhere. Both are named
-// here so that each can be checked on any machine that runs it.
-#define CHART_LINE_KERNELS(ns)                                                                     \
-    namespace ns {                                                                                 \
-    void TextsOf(const float* in, float* out, size_t n);                                           \
-    void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);                   \
-    void TextsOfRoots(const float* in, float divisor, float* out, size_t n);                       \
-    void WindowSums(const float* w, size_t count, size_t N, float* out);                           \
-    void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,   \
-                             float* sums);                                                         \
-    void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,         \
-                                 size_t N, float* sums);                                           \
-    void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);              \
-    void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);               \
+// 512-bit vectors, taken on the AVX-512 path, and a portable one (built for
+// AVX2 and the baseline) taken elsewhere; the roundings also in 256-bit
+// vectors (namespace avx2 below), taken on the AVX2 path. Each form is
+// named here so that it can be checked on any machine that runs it.
+#define CHART_LINE_KERNELS(ns)                                                                   \
+    namespace ns {                                                                               \
+    void TextsOf(const float* in, float* out, size_t n);                                         \
+    void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);                 \
+    void TextsOfRoots(const float* in, float divisor, float* out, size_t n);                     \
+    void WindowSums(const float* w, size_t count, size_t N, float* out);                         \
+    void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N, \
+                             float* sums);                                                       \
+    void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,       \
+                                 size_t N, float* sums);                                         \
+    void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);            \
+    void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);             \
     }
 CHART_LINE_KERNELS(wide)
 CHART_LINE_KERNELS(portable)
 #undef CHART_LINE_KERNELS
 struct SmoothingLane;
 namespace wide {
-// Whether the processor runs the 512-bit forms.
+// Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
 // SmoothingLanes (below), eight lanes to a vector.
-void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
-                    float prevWeight, float divisor, float (*state)[2]);
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
 // BOLL's bands: for i in [0, end), the floats at first + i * stride get
 // Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and Drawable(M[i] - 2 * S[i]);
 // the float after them is left as it is.
@@ -113,9 +128,38 @@ void ObvLines(const ObvPass& pass);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).
-void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
-                 float prev, float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
+
+// The roundings and the fused kernels of namespace wide in 256-bit
+// vectors, with the same results, for the AVX2 path.
+namespace avx2 {
+// Whether the processor runs these forms (tests check them wherever it
+// does).
+bool Supported();
+// Whether they are in use (KernelPathInUse).
+bool Available();
+// The roundings of lines as above, eight values to a vector.
+void TextsOf(const float* in, float* out, size_t n);
+void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
+void TextsOfRoots(const float* in, float divisor, float* out, size_t n);
+// out[i] = in[i], or +0 where that is the "no value" mark, for i in [0, n).
+void MarksAsZero(const float* in, float* out, size_t n);
+// out[i] = AsText(s / N) for i in [0, count), s being WindowSums' sum of
+// w[i] .. w[i + N - 1], in one pass.
+void WindowAverageTexts(const float* w, size_t count, size_t N, float* out);
+void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
+void BollBands(const float* x, size_t n, size_t N, float* entries, float* d, float* means,
+               float* records, size_t stride);
+void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);
+void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, float* means,
+                               float* sums);
+void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
+void ObvLines(const wide::ObvPass& pass);
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+}  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group
 // (one to three groups): per step t1 = AsText(prev * t1 / divisor + 2 * x),

@@ -16,16 +16,7 @@
 
 namespace charts::wide {
 
-bool Available() {
-    static const bool kAvailable = [] {
-        // The processor's features are read here, not left to a
-        // constructor that may not have run yet when another one calls in.
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-               __builtin_cpu_supports("avx512vl");
-    }();
-    return kAvailable;
-}
+bool Available() { return KernelPathInUse() == KernelPath::kAvx512; }
 
 namespace {
 

@@ -19,7 +19,7 @@ const uint64_t kInit512[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c
                               0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
                               0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
 
-const uint64_t kTsha4Round[80] = {
+constexpr uint64_t kTsha4Round[80] = {
     0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
     0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
     0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
@@ -220,21 +220,163 @@ SIMD_INLINE void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
 #undef NO_NEXT
 #undef NEXT
 
-// The same code compiled three ways: with SSSE3, with AVX2's three-operand
-// forms (fewer register copies), and with AVX-512VL, where the schedule's
-// rotations become single instructions and its three-way xors one.
+// With SSSE3 the schedule goes a block at a time, two words a vector.
 SIMD_TARGET void CompressSsse3(uint64_t H[8], const BYTE* p, size_t count) {
     CompressSimd(H, p, count);
 }
 
-__attribute__((target("avx2,bmi2"))) void CompressAvx2(uint64_t H[8], const BYTE* p, size_t count) {
-    CompressSimd(H, p, count);
+#define PAIR_TARGET __attribute__((target("avx2,bmi2")))
+#define PAIR_INLINE PAIR_TARGET inline __attribute__((always_inline))
+
+// The round constants as the two-block schedule adds them: K[t], K[t + 1]
+// once for each block's half of a 256-bit vector.
+struct PairConstants {
+    alignas(32) uint64_t k[160];
+};
+constexpr PairConstants MakePairConstants() {
+    PairConstants c{};
+    for (int t = 0; t < 80; t += 2) {
+        c.k[2 * t] = c.k[2 * t + 2] = kTsha4Round[t];
+        c.k[2 * t + 1] = c.k[2 * t + 3] = kTsha4Round[t + 1];
+    }
+    return c;
+}
+constexpr PairConstants kPairRound = MakePairConstants();
+
+// In the two-block schedule, W + K of words t and t + 1 (t even) of the
+// first block sit at wk[2t], wk[2t + 1] and those of the second block right
+// after them, one 256-bit vector holding the pair of both.
+
+PAIR_INLINE __m256i Rotr4(__m256i x, int s) {
+    return _mm256_or_si256(_mm256_srli_epi64(x, s), _mm256_slli_epi64(x, 64 - s));
+}
+
+PAIR_INLINE void StorePairWithConstants(uint64_t* wk, int t, __m256i w) {
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(wk + 2 * t),
+        _mm256_add_epi64(
+            w, _mm256_load_si256(reinterpret_cast<const __m256i*>(kPairRound.k + 2 * t))));
+}
+
+// The first 16 words of blocks a (low halves) and b (high halves), and
+// W + K for them.
+PAIR_INLINE void LoadBlocks(__m256i (&x)[8], uint64_t* wk, const BYTE* a, const BYTE* b) {
+    const __m256i byteSwap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
+                                               0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+    for (int k = 0; k < 8; ++k) {
+        const __m256i both = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k)), 1);
+        x[k] = _mm256_shuffle_epi8(both, byteSwap);
+        StorePairWithConstants(wk, 2 * k, x[k]);
+    }
+}
+
+// Schedule words t and t + 1 (t even, 16..78) of both blocks, as
+// SchedulePair does for one: the byte shifts stay within each 128-bit
+// half, so each half follows its own block. x[j] holds the pair of words
+// t - 16 + 2j, t - 15 + 2j with j taken modulo 8 from t / 2, so the
+// registers it names are constants once K = (t / 2) & 7 is; `at` is
+// wk + 2t, where W + K goes, and `k` the constants for it.
+template <int K>
+PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t* k) {
+    const __m256i w15 = _mm256_alignr_epi8(x[(K + 1) & 7], x[K], 8);
+    const __m256i w7 = _mm256_alignr_epi8(x[(K + 5) & 7], x[(K + 4) & 7], 8);
+    const __m256i w2 = x[(K + 7) & 7];
+    const __m256i sigma0 =
+        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), Rotr4(w15, 8)), _mm256_srli_epi64(w15, 7));
+    const __m256i sigma1 =
+        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w2, 19), Rotr4(w2, 61)), _mm256_srli_epi64(w2, 6));
+    x[K] = _mm256_add_epi64(_mm256_add_epi64(x[K], sigma0), _mm256_add_epi64(w7, sigma1));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(at),
+        _mm256_add_epi64(x[K], _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
+}
+
+// Four pairs of words from t on (t / 2 = First modulo 8), at and k as
+// for t.
+template <int First>
+PAIR_INLINE void ScheduleFourPairs(__m256i (&x)[8], uint64_t* at, const uint64_t* k) {
+    ScheduleTwoBlocks<First>(x, at, k);
+    ScheduleTwoBlocks<First + 1>(x, at + 4, k + 4);
+    ScheduleTwoBlocks<First + 2>(x, at + 8, k + 8);
+    ScheduleTwoBlocks<First + 3>(x, at + 12, k + 12);
+}
+
+// The rounds go sixteen at a time in loops, so that the code stays small
+// enough for the decoded-instruction cache: fully unrolled, two blocks'
+// rounds did not fit, and decoding them bounded the speed. Round i of the
+// sixteen reads W + K at w.
+#define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
+#define SIXTEEN_ROUNDS EIGHT(0, WK_AT) EIGHT(8, WK_AT)
+
+// Compression of two or more blocks, a pair at a time: the message
+// schedule of both blocks of a pair in 256-bit vectors (each half one
+// block's), computed during the first block's rounds of the pair before,
+// so each vector instruction serves two blocks. An odd last block takes
+// its schedule from a pair whose second half repeats it.
+PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
+    alignas(32) uint64_t wkBuffers[2][160];
+    __m256i x[8];
+    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
+    LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
+#pragma GCC unroll 1
+    for (int t = 16; t < 80; t += 16) {
+        ScheduleFourPairs<0>(x, wkBuffers[0] + 2 * t, kPairRound.k + 2 * t);
+        ScheduleFourPairs<4>(x, wkBuffers[0] + 2 * t + 16, kPairRound.k + 2 * t + 16);
+    }
+    int current = 0;
+    for (; count >= 1; count -= 2, p += 256, current ^= 1) {
+        const uint64_t* wk = wkBuffers[current];
+        uint64_t* next = wkBuffers[current ^ 1];
+        uint64_t bc = b ^ c;
+        int round = 0;
+        if (count >= 3) {
+            // The next pair's words 0 to 15, then 16 to 79 eight pairs
+            // a loop.
+            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
+#pragma GCC unroll 1
+            for (; round < 64; round += 16) {
+                const uint64_t* w = wk + 2 * round;
+                uint64_t* at = next + 2 * round + 32;
+                const uint64_t* k = kPairRound.k + 2 * round + 32;
+                EIGHT(0, WK_AT)
+                ScheduleFourPairs<0>(x, at, k);
+                EIGHT(8, WK_AT)
+                ScheduleFourPairs<4>(x, at + 16, k + 16);
+            }
+        }
+#pragma GCC unroll 1
+        for (; round < 80; round += 16) {
+            const uint64_t* w = wk + 2 * round;
+            SIXTEEN_ROUNDS
+        }
+        FOLD_STATE
+        if (count == 1) break;
+        // The second block's words sit after the first's.
+        bc = b ^ c;
+#pragma GCC unroll 1
+        for (round = 0; round < 80; round += 16) {
+            const uint64_t* w = wk + 2 * round + 2;
+            SIXTEEN_ROUNDS
+        }
+        FOLD_STATE
+    }
+}
+#undef SIXTEEN_ROUNDS
+#undef WK_AT
+
+// The pair form compiled twice: with AVX2, and with AVX-512VL, where the
+// schedule's rotations become single instructions and its three-way xors
+// one.
+PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p, size_t count) {
+    CompressPairs(H, p, count);
 }
 
 __attribute__((target("avx512f,avx512vl,avx2,bmi2"))) void CompressAvx512(uint64_t H[8],
                                                                           const BYTE* p,
                                                                           size_t count) {
-    CompressSimd(H, p, count);
+    CompressPairs(H, p, count);
 }
 
 // The scalar code compiled for BMI2, for single blocks, where computing a

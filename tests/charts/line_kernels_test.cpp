@@ -38,10 +38,38 @@ std::vector<KernelForm> KernelForms() {
         {"wide", wide::Available(), wide::TextsOf, wide::TextsOfQuotients, wide::TextsOfRoots,
          wide::WindowSums, wide::WindowAbsDeviations, wide::WindowSquaredDeviations,
          wide::WindowHighs, wide::WindowLows},
+        {"avx2", avx2::Supported(), avx2::TextsOf, avx2::TextsOfQuotients, avx2::TextsOfRoots,
+         portable::WindowSums, portable::WindowAbsDeviations, portable::WindowSquaredDeviations,
+         portable::WindowHighs, portable::WindowLows},
         {"portable", true, portable::TextsOf, portable::TextsOfQuotients, portable::TextsOfRoots,
          portable::WindowSums, portable::WindowAbsDeviations, portable::WindowSquaredDeviations,
          portable::WindowHighs, portable::WindowLows},
     };
+}
+
+// The fused kernels of one form: the 512-bit ones and the AVX2 ones, each
+// where the processor runs it.
+struct FusedForm {
+    const char* name;
+    bool runs;
+    void (*storeBands)(const float*, const float*, size_t, float*, size_t);
+    void (*storePairs)(const float*, const float*, size_t, float*, size_t);
+    void (*meansAndSquaredDeviations)(const float*, size_t, size_t, size_t, float*, float*);
+    void (*runningSumTexts)(const float*, size_t, size_t, size_t, float*);
+    void (*bollBands)(const float*, size_t, size_t, float*, float*, float*, float*, size_t);
+};
+
+std::vector<FusedForm> FusedForms() {
+    std::vector<FusedForm> all = {
+        {"wide", wide::Available(), wide::StoreBands, wide::StorePairs,
+         wide::MeansAndSquaredDeviations, wide::RunningSumTexts, wide::BollBands},
+        {"avx2", avx2::Supported(), avx2::StoreBands, avx2::StorePairs,
+         avx2::MeansAndSquaredDeviations, avx2::RunningSumTexts, avx2::BollBands},
+    };
+    std::vector<FusedForm> running;
+    for (const FusedForm& f : all)
+        if (f.runs) running.push_back(f);
+    return running;
 }
 
 // Values that take every path of the rounding: all magnitudes, runs of
@@ -168,38 +196,106 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     }
 }
 
+// The moving average's windows summed and rounded in one pass on the AVX2
+// path: as the sums and then their quotients' texts, for every count
+// around the pass's blocks of 32 windows and window lengths short and
+// long, with sums off the rounding's quick path (huge, infinite, NaN).
+TEST(LineKernels, WindowAverageTextsAsSumsThenTexts) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> value(-20.0f, 80.0f);
+    std::vector<float> w(160);
+    for (float& v : w) v = value(rng);
+    std::vector<float> odd = w;
+    odd[40] = 3e9f;
+    odd[75] = std::numeric_limits<float>::infinity();
+    odd[110] = std::numeric_limits<float>::quiet_NaN();
+    for (const std::vector<float>* line : {&w, &odd}) {
+        for (size_t N : {size_t(1), size_t(2), size_t(9), size_t(30), size_t(64)}) {
+            for (size_t count = 0; count + N - 1 <= line->size(); count += 1 + count % 6) {
+                SCOPED_TRACE(::testing::Message() << "N " << N << " count " << count);
+                std::vector<float> sums(count), want(count, -1.0f), got(count + 1, -1.0f);
+                portable::WindowSums(line->data(), count, N, sums.data());
+                for (size_t i = 0; i < count; ++i) want[i] = AsText(sums[i] / float(N));
+                avx2::WindowAverageTexts(line->data(), count, N, got.data());
+                for (size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want[i])) << i;
+                ASSERT_EQ(got[count], -1.0f) << "written past the windows";
+            }
+        }
+    }
+}
+
+// The average's entries on the AVX2 path: the "no value" mark as +0, every
+// other value (-0 and NaN among them) as it is, at every tail length.
+TEST(LineKernels, MarksAsZeroLeavesAllElse) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const std::vector<float> values = {kNoValue,
+                                       1.5f,
+                                       -0.0f,
+                                       std::nanf(""),
+                                       kNoValue,
+                                       7654320.5f,
+                                       -kNoValue,
+                                       0.0f,
+                                       kNoValue,
+                                       3.0f,
+                                       kNoValue,
+                                       1e30f,
+                                       std::numeric_limits<float>::infinity(),
+                                       kNoValue,
+                                       2.0f,
+                                       -1.0f,
+                                       kNoValue,
+                                       9.0f,
+                                       0.25f};
+    for (size_t n = 0; n <= values.size(); ++n) {
+        std::vector<float> got(n + 1, -5.0f);
+        avx2::MarksAsZero(values.data(), got.data(), n);
+        for (size_t i = 0; i < n; ++i) {
+            const float want = values[i] == kNoValue ? 0.0f : values[i];
+            ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want)) << n << " " << i;
+        }
+        ASSERT_EQ(got[n], -5.0f) << n;
+    }
+}
+
 // The record stores: each record's values as the plain Drawable forms give
 // them, with infinities, NaN and overflowing sums turned into the mark, the
 // float after them and the records past the end untouched, at every tail
 // length.
 TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
-    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
-    const float inf = std::numeric_limits<float>::infinity(),
-                big = std::numeric_limits<float>::max();
-    const std::vector<float> mids = {1.5f,   -0.0f, big, -big,  inf,   -inf, std::nanf(""),
-                                     1e-40f, 3.0f,  big, 7.25f, -2.0f, 0.0f, 1e30f};
-    const std::vector<float> devs = {0.25f, 1.0f, big,  0.0f,          1.0f, 2.0f,   1.0f,
-                                     -inf,  big,  -big, std::nanf(""), 0.5f, 1e-45f, 1e30f};
-    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
-    constexpr size_t kStride = 6;
-    for (size_t end = 0; end <= mids.size(); ++end) {
-        SCOPED_TRACE(end);
-        std::vector<float> bands((mids.size() + 1) * kStride, -9.0f), pairs = bands;
-        wide::StoreBands(mids.data(), devs.data(), end, bands.data() + 1, kStride);
-        wide::StorePairs(mids.data(), devs.data(), end, pairs.data() + 1, kStride);
-        for (size_t i = 0; i < bands.size(); ++i) {
-            const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
-            float band = -9.0f, pair = -9.0f;
-            if (i >= 1 && record < end) {
-                const float m = mids[record], d = devs[record];
-                if (field == 0) band = pair = drawable(m);
-                if (field == 1) band = drawable(m + 2.0f * d), pair = drawable(d);
-                if (field == 2) band = drawable(m - 2.0f * d);
+    const std::vector<FusedForm> forms = FusedForms();
+    if (forms.empty()) GTEST_SKIP() << "no vector forms on this processor";
+    for (const FusedForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        const float inf = std::numeric_limits<float>::infinity(),
+                    big = std::numeric_limits<float>::max();
+        const std::vector<float> mids = {1.5f,   -0.0f, big, -big,  inf,   -inf, std::nanf(""),
+                                         1e-40f, 3.0f,  big, 7.25f, -2.0f, 0.0f, 1e30f};
+        const std::vector<float> devs = {0.25f, 1.0f, big,  0.0f,          1.0f, 2.0f,   1.0f,
+                                         -inf,  big,  -big, std::nanf(""), 0.5f, 1e-45f, 1e30f};
+        auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+        constexpr size_t kStride = 6;
+        for (size_t end = 0; end <= mids.size(); ++end) {
+            SCOPED_TRACE(end);
+            std::vector<float> bands((mids.size() + 1) * kStride, -9.0f), pairs = bands;
+            form.storeBands(mids.data(), devs.data(), end, bands.data() + 1, kStride);
+            form.storePairs(mids.data(), devs.data(), end, pairs.data() + 1, kStride);
+            for (size_t i = 0; i < bands.size(); ++i) {
+                const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+                float band = -9.0f, pair = -9.0f;
+                if (i >= 1 && record < end) {
+                    const float m = mids[record], d = devs[record];
+                    if (field == 0) band = pair = drawable(m);
+                    if (field == 1) band = drawable(m + 2.0f * d), pair = drawable(d);
+                    if (field == 2) band = drawable(m - 2.0f * d);
+                }
+                ASSERT_EQ(chartstest::FloatBits(bands[i]), chartstest::FloatBits(band))
+                    << "bands at " << i;
+                ASSERT_EQ(chartstest::FloatBits(pairs[i]), chartstest::FloatBits(pair))
+                    << "pairs at " << i;
             }
-            ASSERT_EQ(chartstest::FloatBits(bands[i]), chartstest::FloatBits(band))
-                << "bands at " << i;
-            ASSERT_EQ(chartstest::FloatBits(pairs[i]), chartstest::FloatBits(pair))
-                << "pairs at " << i;
         }
     }
 }
@@ -208,39 +304,46 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
 // windows' sums interleaved: both as the plain loops give them, for every
 // window length, start and tail, values of mixed magnitudes included.
 TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
-    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
-    std::mt19937 rng(19);
-    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
-    std::vector<float> x(300);
-    for (float& v : x) v = value(rng);
-    x[100] = 3e7f;
-    x[101] = -1e-3f;
-    for (size_t N : {size_t(1), size_t(2), size_t(20), size_t(33)}) {
-        for (size_t st : {size_t(0), size_t(5)}) {
-            for (size_t end = st + N; end <= x.size(); end += 1 + end % 7) {
-                SCOPED_TRACE(::testing::Message() << N << " " << st << " " << end);
-                const float fN = float(N);
-                std::vector<float> means(end, -1.0f), sums(end - (st + N - 1), -1.0f);
-                std::vector<float> wantMeans(end, -1.0f), wantSums(sums.size());
-                float m = 0;
-                for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
-                wantMeans[st + N - 1] = m;
-                for (size_t i = st + N; i < end; ++i) wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
-                for (size_t i = st + N - 1; i < end; ++i) {
-                    float sum = 0;
-                    for (size_t k = 0; k < N; ++k) {
-                        const float d = x[i - k] - wantMeans[i];
-                        sum = sum + d * d;
+    const std::vector<FusedForm> forms = FusedForms();
+    if (forms.empty()) GTEST_SKIP() << "no vector forms on this processor";
+    for (const FusedForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::mt19937 rng(19);
+        std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+        std::vector<float> x(300);
+        for (float& v : x) v = value(rng);
+        x[100] = 3e7f;
+        x[101] = -1e-3f;
+        for (size_t N : {size_t(1), size_t(2), size_t(20), size_t(33)}) {
+            for (size_t st : {size_t(0), size_t(5)}) {
+                for (size_t end = st + N; end <= x.size(); end += 1 + end % 7) {
+                    SCOPED_TRACE(::testing::Message() << N << " " << st << " " << end);
+                    const float fN = float(N);
+                    std::vector<float> means(end, -1.0f), sums(end - (st + N - 1), -1.0f);
+                    std::vector<float> wantMeans(end, -1.0f), wantSums(sums.size());
+                    float m = 0;
+                    for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
+                    wantMeans[st + N - 1] = m;
+                    for (size_t i = st + N; i < end; ++i)
+                        wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
+                    for (size_t i = st + N - 1; i < end; ++i) {
+                        float sum = 0;
+                        for (size_t k = 0; k < N; ++k) {
+                            const float d = x[i - k] - wantMeans[i];
+                            sum = sum + d * d;
+                        }
+                        wantSums[i - (st + N - 1)] = sum;
                     }
-                    wantSums[i - (st + N - 1)] = sum;
+                    form.meansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
+                    for (size_t i = st + N - 1; i < end; ++i)
+                        ASSERT_EQ(chartstest::FloatBits(means[i]),
+                                  chartstest::FloatBits(wantMeans[i]))
+                            << i;
+                    for (size_t i = 0; i < sums.size(); ++i)
+                        ASSERT_EQ(chartstest::FloatBits(sums[i]),
+                                  chartstest::FloatBits(wantSums[i]))
+                            << i;
                 }
-                wide::MeansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
-                for (size_t i = st + N - 1; i < end; ++i)
-                    ASSERT_EQ(chartstest::FloatBits(means[i]), chartstest::FloatBits(wantMeans[i]))
-                        << i;
-                for (size_t i = 0; i < sums.size(); ++i)
-                    ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(wantSums[i]))
-                        << i;
             }
         }
     }
@@ -251,44 +354,49 @@ TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
 // start and tail, with sums beyond 2^51 millionths and infinities that leave
 // the rounding's quick path.
 TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
-    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
-    std::mt19937 rng(23);
-    std::uniform_int_distribution<int> volume(-900000, 900000);
-    std::vector<float> x(260);
-    for (float& v : x) v = float(volume(rng)) * 0.37f;
-    x[70] = 3e9f;
-    x[71] = 1e38f;
-    x[72] = 1e38f;
-    x[73] = 1e38f;
-    x[200] = std::numeric_limits<float>::quiet_NaN();
-    for (size_t w : {size_t(1), size_t(7), size_t(30), x.size()}) {
-        for (size_t st : {size_t(0), size_t(3)}) {
-            for (size_t end = st; end <= x.size(); end += 1 + end % 5) {
-                SCOPED_TRACE(::testing::Message() << w << " " << st << " " << end);
-                std::vector<float> want(end, -1.0f), got(end, -1.0f);
-                float r = 0;
-                for (size_t j = st; j < end; ++j) {
-                    r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
-                    want[j] = AsText(r);
+    const std::vector<FusedForm> forms = FusedForms();
+    if (forms.empty()) GTEST_SKIP() << "no vector forms on this processor";
+    for (const FusedForm& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::mt19937 rng(23);
+        std::uniform_int_distribution<int> volume(-900000, 900000);
+        std::vector<float> x(260);
+        for (float& v : x) v = float(volume(rng)) * 0.37f;
+        x[70] = 3e9f;
+        x[71] = 1e38f;
+        x[72] = 1e38f;
+        x[73] = 1e38f;
+        x[200] = std::numeric_limits<float>::quiet_NaN();
+        for (size_t w : {size_t(1), size_t(7), size_t(30), x.size()}) {
+            for (size_t st : {size_t(0), size_t(3)}) {
+                for (size_t end = st; end <= x.size(); end += 1 + end % 5) {
+                    SCOPED_TRACE(::testing::Message() << w << " " << st << " " << end);
+                    std::vector<float> want(end, -1.0f), got(end, -1.0f);
+                    float r = 0;
+                    for (size_t j = st; j < end; ++j) {
+                        r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
+                        want[j] = AsText(r);
+                    }
+                    form.runningSumTexts(x.data(), st, end, w, got.data());
+                    for (size_t j = 0; j < end; ++j)
+                        ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j]))
+                            << j;
                 }
-                wide::RunningSumTexts(x.data(), st, end, w, got.data());
-                for (size_t j = 0; j < end; ++j)
-                    ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
             }
         }
-    }
-    // Sums stepping through consecutive floats, some of which lie near a
-    // rounding point of their texts (off the quick path).
-    for (float start : {7.0f, 1234.5f, 3.0e6f}) {
-        SCOPED_TRACE(start);
-        std::vector<float> steps(3000, std::nextafter(start, 1e30f) - start);
-        steps[0] = start;
-        std::vector<float> want(steps.size()), got(steps.size());
-        float r = 0;
-        for (size_t j = 0; j < steps.size(); ++j) want[j] = AsText(r = r + steps[j]);
-        wide::RunningSumTexts(steps.data(), 0, steps.size(), steps.size(), got.data());
-        for (size_t j = 0; j < steps.size(); ++j)
-            ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
+        // Sums stepping through consecutive floats, some of which lie near a
+        // rounding point of their texts (off the quick path).
+        for (float start : {7.0f, 1234.5f, 3.0e6f}) {
+            SCOPED_TRACE(start);
+            std::vector<float> steps(3000, std::nextafter(start, 1e30f) - start);
+            steps[0] = start;
+            std::vector<float> want(steps.size()), got(steps.size());
+            float r = 0;
+            for (size_t j = 0; j < steps.size(); ++j) want[j] = AsText(r = r + steps[j]);
+            form.runningSumTexts(steps.data(), 0, steps.size(), steps.size(), got.data());
+            for (size_t j = 0; j < steps.size(); ++j)
+                ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
+        }
     }
 }
 
@@ -341,14 +449,24 @@ BollTestBands BollTestModel(const std::vector<float>& x, size_t N) {
 // Runs the pass into records of kStride floats whose bands start at the
 // second float, then checks every float: the bands as the model gives
 // them, everything else as it was.
+void ExpectBollAsComposed(const FusedForm& form, const std::vector<float>& x, size_t N);
+
+// The same for every form the processor runs.
 void ExpectBollAsComposed(const std::vector<float>& x, size_t N) {
+    for (const FusedForm& form : FusedForms()) {
+        SCOPED_TRACE(form.name);
+        ExpectBollAsComposed(form, x, N);
+    }
+}
+
+void ExpectBollAsComposed(const FusedForm& form, const std::vector<float>& x, size_t N) {
     constexpr size_t kStride = 5;
     constexpr float kUntouched = -9.0f;
     const size_t n = x.size();
     std::vector<float> records((n + 1) * kStride, kUntouched), entries(n, 42.0f), d(n, 42.0f),
         means(n, 42.0f);
-    wide::BollBands(x.data(), n, N, entries.data(), d.data(), means.data(), records.data() + 1,
-                    kStride);
+    form.bollBands(x.data(), n, N, entries.data(), d.data(), means.data(), records.data() + 1,
+                   kStride);
     const BollTestBands want = BollTestModel(x, N);
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
@@ -373,10 +491,10 @@ std::vector<float> BollTestWalk(size_t n, unsigned seed, float start, float tick
     return x;
 }
 
-bool BollTestSkip() { return !wide::Available(); }
+bool BollTestSkip() { return FusedForms().empty(); }
 
 TEST(BollBands, AsTheComposedStepsAroundTheBlocks) {
-    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    if (BollTestSkip()) GTEST_SKIP() << "no vector forms on this processor";
     // Every length through four blocks and a bit and some beyond, each
     // period that fits among 1, 2, 15 to 17 (a window of a block, give or
     // take one), 20 and the whole series.
@@ -400,7 +518,7 @@ TEST(BollBands, AsTheComposedStepsAroundTheBlocks) {
 }
 
 TEST(BollBands, OddClosesAsTheComposedSteps) {
-    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    if (BollTestSkip()) GTEST_SKIP() << "no vector forms on this processor";
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float big = std::numeric_limits<float>::max();
@@ -438,7 +556,7 @@ TEST(BollBands, OddClosesAsTheComposedSteps) {
 }
 
 TEST(BollBands, ClosesNearTextRoundingPointsAsTheComposedSteps) {
-    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    if (BollTestSkip()) GTEST_SKIP() << "no vector forms on this processor";
     // Runs of neighbouring floats: their averages and deviations step
     // through values whose millionths lie near a float rounding point,
     // which the quick rounding leaves to the exact one.

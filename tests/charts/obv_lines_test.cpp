@@ -107,47 +107,58 @@ std::vector<ObvTestSeries> ObvTestSeriesSet() {
 }
 
 TEST(ObvLines, RecordsAndLinesAsTheBarByBarArithmetic) {
-    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
-    constexpr size_t kStride = 34;  // a chart record's floats
-    constexpr float kUntouched = -9.5f;
-    for (const ObvTestSeries& s : ObvTestSeriesSet()) {
-        const size_t most = s.close.size();
-        for (size_t n : {size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(33),
-                         size_t(47), size_t(63), size_t(64), size_t(65), size_t(79), size_t(80),
-                         size_t(81), size_t(90), size_t(111), size_t(130), size_t(257), most}) {
-            if (n > most) continue;
-            for (size_t N : {size_t(1), size_t(2), size_t(3), size_t(15), size_t(16), size_t(17),
-                             size_t(30), size_t(33), size_t(64), n - 1, n}) {
-                if (N < 1 || N > n) continue;
-                SCOPED_TRACE(::testing::Message() << s.name << " n=" << n << " N=" << N);
-                std::vector<float> obv, average;
-                ObvTestReference(s, n, N, obv, average);
-                std::vector<float> signedVolumes(n), sums(n), windowed(n), averages(n);
-                std::vector<float> records(n * kStride + 2, kUntouched);
-                wide::ObvLines({.close = s.close.data(),
-                                .volume = s.volume.data(),
-                                .n = n,
-                                .N = N,
-                                .signedVolumes = signedVolumes.data(),
-                                .sums = sums.data(),
-                                .windowed = windowed.data(),
-                                .averages = averages.data(),
-                                .firstRecord = records.data() + 1,
-                                .stride = kStride});
-                auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
-                for (size_t i = 0; i < records.size(); ++i) {
-                    const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
-                    float want = kUntouched;
-                    if (i >= 1 && record < n && field == 0) want = drawable(obv[record]);
-                    if (i >= 1 && record < n && field == 1) want = drawable(average[record]);
-                    ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(want))
-                        << "record " << record << " field " << field;
-                }
-                for (size_t i = 0; i < n; ++i) {
-                    ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(obv[i]))
-                        << "sum " << i;
-                    ASSERT_EQ(chartstest::FloatBits(averages[i]), chartstest::FloatBits(average[i]))
-                        << "average " << i;
+    struct Form {
+        const char* name;
+        bool runs;
+        void (*lines)(const wide::ObvPass&);
+    };
+    const Form forms[] = {{"wide", wide::Available(), wide::ObvLines},
+                          {"avx2", avx2::Supported(), avx2::ObvLines}};
+    if (!forms[0].runs && !forms[1].runs) GTEST_SKIP() << "no vector forms on this processor";
+    for (const Form& form : forms) {
+        if (!form.runs) continue;
+        SCOPED_TRACE(form.name);
+        constexpr size_t kStride = 34;  // a chart record's floats
+        constexpr float kUntouched = -9.5f;
+        for (const ObvTestSeries& s : ObvTestSeriesSet()) {
+            const size_t most = s.close.size();
+            for (size_t n : {size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(33),
+                             size_t(47), size_t(63), size_t(64), size_t(65), size_t(79), size_t(80),
+                             size_t(81), size_t(90), size_t(111), size_t(130), size_t(257), most}) {
+                if (n > most) continue;
+                for (size_t N : {size_t(1), size_t(2), size_t(3), size_t(15), size_t(16), size_t(17),
+                                 size_t(30), size_t(33), size_t(64), n - 1, n}) {
+                    if (N < 1 || N > n) continue;
+                    SCOPED_TRACE(::testing::Message() << s.name << " n=" << n << " N=" << N);
+                    std::vector<float> obv, average;
+                    ObvTestReference(s, n, N, obv, average);
+                    std::vector<float> signedVolumes(n), sums(n), windowed(n), averages(n);
+                    std::vector<float> records(n * kStride + 2, kUntouched);
+                    form.lines({.close = s.close.data(),
+                                    .volume = s.volume.data(),
+                                    .n = n,
+                                    .N = N,
+                                    .signedVolumes = signedVolumes.data(),
+                                    .sums = sums.data(),
+                                    .windowed = windowed.data(),
+                                    .averages = averages.data(),
+                                    .firstRecord = records.data() + 1,
+                                    .stride = kStride});
+                    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+                    for (size_t i = 0; i < records.size(); ++i) {
+                        const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+                        float want = kUntouched;
+                        if (i >= 1 && record < n && field == 0) want = drawable(obv[record]);
+                        if (i >= 1 && record < n && field == 1) want = drawable(average[record]);
+                        ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(want))
+                            << "record " << record << " field " << field;
+                    }
+                    for (size_t i = 0; i < n; ++i) {
+                        ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(obv[i]))
+                            << "sum " << i;
+                        ASSERT_EQ(chartstest::FloatBits(averages[i]), chartstest::FloatBits(average[i]))
+                            << "average " << i;
+                    }
                 }
             }
         }
