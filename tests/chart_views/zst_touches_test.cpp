@@ -144,6 +144,45 @@ TEST(ZstTouches, RightOfTheLastPointReadsItWithoutAVolume) {
     EXPECT_EQ(r.cross().volLabel()->text(), "");
 }
 
+// Five days whose newest has no minutes yet (before its open): the
+// cross-hair reads each of the four older days in its own column and, in
+// the newest day's empty column, the last minute without a volume.
+TEST(ZstTouches, FiveDaysWithAnEmptyNewestDayReadNothingInItsColumn) {
+    Rig r;
+    r.view->m_bduorzst = true;
+    charts::mp_5zst_ans h;
+    h.recentnum = 5;
+    h.jyminlen = 240;
+    h.num = 960;
+    std::vector<Minute_Unit> answer;  // newest day first, as answers list them
+    for (int day = 1; day <= 4; ++day)
+        for (int j = 0; j < 240; ++j)
+            answer.push_back(Point(static_cast<int16_t>(571 + j), 10.0f + static_cast<float>(day),
+                                   10.0f + static_cast<float>(day), 100 * day));
+    for (size_t i = 0; i < 5; ++i) {
+        h.ldate[i] = 20261215 - static_cast<int32_t>(i);
+        h.fClose[i] = 10.0f;
+    }
+    r.view->show5Minute(answer, h, r.quote);
+    r.Draw();
+    r.driver.RunTurn();
+    // A 590-point plot of five 118-point columns from x = 5: the middle of
+    // each column, oldest day first.
+    struct Case {
+        int column;
+        const char* price;
+        const char* volume;
+    } cases[] = {{0, "14.00", "400"}, {3, "11.00", "100"}, {4, "11.00", ""}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.column);
+        r.Tap(5 + 118 * (k.column + 0.5));
+        ASSERT_TRUE(r.cross().showFlag);
+        EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), k.price);
+        EXPECT_EQ(r.cross().volLabel()->text(), k.volume);
+        r.Tap(5 + 118 * (k.column + 0.5));
+    }
+}
+
 TEST(ZstTouches, DragMovesAShownCrossHairPinnedToThePlot) {
     Rig r;
     r.driver.Drag({100, 120}, {200, 120});
