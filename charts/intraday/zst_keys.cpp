@@ -15,8 +15,7 @@ bool EZavZstView::keyCommand(const ui::KeyEvent& key) {
     if (key.modifiers != ui::kModifierNone || !m_bdynaMode || points.empty()) return false;
     const float L = static_cast<float>(m_nleftblank);
     const float right = static_cast<float>(viewWidth) - m_nrightblank;
-    const int32_t minutes = m_bduorzst ? int32_t{m_5zstans.recentnum} * int32_t{m_5zstans.jyminlen}
-                                       : int32_t{HostDistance()};
+    const int32_t minutes = m_bduorzst ? 5 * int32_t{m_5zstans.jyminlen} : int32_t{HostDistance()};
     if (minutes <= 0 || right <= L) return false;
     const int32_t last = std::min(static_cast<int32_t>(points.size()), minutes) - 1;
     // The first key shows the cross-hair on the latest minute; later ones

@@ -81,7 +81,9 @@ int32_t EZavZstView::MinuteIndexAt(float x) const {
     const float L = static_cast<float>(m_nleftblank);
     const float D = static_cast<float>(viewWidth - m_nleftblank) - m_nrightblank;
     if (m_bduorzst) {
-        const int32_t N5 = int32_t{m_5zstans.recentnum} * int32_t{m_5zstans.jyminlen};
+        // Five columns of a day each, as the drawing lays them out, however
+        // many days the answer held: a column without a day reads nothing.
+        const int32_t N5 = 5 * int32_t{m_5zstans.jyminlen};
         return SaturatingIndex((x - L) * static_cast<float>(N5) / D);
     }
     const float M = static_cast<float>(HostDistance());
