@@ -239,8 +239,11 @@ private:
     // Data entry steps shared by the three entries.
     void TakeSnapshot(const EZavSinHqInfo& info);
     void UpdateForeignFlag();
-    void ReplacePoints(std::vector<Minute_Unit> points);
+    void ReplacePoints(std::vector<Minute_Unit> points, bool fiveDays);
     void FinishEntry();
+    // The points the chart shows in its mode: none while it holds those of
+    // the other mode.
+    const std::vector<Minute_Unit>& ShownPoints() const;
     void SetButtonTitle(const char* title);
 
     // Scale steps.
@@ -286,6 +289,10 @@ private:
     EZavSinHqInfo currInfo;
     std::vector<Minute_Unit> m_MinuteData;
     bool m_bhasMinuteData = false;  // the point list exists (after the first entry)
+    // The points came from the five-day entry. The hosts switch the mode
+    // (m_bduorzst) before they ask for the other answer: until it comes,
+    // the points of the other mode are neither drawn nor read.
+    bool m_fiveDayPoints = false;
     std::mutex dataCondition;
     std::shared_ptr<ui::Label> aMaxP, aMinP, aMaxV, aMaxZf, aMinZf, CCLLabel;
     float titleHeight = 0;

@@ -103,16 +103,28 @@ void EZavZstView::UpdateForeignFlag() {
     m_bwpflag = !(first == '0' || first == '6' || first == '3');
 }
 
-void EZavZstView::ReplacePoints(std::vector<Minute_Unit> points) {
+void EZavZstView::ReplacePoints(std::vector<Minute_Unit> points, bool fiveDays) {
     m_MinuteData.clear();
     setTimeAxiesLabel();
     m_MinuteData = std::move(points);
     m_bhasMinuteData = true;
+    m_fiveDayPoints = fiveDays;
+}
+
+const std::vector<Minute_Unit>& EZavZstView::ShownPoints() const {
+    static const std::vector<Minute_Unit> none;
+    return m_fiveDayPoints == m_bduorzst ? m_MinuteData : none;
 }
 
 void EZavZstView::FinishEntry() {
     platform::SystemLog("开始画图");
-    if (m_MinuteData.empty()) return;
+    if (m_MinuteData.empty()) {
+        // An answer without points (a day not open yet) replaces what the
+        // chart showed before: scales from the snapshot alone, no line.
+        calIt();
+        setNeedsDisplay();
+        return;
+    }
     if (getMarketTypeFromSetCode(static_cast<int16_t>(currInfo.setcode)) == kMarketForeignFutures)
         m_MinuteData.back().nowvol = 0;
     const bool hidden = currInfo.zsflag != 0 || m_rect.width() < 340 || currInfo.J_hy < 1;
@@ -132,7 +144,7 @@ void EZavZstView::showMinute(std::vector<Minute_Unit> points, const EZavSinHqInf
     hisdate->setText("");
     TakeSnapshot(info);
     UpdateForeignFlag();
-    ReplacePoints(std::move(points));
+    ReplacePoints(std::move(points), false);
     FinishEntry();
 }
 
@@ -157,7 +169,7 @@ void EZavZstView::showHisMinute(std::vector<Minute_Unit> points, const EZavSinHq
     }
     currInfo.maxP = high;
     currInfo.minP = low;
-    ReplacePoints(std::move(points));
+    ReplacePoints(std::move(points), false);
     FinishEntry();
 }
 
@@ -193,7 +205,7 @@ void EZavZstView::show5Minute(const std::vector<Minute_Unit>& points, const mp_5
             for (int64_t at = 0; at < n && at < T && at < J; ++at)
                 list.push_back(points[static_cast<size_t>(at)]);
     }
-    ReplacePoints(std::move(list));
+    ReplacePoints(std::move(list), true);
     FinishEntry();
 }
 

@@ -65,7 +65,7 @@ void EZavZstView::drawRect(const ui::Rect&) {
     const auto host = m_delegate.lock();
     // 1. Nothing while in the background or while five days are incomplete.
     if (host && host->IsAppInBackGround()) return;
-    const size_t n = m_MinuteData.size();
+    const size_t n = ShownPoints().size();
     if (m_bduorzst && (m_5zstans.num < 1 || n < static_cast<size_t>(m_5zstans.num))) return;
 
     // 2. Layout values.

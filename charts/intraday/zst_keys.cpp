@@ -11,13 +11,13 @@ namespace charts {
 
 bool EZavZstView::keyCommand(const ui::KeyEvent& key) {
     if (key.code != ui::KeyCode::kLeft && key.code != ui::KeyCode::kRight) return false;
-    if (key.modifiers != ui::kModifierNone || !m_bdynaMode || m_MinuteData.empty()) return false;
+    const auto& points = ShownPoints();
+    if (key.modifiers != ui::kModifierNone || !m_bdynaMode || points.empty()) return false;
     const float L = static_cast<float>(m_nleftblank);
     const float right = static_cast<float>(viewWidth) - m_nrightblank;
-    const int32_t minutes = m_bduorzst ? int32_t{m_5zstans.recentnum} * int32_t{m_5zstans.jyminlen}
-                                       : int32_t{HostDistance()};
+    const int32_t minutes = m_bduorzst ? 5 * int32_t{m_5zstans.jyminlen} : int32_t{HostDistance()};
     if (minutes <= 0 || right <= L) return false;
-    const int32_t last = std::min(static_cast<int32_t>(m_MinuteData.size()), minutes) - 1;
+    const int32_t last = std::min(static_cast<int32_t>(points.size()), minutes) - 1;
     // The first key shows the cross-hair on the latest minute; later ones
     // move it a minute.
     int32_t minute = last;

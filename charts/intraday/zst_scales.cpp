@@ -30,7 +30,6 @@ float EZavZstView::VolumePaneTop() const {
 }
 
 void EZavZstView::calIt() {
-    if (m_MinuteData.empty()) return;
     m_nlastrightblank = static_cast<int32_t>(m_nrightblank);
     m_nlastleftblank = m_nleftblank;
     ComputeScales();
@@ -49,7 +48,8 @@ void EZavZstView::ComputeScales() {
 
     // B. Extremes; five-day points without a price take their day's close.
     int32_t V = 0;
-    uint32_t C1 = 0, C0 = pts.front().activeCapital;
+    // Without points the scales follow the snapshot alone.
+    uint32_t C1 = 0, C0 = pts.empty() ? 0 : pts.front().activeCapital;
     const int64_t perDay = m_5zstans.jyminlen < 1 ? 240 : m_5zstans.jyminlen;
     for (size_t i = 0; i < pts.size(); ++i) {
         Minute_Unit& p = pts[i];
@@ -81,15 +81,18 @@ void EZavZstView::ComputeScales() {
     const float band = dev + 0.15f * close;
 
     // D. Repair pass and the range of the points.
-    Minute_Unit& first = pts.front();
-    if (first.now < 0.001f) first.now = first.average = close;
-    if (first.average < 0.001f || std::fabs(first.average - close) > band) first.average = close;
+    if (!pts.empty()) {
+        Minute_Unit& first = pts.front();
+        if (first.now < 0.001f) first.now = first.average = close;
+        if (first.average < 0.001f || std::fabs(first.average - close) > band)
+            first.average = close;
+        hi = std::max(first.now, first.average);
+        lo = std::min(first.now, first.average);
+    }
     for (size_t i = 1; i < pts.size(); ++i) {
         float& a = pts[i].average;
         if (a < 0.001f || std::fabs(a - close) > band) a = pts[i - 1].average;
     }
-    hi = std::max(first.now, first.average);
-    lo = std::min(first.now, first.average);
     for (size_t i = 1; i < pts.size(); ++i) {
         Minute_Unit& p = pts[i];
         if (p.now < 0.0001f) p.now = pts[i - 1].now;

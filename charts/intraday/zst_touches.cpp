@@ -81,7 +81,9 @@ int32_t EZavZstView::MinuteIndexAt(float x) const {
     const float L = static_cast<float>(m_nleftblank);
     const float D = static_cast<float>(viewWidth - m_nleftblank) - m_nrightblank;
     if (m_bduorzst) {
-        const int32_t N5 = int32_t{m_5zstans.recentnum} * int32_t{m_5zstans.jyminlen};
+        // Five columns of a day each, as the drawing lays them out, however
+        // many days the answer held: a column without a day reads nothing.
+        const int32_t N5 = 5 * int32_t{m_5zstans.jyminlen};
         return SaturatingIndex((x - L) * static_cast<float>(N5) / D);
     }
     const float M = static_cast<float>(HostDistance());
@@ -91,9 +93,10 @@ int32_t EZavZstView::MinuteIndexAt(float x) const {
 float EZavZstView::GetYFromXPos(float x) const {
     int32_t i = MinuteIndexAt(x);
     float price = currInfo.closeP;
-    if (!m_MinuteData.empty()) {
-        i = std::clamp(i, 0, static_cast<int32_t>(m_MinuteData.size()) - 1);
-        price = m_MinuteData[static_cast<size_t>(i)].now;
+    const auto& points = ShownPoints();
+    if (!points.empty()) {
+        i = std::clamp(i, 0, static_cast<int32_t>(points.size()) - 1);
+        price = points[static_cast<size_t>(i)].now;
     }
     if (m_bduorzst) {
         // A broken header (no or negative minutes a day) puts every point
@@ -108,21 +111,22 @@ float EZavZstView::GetYFromXPos(float x) const {
 void EZavZstView::showCrossInfo(float x) {
     const int32_t realcursor = std::max(MinuteIndexAt(x), 0);
     int32_t cursor = realcursor;
-    const auto count = static_cast<int32_t>(m_MinuteData.size());
+    const auto count = static_cast<int32_t>(ShownPoints().size());
     if (count > 0 && realcursor > count - 1) cursor = count - 1;
     showzstDetail(cursor, realcursor);
 }
 
 void EZavZstView::showzstDetail(int32_t cursor, int32_t realcursor) {
-    if (m_bhisflag || m_MinuteData.empty()) return;
-    const auto count = static_cast<int32_t>(m_MinuteData.size());
+    const auto& points = ShownPoints();
+    if (m_bhisflag || points.empty()) return;
+    const auto count = static_cast<int32_t>(points.size());
     if (!(m_bzszqmode && m_bdynaMode)) {
         if (zstCross->showFlag) zstCross->SetVol("");
         AutoProcessTitle();
         return;
     }
     // A cursor from outside the points reads the nearest one.
-    const Minute_Unit& p = m_MinuteData[static_cast<size_t>(std::clamp(cursor, 0, count - 1))];
+    const Minute_Unit& p = points[static_cast<size_t>(std::clamp(cursor, 0, count - 1))];
     const float c = currInfo.closeP;
     const char* field = p.now > c ? "HQ_KPCOLOR" : p.now < c ? "HQ_KNCOLOR" : "HQ_LEVELCOLOR";
     ui::Label& price = *titleArray[kPriceLabel];

@@ -10,6 +10,7 @@
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
+#include "ui/pass_tally.h"
 #include "ui/recording_context.h"
 #include "ui/view_renderer.h"
 
@@ -86,6 +87,58 @@ void RootHost::RunAllPasses() {
 }
 
 void RootHost::SetNeedsCompose() { InvalidateAll(); }
+
+namespace {
+
+std::string ClassCounts(const std::map<std::string, int>& counts) {
+    std::string out;
+    for (const auto& [name, count] : counts) {
+        if (!out.empty()) out += ", ";
+        out += name;
+        if (count > 1) out += " x" + std::to_string(count);
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+}  // namespace
+
+std::string RestReport::Describe() const {
+    std::string out = atRest ? "at rest after " : "not at rest: still asking after ";
+    out += std::to_string(passes) + (passes == 1 ? " pass" : " passes");
+    if (passes > 0)
+        out += "; the last laid out " + ClassCounts(laidOut) + " and drew " + ClassCounts(drawn);
+    return out;
+}
+
+RestReport RunPassesToRest(int maxPasses) {
+    RestReport report;
+    while (g_passScheduled && report.passes < maxPasses) {
+        PassTally tally;
+        // The pass posted on the run loop still runs later; it finds
+        // nothing left to do.
+        g_passScheduled = false;
+        auto hosts = Hosts();
+        for (RootHost* host : hosts) {
+            if (std::find(Hosts().begin(), Hosts().end(), host) == Hosts().end()) continue;
+            host->RunPass();
+            View* root = host->rootView();
+            if (!root) continue;
+            // The marked views draw as for a painter; where they drew is
+            // the host's to paint.
+            Region drawn;
+            ViewRenderer::Prepare(*root, root->transformToSuperview(), drawn);
+            if (drawn.IsAll())
+                host->InvalidateAll();
+            else
+                for (const Rect& r : drawn.rects()) host->InvalidateRootRect(r);
+        }
+        ++report.passes;
+        report.laidOut = tally.laidOut();
+        report.drawn = tally.drawn();
+    }
+    report.atRest = !g_passScheduled;
+    return report;
+}
 
 void RootHost::InvalidateAll() {
     m_dirty.AddAll();

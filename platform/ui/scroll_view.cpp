@@ -68,12 +68,16 @@ double ScrollView::Axis::At(double t) const {
     return start + (end - start) * (1 - u * u * u);
 }
 
+// An unchanged size or inset marks nothing: a view that sets its content
+// size from its own layout would otherwise be laid out again on every pass.
 void ScrollView::setContentSize(Size size) {
+    if (size == m_contentSize) return;
     m_contentSize = size;
     setNeedsLayout();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& inset) {
+    if (inset == m_inset) return;
     m_inset = inset;
     setNeedsLayout();
 }

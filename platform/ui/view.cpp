@@ -6,10 +6,36 @@
 #include "ui/animation.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
+#include "ui/pass_tally.h"
 #include "ui/recording_context.h"
 #include "ui/root_host.h"
 
 namespace ui {
+
+namespace {
+
+// The innermost open tally; the main thread's, as the views are.
+PassTally* g_tally = nullptr;
+
+}  // namespace
+
+PassTally::PassTally() : m_outer(g_tally) { g_tally = this; }
+
+PassTally::~PassTally() { g_tally = m_outer; }
+
+void PassTally::NoteLayout(const View& view) {
+    for (PassTally* t = g_tally; t; t = t->m_outer) {
+        ++t->m_layouts;
+        ++t->m_laidOut[view.className()];
+    }
+}
+
+void PassTally::NoteDraw(const View& view) {
+    for (PassTally* t = g_tally; t; t = t->m_outer) {
+        ++t->m_draws;
+        ++t->m_drawn[view.className()];
+    }
+}
 
 View::View() = default;
 
@@ -324,6 +350,7 @@ void View::MarkBranchForLayout() {
 void View::layoutIfNeeded() {
     if (m_needsLayout) {
         m_needsLayout = false;
+        if (g_tally) PassTally::NoteLayout(*this);
         layoutSubviews();
     }
     if (!m_branchNeedsLayout) return;
@@ -381,6 +408,7 @@ const std::vector<DrawCall>& View::drawnContent() {
             drawRect(m_bounds);
         }
         ++m_drawCount;
+        if (g_tally) PassTally::NoteDraw(*this);
         if (m_content)
             *m_content = recorder.TakeCalls();
         else

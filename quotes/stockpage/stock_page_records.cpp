@@ -224,8 +224,10 @@ std::optional<FiveDayAnswer> ReadFiveDayAnswer(const platform::Data& data) {
     const int16_t received = I16(data, 67);
     const int perDay = received < 1 ? 240 : received;
     const int taken = int(a.points.size());
-    const int q = taken / perDay;
-    const int days = q + (q * perDay < taken ? 1 : 0);
+    // The points run newest day first with that day's minutes so far (none
+    // before its open), then whole days: they fill the newest day and one
+    // older day for each whole day of minutes.
+    const int days = taken == 0 ? 0 : taken / perDay + 1;
     for (int day = days; day < kept; ++day) {
         h.ldate[size_t(day)] = 0;
         h.fClose[size_t(day)] = 0;

@@ -1,5 +1,7 @@
 #include "full_tick_screen.h"
 
+#include <array>
+
 #include "colour_info.h"
 #include "device/main_screen.h"
 #include "frame_theme.h"
@@ -31,6 +33,18 @@ int FullListMarkWidth(int16_t type) {
     if (type == kMarketTypeStock) return 20;
     return 35;
 }
+
+// The four columns of a row of width W and height R: time, price, volume
+// and the deal mark (M wide).
+std::array<ui::Rect, 4> ColumnFrames(double W, double R, double M, bool index) {
+    return {ui::Rect{W / 8, 2, 55, R - 4}, ui::Rect{W / 2 - 20, 2, 100, R - 4},
+            index ? ui::Rect{W / 2, 2, 3 * W / 8 - 5, R - 4}
+                  : ui::Rect{W / 2, 2, 3 * W / 8 - M - 5, R - 4},
+            ui::Rect{7 * W / 8 - M, 2, M, R - 2}};
+}
+
+constexpr ui::TextAlignment kColumnAlign[] = {ui::TextAlignment::kLeft, ui::TextAlignment::kLeft,
+                                              ui::TextAlignment::kRight, ui::TextAlignment::kRight};
 
 }  // namespace
 
@@ -185,6 +199,7 @@ void EZavFullTickController::FetchTickInfo(const platform::Dictionary& security)
         // Refused: no answer will come, so nothing stays outstanding.
         m_bloading = false;
         if (m_progressInd) m_progressInd->stopAnimating();
+        ShowEmptyList();
     }
 }
 
@@ -206,6 +221,50 @@ void EZavFullTickController::OnHQTickRecive(const platform::Dictionary& answer) 
     }
     m_bloading = false;
     if (m_progressInd) m_progressInd->stopAnimating();
+    ShowEmptyList();
+}
+
+ui::Font EZavFullTickController::RowFont() const {
+    const float size = m_PosInfo ? m_PosInfo->GGKPanKou_Font() : 12;
+    return shell::zavFontOfSize(size > 0 ? size : 12,
+                                m_PosInfo && m_PosInfo->GGKPanKou_FontBold() != 0);
+}
+
+void EZavFullTickController::ShowEmptyList() {
+    if (!isViewLoaded()) return;
+    if (!m_tickarr.empty()) {
+        if (m_emptyList) m_emptyList->setHidden(true);
+        return;
+    }
+    if (!m_emptyList) {
+        const double W = view()->bounds().width();
+        const double R = m_rowheight;
+        const core::ColourInfo* c = m_ColourInfo.get();
+        const ui::Font font = RowFont();
+        m_emptyList = ui::MakeView<ui::View>(ui::Rect{0, 0, W, 3 * R});
+        m_emptyList->setUserInteractionEnabled(false);
+        const auto frames =
+            ColumnFrames(W, R, FullListMarkWidth(TickMarketType(mySetcode)), zsFlag);
+        const char* const titles[] = {"时间", "价格", "成交量"};
+        for (size_t i = 0; i < std::size(titles); ++i) {
+            auto title = std::make_shared<ui::Label>(frames[i]);
+            title->setText(titles[i]);
+            title->setFont(font);
+            title->setTextAlignment(kColumnAlign[i]);
+            title->setTextColor(
+                shell::TableColour(c, core::ColourProperty::hq_time_textColor, ui::Color::Gray()));
+            m_emptyList->addSubview(title);
+        }
+        auto line = std::make_shared<ui::Label>(ui::Rect{0, 2 * R, W, R});
+        line->setText(kNoTicksText);
+        line->setFont(font);
+        line->setTextAlignment(ui::TextAlignment::kCenter);
+        line->setTextColor(
+            shell::TableColour(c, core::ColourProperty::hq_textColor, ui::Color::Black()));
+        m_emptyList->addSubview(line);
+        view()->addSubview(m_emptyList);
+    }
+    m_emptyList->setHidden(false);
 }
 
 int EZavFullTickController::numberOfRowsInSection(ui::TableView&, int) {
@@ -220,24 +279,15 @@ ui::TableViewCellPtr EZavFullTickController::cellForRowAtIndexPath(ui::TableView
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(kTickCellId);
         cell->setBackgroundColor(ui::Color::Clear());
-        const float size = m_PosInfo ? m_PosInfo->GGKPanKou_Font() : 12;
-        const ui::Font font = shell::zavFontOfSize(
-            size > 0 ? size : 12, m_PosInfo && m_PosInfo->GGKPanKou_FontBold() != 0);
-        const double M = FullListMarkWidth(TickMarketType(mySetcode));
-        const bool index = zsFlag;
-        const ui::Rect frames[] = {{W / 8, 2, 55, R - 4},
-                                   {W / 2 - 20, 2, 100, R - 4},
-                                   index ? ui::Rect{W / 2, 2, 3 * W / 8 - 5, R - 4}
-                                         : ui::Rect{W / 2, 2, 3 * W / 8 - M - 5, R - 4},
-                                   {7 * W / 8 - M, 2, M, R - 2}};
-        const ui::TextAlignment align[] = {ui::TextAlignment::kLeft, ui::TextAlignment::kLeft,
-                                           ui::TextAlignment::kRight, ui::TextAlignment::kRight};
+        const ui::Font font = RowFont();
+        const auto frames =
+            ColumnFrames(W, R, FullListMarkWidth(TickMarketType(mySetcode)), zsFlag);
         for (int i = 0; i < 4; ++i) {
-            auto label = std::make_shared<ui::Label>(frames[i]);
+            auto label = std::make_shared<ui::Label>(frames[size_t(i)]);
             label->setTag(kTimeTag + i);
             label->setBackgroundColor(ui::Color::Clear());
             label->setFont(font);
-            label->setTextAlignment(align[i]);
+            label->setTextAlignment(kColumnAlign[i]);
             cell->addSubview(label);
         }
     }

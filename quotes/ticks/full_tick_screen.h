@@ -16,6 +16,7 @@
 #include "screen_registry.h"
 #include "stock_page_records.h"
 #include "ui/activity_indicator.h"
+#include "ui/font.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
 #include "value/value.h"
@@ -32,6 +33,8 @@ inline constexpr char kFullTickScreenKey[] = "ZavFullTickController";
 inline constexpr char kFullTickRouteKey[] = "HQ_TICK";
 // The table's tag in the screen's view.
 inline constexpr int kTickTableTag = 8;
+// The line an answer without ticks shows under the column titles.
+inline constexpr char kNoTicksText[] = "暂无分笔明细";
 
 class EZavFullTickController : public ui::ViewController,
                                public ui::TableViewDataSource,
@@ -74,6 +77,10 @@ protected:
 private:
     class Receiver;
     void ConfigureCell(ui::TableViewCell& cell, const TickInfo& tick);
+    ui::Font RowFont() const;
+    // Once an answer (or a refusal) leaves the list empty, the column
+    // titles and a line saying so show instead of a blank page.
+    void ShowEmptyList();
     void ShowName(const std::string& name);
 
     std::shared_ptr<core::ColourInfo> m_ColourInfo;
@@ -96,6 +103,7 @@ private:
     double m_rowheight = 20;
     std::shared_ptr<ui::TableView> m_etick;
     std::shared_ptr<ui::ActivityIndicator> m_progressInd;
+    std::shared_ptr<ui::View> m_emptyList;
 };
 
 class ZavFullTickController : public EZavFullTickController {

@@ -83,13 +83,45 @@ TEST(ZstDataEntry, ForeignFuturesLoseTheLastMinutesVolume) {
     EXPECT_NE(c.view->minuteData().front().nowvol, 0);
 }
 
-TEST(ZstDataEntry, EmptyAnswerEmptiesThePointsWithoutScaling) {
+// An answer without points (a day not open yet) replaces what the chart
+// showed: no line, and the scales of its own snapshot.
+TEST(ZstDataEntry, EmptyAnswerClearsTheLineAndScalesToItsSnapshot) {
     Chart c(true, true);
     c.view->showMinute(Day(10, 10.0f), Snapshot(1, "600001", 10.0f));
-    const float top = c.view->maxPrice();
+    ASSERT_FALSE(StrokesIn(*c.Draw(), ColourOfField("HQ_NOWLINECOLOR")).empty());
     c.view->showMinute({}, Snapshot(1, "600001", 20.0f));
     EXPECT_TRUE(c.view->minuteData().empty());
-    EXPECT_EQ(c.view->maxPrice(), top);
+    EXPECT_TRUE(c.view->needsDisplay());
+    EXPECT_TRUE(StrokesIn(*c.Draw(), ColourOfField("HQ_NOWLINECOLOR")).empty());
+    // Two floored steps of 0.01 either side of the close.
+    EXPECT_FLOAT_EQ(c.view->maxPrice(), 20.02f);
+    EXPECT_FLOAT_EQ(c.view->minPrice(), 19.98f);
+    EXPECT_EQ(c.view->maxVol(), 0);
+}
+
+// The hosts switch between one and five days before they ask for the
+// other answer: until it comes, the points of the other mode are not drawn.
+TEST(ZstDataEntry, PointsOfTheOtherModeAreNotDrawn) {
+    Chart c(true, true);
+    const ui::Color line = ColourOfField("HQ_NOWLINECOLOR");
+    c.view->showMinute(Day(100, 10.0f), Snapshot(1, "600001", 10.0f));
+    ASSERT_FALSE(StrokesIn(*c.Draw(), line).empty());
+    c.view->m_bduorzst = true;
+    EXPECT_TRUE(StrokesIn(*c.Draw(), line).empty());
+    c.view->m_bduorzst = false;
+    EXPECT_FALSE(StrokesIn(*c.Draw(), line).empty());
+
+    charts::mp_5zst_ans h;
+    h.recentnum = 1;
+    h.jyminlen = 240;
+    h.num = 100;
+    h.ldate[0] = 20261215;
+    h.fClose[0] = 10.0f;
+    c.view->m_bduorzst = true;
+    c.view->show5Minute(Day(100, 11.0f), h, Snapshot(1, "600001", 10.0f));
+    ASSERT_FALSE(StrokesIn(*c.Draw(), line).empty());
+    c.view->m_bduorzst = false;
+    EXPECT_TRUE(StrokesIn(*c.Draw(), line).empty());
 }
 
 namespace {

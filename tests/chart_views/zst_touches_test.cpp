@@ -144,6 +144,51 @@ TEST(ZstTouches, RightOfTheLastPointReadsItWithoutAVolume) {
     EXPECT_EQ(r.cross().volLabel()->text(), "");
 }
 
+// The five-day chart draws five columns of a day each, oldest first. The
+// cross-hair reads the day drawn in the column under it and, in a column
+// without a day (the newest day before its open, or the days a young
+// security has not had), the last minute without a volume.
+TEST(ZstTouches, FiveDayCrossHairReadsTheDayDrawnInItsColumn) {
+    struct Case {
+        int days, withMinutes;  // days of the answer, of them with minutes
+        int column;
+        const char* price;
+        const char* volume;
+    } cases[] = {
+        {5, 4, 0, "14.00", "400"}, {5, 4, 3, "11.00", "100"}, {5, 4, 4, "11.00", ""},
+        {2, 2, 0, "12.00", "200"}, {2, 2, 1, "11.00", "100"}, {2, 2, 3, "11.00", ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.days) + " days, column " + std::to_string(k.column));
+        Rig r;
+        r.view->m_bduorzst = true;
+        charts::mp_5zst_ans h;
+        h.recentnum = static_cast<int16_t>(k.days);
+        h.jyminlen = 240;
+        h.num = static_cast<int16_t>(240 * k.withMinutes);
+        // Newest day first, as answers list them; the day before the
+        // newest with minutes at 11, the one before at 12, ...
+        std::vector<Minute_Unit> answer;
+        for (int day = 1; day <= k.withMinutes; ++day)
+            for (int j = 0; j < 240; ++j)
+                answer.push_back(Point(static_cast<int16_t>(571 + j),
+                                       10.0f + static_cast<float>(day),
+                                       10.0f + static_cast<float>(day), 100 * day));
+        for (size_t i = 0; i < 5; ++i) {
+            h.ldate[i] = 20261215 - static_cast<int32_t>(i);
+            h.fClose[i] = 10.0f;
+        }
+        r.view->show5Minute(answer, h, r.quote);
+        r.Draw();
+        r.driver.RunTurn();
+        // A 590-point plot of five 118-point columns from x = 5.
+        r.Tap(5 + 118 * (k.column + 0.5));
+        ASSERT_TRUE(r.cross().showFlag);
+        EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), k.price);
+        EXPECT_EQ(r.cross().volLabel()->text(), k.volume);
+    }
+}
+
 TEST(ZstTouches, DragMovesAShownCrossHairPinnedToThePlot) {
     Rig r;
     r.driver.Drag({100, 120}, {200, 120});

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/pass_tally.h"
 #include "ui/scroll_view.h"
 #include "ui/test_driver.h"
 
@@ -303,6 +305,71 @@ TEST(ScrollViews, IndicatorsShowWhileScrollingAndFadeAfter) {
     EXPECT_TRUE(bars().empty());
     s.scroll->setShowsVerticalScrollIndicator(true);
     EXPECT_EQ(bars().size(), 1u);  // flashed
+}
+
+// A block of text that scrolls: its layout sets the content size from its
+// width, as text views do.
+class FittedText : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    std::string className() const override { return "FittedText"; }
+    void layoutSubviews() override {
+        ++layouts;
+        setContentSize({bounds().width(), 3 * bounds().height()});
+    }
+    int layouts = 0;
+};
+
+// A content size or inset set again unchanged posts no layout, so a view
+// that sets them from its own layout comes to rest; a changed one lays the
+// view out again.
+TEST(ScrollViews, AnUnchangedContentSizeOrInsetPostsNoLayout) {
+    TestDriver driver;
+    auto root = MakeView<View>();
+    auto text = MakeView<FittedText>(Rect(0, 0, 300, 200));
+    root->addSubview(text);
+    driver.setRootView(root);
+    driver.RunTurn();
+    const RestReport rest = RunPassesToRest();
+    EXPECT_TRUE(rest.atRest) << rest.Describe();
+    // The first layout sets the content size, which lays it out once more.
+    EXPECT_EQ(text->layouts, 2);
+    const int passes = driver.passCount();
+    driver.AdvanceClock(1000);
+    EXPECT_EQ(driver.passCount(), passes);
+    EXPECT_EQ(text->contentSize(), (Size{300, 600}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        int layouts;
+    };
+    const Case cases[] = {
+        {"the same size",
+         [&] {
+             text->setContentSize({300, 600});
+         },
+         0},
+        {"the same inset", [&] { text->setContentInset({}); }, 0},
+        {"a new inset",
+         [&] {
+             text->setContentInset({10, 0, 10, 0});
+         },
+         1},
+        // A new height lays the view out; the new content size it sets
+        // lays it out once more, and that one sets it unchanged.
+        {"a new frame", [&] { text->setFrame(Rect(0, 0, 300, 250)); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = text->layouts;
+        c.set();
+        EXPECT_EQ(text->needsLayout(), c.layouts > 0);
+        driver.RunTurn();
+        EXPECT_EQ(text->layouts, before + c.layouts);
+        EXPECT_TRUE(RunPassesToRest().atRest);
+    }
+    EXPECT_EQ(text->contentSize(), (Size{300, 750}));
 }
 
 }  // namespace

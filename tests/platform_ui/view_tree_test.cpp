@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ui/pass_tally.h"
 #include "ui/test_driver.h"
 #include "ui/view.h"
 
@@ -258,6 +259,86 @@ TEST(ViewTree, DumpAndFindByTagClassAndText) {
     EXPECT_EQ(driver.FindByTag(5), a.get());
     EXPECT_EQ(driver.FindByClass("View").size(), 3u);
     EXPECT_EQ(driver.FindByText("nothing"), nullptr);
+}
+
+// A view that asks again from its own layout or drawing, a given number of
+// times (-1: every time).
+class AskingView : public View {
+public:
+    AskingView(const char* name, int layoutAsks, int drawAsks)
+        : View(Rect(0, 0, 40, 40)), m_name(name), m_layoutAsks(layoutAsks), m_drawAsks(drawAsks) {}
+    std::string className() const override { return m_name; }
+    void layoutSubviews() override {
+        if (m_layoutAsks != 0) {
+            if (m_layoutAsks > 0) --m_layoutAsks;
+            setNeedsLayout();
+        }
+    }
+    void drawRect(const Rect&) override {
+        if (m_drawAsks != 0) {
+            if (m_drawAsks > 0) --m_drawAsks;
+            setNeedsDisplay();
+        }
+    }
+
+private:
+    std::string m_name;
+    int m_layoutAsks, m_drawAsks;
+};
+
+// The rest check runs only the passes the tree asks for: a tree that asks
+// a few times comes to rest, one that asks on every pass does not and the
+// report names the view, by what it did.
+TEST(ViewTree, PassesComeToRestOrNameTheViewThatKeepsAsking) {
+    struct Case {
+        const char* name;
+        int layoutAsks, drawAsks;
+        bool atRest;
+        const char* named;  // in the report of the last pass
+    };
+    const Case cases[] = {
+        {"Quiet", 0, 0, true, ""},
+        {"TwiceLaidOut", 2, 0, true, ""},
+        {"TwiceDrawn", 0, 2, true, ""},
+        {"LaysOutForEver", -1, 0, false, "laid out LaysOutForEver and drew nothing"},
+        {"DrawsForEver", 0, -1, false, "laid out nothing and drew DrawsForEver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDriver driver;
+        auto root = MakeView<View>();
+        root->addSubview(std::make_shared<AskingView>(c.name, c.layoutAsks, c.drawAsks));
+        driver.setRootView(root);
+        const RestReport rest = RunPassesToRest();
+        EXPECT_EQ(rest.atRest, c.atRest) << rest.Describe();
+        if (c.atRest) {
+            EXPECT_LT(rest.passes, kRestPasses);
+            // Once at rest the run loop has no pass left to run.
+            const RestReport again = RunPassesToRest();
+            EXPECT_EQ(again.passes, 0) << again.Describe();
+        } else {
+            EXPECT_EQ(rest.passes, kRestPasses);
+            EXPECT_NE(rest.Describe().find(c.named), std::string::npos) << rest.Describe();
+        }
+    }
+    // A tally counts what the views did while it was open, inner ones for
+    // the outer ones too.
+    TestDriver driver;
+    auto root = MakeView<CountingView>();
+    driver.setRootView(root);
+    PassTally outer;
+    {
+        PassTally inner;
+        driver.RunTurn();
+        driver.Render();
+        EXPECT_EQ(inner.layouts(), 1);
+        EXPECT_EQ(inner.draws(), 1);
+        EXPECT_EQ(inner.laidOut().at("View"), 1);
+    }
+    root->setNeedsLayout();
+    driver.RunTurn();
+    EXPECT_EQ(outer.layouts(), 2);
+    EXPECT_EQ(outer.draws(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // opens it.
 #include "full_tick_screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../shell_screens/screen_fixture.h"
@@ -133,6 +134,54 @@ TEST_F(FullTickScreenTest, ErrorEmptyCutAndRefusedAnswers) {
     screen->OnTime();
     EXPECT_FALSE(screen->loading());
     EXPECT_FALSE(screen->spinner()->isAnimating());
+}
+
+// A list without ticks is not a blank page: once the answer (or a refused
+// request) leaves it empty, the column titles and a line saying so are
+// drawn; ticks arriving later take their place.
+TEST_F(FullTickScreenTest, AnEmptyListShowsColumnTitlesAndALineSayingSo) {
+    auto drawn = [this] {
+        const std::vector<std::string> texts = m_driver.Record()->Texts();
+        auto has = [&](const char* t) {
+            return std::find(texts.begin(), texts.end(), t) != texts.end();
+        };
+        return has("时间") && has("价格") && has("成交量") && has(quotes::kNoTicksText);
+    };
+    struct Case {
+        const char* what;
+        platform::Dictionary answer;  // empty: the request is refused
+    };
+    const Case cases[] = {
+        {"no ticks", FullTickScreenAnswer(TickData(0))},
+        {"an error before any ticks", FullTickScreenAnswer(Data{}, 3)},
+        {"refused", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_fake->SetAccept(c.answer.Empty() ? 0 : 1);
+        auto screen = Show(Security());
+        ASSERT_TRUE(screen);
+        if (!c.answer.Empty()) {
+            // Waiting for the answer: the spinner, no verdict yet.
+            EXPECT_FALSE(drawn());
+            ASSERT_TRUE(m_fake->Answer(Last(), c.answer));
+        }
+        m_driver.RunTurn();
+        EXPECT_TRUE(drawn());
+        EXPECT_TRUE(screen->ticks().empty());
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
+    m_fake->SetAccept(1);
+    auto screen = Show(Security());
+    ASSERT_TRUE(m_fake->Answer(Last(), FullTickScreenAnswer(TickData(0))));
+    m_driver.RunTurn();
+    ASSERT_TRUE(drawn());
+    screen->OnTime2();
+    ASSERT_TRUE(m_fake->Answer(Last(), FullTickScreenAnswer(TickData(3))));
+    m_driver.RunTurn();
+    EXPECT_FALSE(drawn());
+    EXPECT_EQ(screen->table()->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(FullTickScreenTest, RegistryKeyFollowsTheLockIndexAndAnEmptyListOpensNothing) {

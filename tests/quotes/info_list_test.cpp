@@ -14,6 +14,7 @@
 #include "info_detail_page.h"
 #include "text/text_encoding.h"
 #include "ui/navigation_controller.h"
+#include "ui/pass_tally.h"
 
 namespace {
 
@@ -205,6 +206,9 @@ TEST_F(InfoListTest, DetailPageShowsTitleAndTextAndGoesBack) {
         page->SetDetail("第一行\n第二行");
         EXPECT_EQ(page->titleLabel()->text(), "另一标题");
         EXPECT_EQ(page->textView()->text(), "第一行\n第二行");
+        // Shown, the page lays out and draws no more until something changes.
+        const ui::RestReport rest = ui::RunPassesToRest();
+        EXPECT_TRUE(rest.atRest) << rest.Describe();
         page->Back();
         m_driver.AdvanceClock(1000);
         EXPECT_EQ(nav->topViewController(), root.get());

@@ -251,9 +251,14 @@ TEST(StockPageAnswers, FiveDayHeaderKeepsTheDaysThePointsFill) {
         size_t points;
         int16_t days;
     };
+    // The points fill the newest day (with its minutes so far, none before
+    // its open) and then one older day for each whole day of minutes.
     const Case cases[] = {
-        {{9, 9, 9, 9, 9}, 240, 720, 3},  {{9, 9, 9, 9, 9}, 240, 721, 4},
-        {{9, 9, 9, 9, 9}, 0, 480, 2},     // minutes per day below 1 count as 240
+        {{9, 9, 9, 9, 9}, 240, 1200, 5},
+        {{9, 9, 9, 9, 9}, 240, 960, 5},  // the newest day has no minutes yet
+        {{9, 9, 9, 9, 9}, 240, 720, 4},
+        {{9, 9, 9, 9, 9}, 240, 721, 4},
+        {{9, 9, 9, 9, 9}, 0, 480, 3},     // minutes per day below 1 count as 240
         {{9, 0, 9, 0, 9}, 240, 1200, 3},  // days without a close are left out
         {{9, 9, 9, 9, 9}, 240, 0, 0},
     };
@@ -263,6 +268,10 @@ TEST(StockPageAnswers, FiveDayHeaderKeepsTheDaysThePointsFill) {
         ASSERT_TRUE(a);
         EXPECT_EQ(a->header.recentnum, c.days) << c.points << " points";
         EXPECT_EQ(a->header.jyminlen, c.perDay);
+        // The newest date stays first: each day keeps its own date.
+        if (c.days > 0) {
+            EXPECT_EQ(a->header.ldate[0], 20261211);
+        }
         for (int day = c.days; day < 5; ++day) EXPECT_EQ(a->header.ldate[size_t(day)], 0);
     }
     const auto gaps =

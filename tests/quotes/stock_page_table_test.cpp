@@ -7,6 +7,8 @@
 // information list's first fill.
 #include "stock_page_table.h"
 
+#include <cstring>
+
 #include "../shell_screens/screen_fixture.h"
 #include "kline_answer.h"
 #include "page_tab_bar.h"
@@ -14,6 +16,7 @@
 #include "position_info.h"
 #include "ranking_list_screen.h"
 #include "stock_page_view.h"
+#include "ui/recording_context.h"
 
 namespace {
 
@@ -224,8 +227,8 @@ TEST_F(StockPageTableTest, ATapOnAnInformationTabSurvivesAReloadUnderTheFinger) 
     Open("600100", 1);
     ASSERT_NE(page->m_xxdlseg, nullptr);
     ui::View* header = page->m_xxdlseg->superview();
-    const ui::Point p = page->m_xxdlseg->convertPointToView(
-        page->m_xxdlseg->segmentRect(1).Center(), nullptr);
+    const ui::Point p =
+        page->m_xxdlseg->convertPointToView(page->m_xxdlseg->segmentRect(1).Center(), nullptr);
     m_driver.TouchDown(1, p);
     page->m_TVContainer->reloadData();
     m_driver.RunTurn();
@@ -532,6 +535,113 @@ TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
     EXPECT_EQ(page->m_TVContainer->rectForRowAtIndexPath({0, 0}).size.height, 603);
     EXPECT_EQ(page->m_fxzstseg->alpha(), 0.0);
     EXPECT_EQ(page->fxt()->frame().size.height, 603 - page->m_gghqheight);
+}
+
+void PageTablePut(std::vector<uint8_t>& d, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+void PageTablePutF(std::vector<uint8_t>& d, size_t at, float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    PageTablePut(d, at, v, 4);
+}
+
+// A five-day answer as the server sends it: the dates newest first, each
+// with a close of 10, then for each day that has minutes (newest first)
+// `perDay` minutes at its price.
+std::vector<uint8_t> PageTableFiveDays(const std::vector<uint32_t>& dates, int perDay,
+                                       const std::vector<float>& dayPrices) {
+    const size_t n = dayPrices.size() * size_t(perDay);
+    std::vector<uint8_t> d(71 + 14 * n, 0);
+    PageTablePut(d, 0, 1, 2);
+    std::memcpy(&d[2], "600100", 6);
+    for (size_t i = 0; i < dates.size(); ++i) {
+        PageTablePut(d, 24 + 4 * i, dates[i], 4);
+        PageTablePutF(d, 44 + 4 * i, 10.0f);
+    }
+    PageTablePut(d, 64, uint32_t(dates.size()), 2);
+    PageTablePut(d, 67, uint32_t(perDay), 2);
+    PageTablePut(d, 69, uint32_t(n), 2);
+    size_t at = 71;
+    for (float price : dayPrices)
+        for (int j = 0; j < perDay; ++j, at += 14) {
+            PageTablePut(d, at, uint32_t(571 + j), 2);
+            PageTablePutF(d, at + 2, price);
+            PageTablePutF(d, at + 6, price);
+            PageTablePut(d, at + 10, 100, 4);
+        }
+    return d;
+}
+
+// A one-day answer without minutes (a day not open yet) and its quote block:
+// close 10, no volume.
+std::vector<uint8_t> PageTableDayNotOpen() {
+    std::vector<uint8_t> d(35 + 120, 0);
+    PageTablePut(d, 0, 1, 2);
+    d[28] = 1;
+    d[35 + 44] = 2;
+    PageTablePutF(d, 35 + 64, 10.0f);
+    return d;
+}
+
+// The strokes of the intraday chart's price line in one drawing of it.
+size_t PageTablePriceLineStrokes(charts::EZavZstView& zst) {
+    ui::RecordingContext rec;
+    {
+        ui::ScopedCurrentContext current(&rec);
+        zst.drawRect(zst.bounds());
+    }
+    const core::Colour c =
+        core::EZavGetData::GetUIColor(zst.eGetData()->colorcfg().Get("HQ_NOWLINECOLOR"));
+    const ui::Color line = ui::Color::FromRgb(c.r, c.g, c.b, c.a);
+    size_t n = 0;
+    for (const ui::DrawCall* call : rec.CallsOf(ui::DrawCall::Kind::kStrokePath))
+        if (call->state.strokeColor == line) ++n;
+    return n;
+}
+
+// Before the day's open the five-day answer lists today without minutes and
+// then four whole days: each day stands in its own column under its own
+// date, today's column is empty, and the cross-hair's columns are the
+// drawing's. Back on 分时 the one-day chart shows none of the five days,
+// and a one-day answer without minutes leaves it empty on the scale of its
+// own quote.
+TEST_F(StockPageTableTest, FiveDaysLabelEachDayWithItsDateAndLeaveNothingToTheOneDayChart) {
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    auto& bar = *page->m_fxzstseg;
+    charts::EZavZstView& zst = *page->zst();
+    bar.setSelectedSegmentIndex(1);  // 五日
+    ASSERT_TRUE(AnswerBars(
+        LastOf(4670), PageTableFiveDays({20261215, 20261214, 20261211, 20261210, 20261209}, 240,
+                                        {11, 12, 13, 14})));
+    m_driver.RunTurn();
+    EXPECT_EQ(zst.fiveDayHeader().recentnum, 5);
+    std::vector<std::string> labels;
+    for (int tag : {108, 101, 102, 103, 104}) labels.push_back(zst.timeLabel(tag)->text());
+    EXPECT_EQ(labels, (std::vector<std::string>{"12-09", "12-10", "12-11", "12-14", "12-15"}));
+    // Oldest first, 240 minutes a column: 12-09 at 14 ... 12-14 at 11.
+    ASSERT_EQ(zst.minuteData().size(), 960u);
+    for (size_t day = 0; day < 4; ++day) {
+        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240].now, 14.0f - float(day)) << day;
+        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240 + 239].now, 14.0f - float(day)) << day;
+    }
+    // The cross-hair spreads five days over the width as the drawing does.
+    EXPECT_EQ(int(zst.fiveDayHeader().recentnum) * zst.fiveDayHeader().jyminlen, 5 * 240);
+    EXPECT_GT(PageTablePriceLineStrokes(zst), 0u);
+    EXPECT_GT(zst.maxPrice(), 14.0f);
+
+    bar.setSelectedSegmentIndex(0);  // 分时
+    m_driver.RunTurn();
+    ASSERT_FALSE(zst.m_bduorzst);
+    EXPECT_EQ(PageTablePriceLineStrokes(zst), 0u);
+    ASSERT_TRUE(AnswerBars(LastOf(4653), PageTableDayNotOpen()));
+    m_driver.RunTurn();
+    EXPECT_TRUE(zst.minuteData().empty());
+    EXPECT_EQ(PageTablePriceLineStrokes(zst), 0u);
+    // The scale is the quote's, not the five days'.
+    EXPECT_LT(zst.maxPrice(), 10.5f);
+    EXPECT_GT(zst.minPrice(), 9.5f);
 }
 
 }  // namespace

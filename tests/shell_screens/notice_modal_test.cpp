@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "skin_fixture.h"
+#include "ui/pass_tally.h"
 #include "ui/recording_context.h"
 
 namespace {
@@ -154,10 +155,13 @@ TEST_F(NoticeModalTest, NoticeIsShownAsPlainText) {
     }
 }
 
-TEST_F(NoticeModalTest, LongNoticeScrollsInsideAPanelOfFixedSize) {
+TEST_F(NoticeModalTest, LongNoticeScrollsInsideAPanelOfFixedSizeThatComesToRest) {
     std::string notice;
     for (int i = 0; i < 60; ++i) notice += "第" + std::to_string(i) + "条：交易时间调整。\n";
     auto modal = Present(notice);
+    // Shown, the panel lays out and draws no more until something changes.
+    const ui::RestReport rest = ui::RunPassesToRest();
+    EXPECT_TRUE(rest.atRest) << rest.Describe();
     ui::ScrollView* box = modal->textView();
     EXPECT_EQ(modal->panel()->frame().height(), 400);
     EXPECT_EQ(box->frame().height(), 278);

@@ -11,6 +11,7 @@
 #include "main_frame.h"
 #include "runloop/run_loop.h"
 #include "ui/navigation_controller.h"
+#include "ui/pass_tally.h"
 #include "ui/segmented_control.h"
 #include "ui/view_controller.h"
 #ifdef CLIENT_WEB_ENGINE
@@ -142,6 +143,13 @@ void Walker::Settle() {
 bool Walker::Stop(const std::string& name, bool pictured) {
     Settle();
     if (std::string dead = DeadEnd(); !dead.empty()) return Fail("dead end: " + dead);
+    std::string shown = name;
+    if (const size_t at = shown.find("{skin}"); at != std::string::npos)
+        shown.replace(at, 6, m_skin);
+    // A settled screen lays out and draws no more while nothing changes: a
+    // view that asks again on every pass keeps the main thread busy.
+    if (const ui::RestReport rest = ui::RunPassesToRest(); !rest.atRest)
+        return Fail("the screen at " + shown + " is " + rest.Describe());
     std::string picture = pictured ? name : "";
     if (const size_t at = picture.find("{skin}"); at != std::string::npos)
         picture.replace(at, 6, m_skin);

@@ -2,8 +2,8 @@
 // what shows (the tabs, the segments, list rows, tiles, buttons and keys),
 // to every screen the client has, back again, and on to the next. The
 // picture run follows it and pictures each stop; the tour test follows it
-// and fails where a stop cannot be reached, where a route opens no screen
-// or a page is not found.
+// and fails where a stop cannot be reached, where a route opens no screen,
+// a page is not found or a screen does not come to rest.
 #pragma once
 
 #include <functional>

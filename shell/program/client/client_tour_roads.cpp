@@ -548,6 +548,22 @@ const std::vector<Road>& Roads() {
                Expect("CustomInputField"),
                Back(),
                Expect("AKTab")})},
+        // The stock page's tick panel (明细 beside the intraday chart) and,
+        // by a tap on it, the full tick list of the security.
+        {"full-ticks",
+         {"17-full-ticks-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {TapText("明细"), TapClass("DataFulltickComponent"),
+               Do("the full tick list",
+                  [](Walker& w) {
+                      return w.WaitFor("the full tick list", [&w] {
+                          return w.OfClass("EZavGgMainView").empty() &&
+                                 w.hand().FindVisibleText("600001") != nullptr;
+                      });
+                  }),
+               Stop("17-full-ticks-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
+               Expect("CustomInputField"), Back(), Expect("AKTab")})},
         {"option",
          {"25-option-board-{skin}"},
          {},

@@ -61,7 +61,9 @@ public:
     const std::string& failure() const { return m_failure; }
 
     // A stop: the screen settles (nothing pending for a moment), the log
-    // shows no dead end, then it is pictured under the name ("{skin}" in
+    // shows no dead end, the screen comes to rest (its layout and drawing
+    // passes stop asking for more; else the stop fails naming the views
+    // that keep asking), then it is pictured under the name ("{skin}" in
     // it stands for the skin; a name without it is pictured once).
     // A stop not pictured is only reached.
     bool Stop(const std::string& name, bool pictured = true);
