@@ -22,8 +22,14 @@ const ManagerTraits kTraits[] = {
      true, true},
 };
 
+// The manager is a light grouped table in every skin: white rows with black
+// and grey texts between light grey section bands, as its header titles in
+// the skin's detail colour expect.
 ui::Color LineColor() { return ui::Color::FromBytes(200, 199, 204); }
 ui::Color HeaderBack() { return ui::Color::FromBytes(239, 239, 244); }
+ui::Color RowBack() { return ui::Color::White(); }
+ui::Color RowText() { return ui::Color::Black(); }
+ui::Color RowGreyText() { return ui::Color::Gray(); }
 ui::Color AddTextColor() { return ui::Color::FromBytes(0, 122, 255); }
 
 constexpr int kTopLineTag = 30001;
@@ -258,12 +264,12 @@ ui::TableViewCellPtr ZavAccountManagerScreen::UserCell(ui::TableView& table) {
         return cell;
     auto cell = std::make_shared<ui::TableViewCell>("UserCell");
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-    cell->setBackgroundColor(TableBack());
+    cell->setBackgroundColor(RowBack());
     ui::View& content = cell->contentView();
     const double W = view()->bounds().width();
     if (m_variant == ManagerVariant::kWithoutUser) {
         AddLine(content, ui::Rect(0, 0, W, 0.5), LineColor());
-        content.addSubview(MakeLabel(ui::Rect(20, 0, 100, 25), "duz", 16, TableText()));
+        content.addSubview(MakeLabel(ui::Rect(20, 0, 100, 25), "duz", 16, RowText()));
         content.addSubview(
             MakeLabel(ui::Rect(20, 25, 100, 25), shell::DisplayText("未登录"), 12, DetailText()));
         content.addSubview(MakeLabel(ui::Rect(W - 80, 0, 40, 50), shell::DisplayText("登录"), 16,
@@ -275,12 +281,12 @@ ui::TableViewCellPtr ZavAccountManagerScreen::UserCell(ui::TableView& table) {
     core::ZavUserInfo* record = user();
     const platform::Value* nick = record ? record->m_data.Find("nick_name") : nullptr;
     content.addSubview(MakeLabel(ui::Rect(20, 5, 150, 20), record ? record->m_uid : std::string(),
-                                 16, TableText()));
+                                 16, RowText()));
     content.addSubview(MakeLabel(ui::Rect(20, 25, 100, 20),
-                                 nick ? nick->StringValue() : std::string(), 12, DetailText()));
+                                 nick ? nick->StringValue() : std::string(), 12, RowGreyText()));
     if (m_variant == ManagerVariant::kWithUser) {
         content.addSubview(MakeLabel(ui::Rect(W - 120, 0, 80, 50), shell::DisplayText("更多关联"),
-                                     16, DetailText(), ui::TextAlignment::kRight));
+                                     16, RowGreyText(), ui::TextAlignment::kRight));
         ui::SetCellAccessory(*cell, ui::CellAccessoryType::kDisclosureIndicator);
     }
     return cell;
@@ -293,7 +299,7 @@ ui::TableViewCellPtr ZavAccountManagerScreen::AddCell(ui::TableView& table, Mana
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(id);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-        cell->setBackgroundColor(TableBack());
+        cell->setBackgroundColor(RowBack());
         auto icon = std::make_shared<ui::ImageView>(
             locator() ? locator()->GetZavSkinImg2("ZavController_Resource", "add_new") : nullptr);
         icon->setFrame(ui::Rect(20, 15, 20, 20));
@@ -313,12 +319,12 @@ ui::TableViewCellPtr ZavAccountManagerScreen::ActionCell(ui::TableView& table, i
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>("ActionCell");
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-        cell->setBackgroundColor(TableBack());
+        cell->setBackgroundColor(RowBack());
         AddRowLines(*cell, view()->bounds().width());
     }
     ui::Label& label = cell->textLabel();
     label.setTextAlignment(ui::TextAlignment::kCenter);
-    label.setTextColor(TableText());
+    label.setTextColor(RowText());
     const bool locked = m_trade && m_trade->IsTradeLocked();
     label.setText(
         shell::DisplayText(row == 0 ? (locked ? "解锁交易" : "锁定交易") : "退出所有登录交易账号"));
@@ -339,13 +345,13 @@ ui::TableViewCellPtr ZavAccountManagerScreen::AccountCell(ui::TableView& table, 
     }
     cell->setDelegate(this);
     cell->setContainingTableView(&table);
-    cell->setBackgroundColor(TableBack());
-    cell->setSlidingContentBackgroundColor(TableBack());
+    cell->setBackgroundColor(RowBack());
+    cell->setSlidingContentBackgroundColor(RowBack());
     const ZavAccountInfoStruct& record = RecordsOf(kind)[size_t(path.row)];
     const TradeAccountKeys keys = KeysOf(record);
     const AccountRowState state = StateOf(keys);
     std::optional<std::string> tag = m_trade ? m_trade->BrokerTag(keys.qsid) : std::nullopt;
-    cell->Fill(record, tag.value_or(record.qsid), state, TableText(), DetailText());
+    cell->Fill(record, tag.value_or(record.qsid), state, RowText(), RowGreyText());
     const bool loggedIn = state != AccountRowState::kNotLoggedIn;
     if (kind == ManagerSection::kBound)
         cell->setRightUtilityButtons(loggedIn ? rightButtonsWithBindExit()

@@ -17,6 +17,7 @@
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
+#include "zav_util.h"
 
 namespace {
 
@@ -431,6 +432,51 @@ TEST_F(AccountManagersTest, RowsShowTheirStateAndTheButtonsThatFit) {
               ZavAccountManagerTableViewCell::NotLoggedInColor());
     EXPECT_FALSE(Row(1, 0)->currentOnLine()->isHidden());
     EXPECT_TRUE(Row(1, 1)->currentOnLine()->isHidden());
+}
+
+// The managers are light screens whatever the skin: in the black skin of a
+// first start every row of every variant lies white between the light grey
+// bands, and each of its texts is dark enough to read there (logged-in and
+// logged-out accounts, the user row, the add and action rows).
+TEST_F(AccountManagersTest, RowsStayWhiteWithReadableTextsInTheBlackSkin) {
+    ASSERT_NE(core::ZavUtil::GetSkinScheme(), 0) << "a first start shows the black skin";
+    m_trade->clients = {Keys("T2")};
+    auto lightness = [](ui::Color c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+    for (ManagerVariant variant :
+         {ManagerVariant::kWithUser, ManagerVariant::kLimitUser, ManagerVariant::kWithoutUser}) {
+        SCOPED_TRACE(TraitsOf(variant).className);
+        Open(variant);
+        if (variant == ManagerVariant::kWithUser) AnswerBound({});
+        EXPECT_EQ(Table().backgroundColor(), ui::Color::FromBytes(239, 239, 244));
+        Table().layoutIfNeeded();
+        int texts = 0;
+        for (int section = 0; section < Table().numberOfSections(); ++section)
+            for (int row = 0; row < Table().numberOfRowsInSection(section); ++row) {
+                SCOPED_TRACE(testing::Message() << "row " << section << "." << row);
+                ui::TableViewCell* cell = Table().cellForRowAtIndexPath({section, row});
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->backgroundColor(), ui::Color::White());
+                if (!cell->contentView().backgroundColor().IsClear()) {
+                    EXPECT_EQ(cell->contentView().backgroundColor(), ui::Color::White());
+                }
+                std::vector<ui::Label*> labels;
+                std::vector<ui::View*> open = {&cell->contentView()};
+                while (!open.empty()) {
+                    ui::View* v = open.back();
+                    open.pop_back();
+                    if (auto* label = dynamic_cast<ui::Label*>(v)) labels.push_back(label);
+                    for (const ui::ViewPtr& sub : v->subviews()) open.push_back(sub.get());
+                }
+                for (ui::Label* label : labels) {
+                    if (label->text().empty() || label->isHidden()) continue;
+                    ++texts;
+                    EXPECT_LT(lightness(label->textColor()), 0.75) << label->text();
+                }
+            }
+        EXPECT_GE(texts, 6);
+        currentTab()->popToRootViewControllerAnimated(false);
+        Settle();
+    }
 }
 
 // On the narrowest screen a row's broker name and account show whole when

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "main_frame_fixture.h"
+#include "main_tab_host.h"
 #include "pack_paths.h"
 #include "settings_page.h"
 #include "ui/cell_accessory.h"
@@ -116,6 +117,37 @@ TEST_F(SettingsPageTest, MoreTabShowsTheLayoutsRowsWithTheirValues) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "更多");
     EXPECT_EQ(title->textColor(), shell::SchemeColor("TOPBAR", "TxtColor"));
+}
+
+// The list is longer than the room above the tab bar: its end lies under
+// the bar at rest, and scrolled to its end its last row stands wholly above
+// the bar, because the table ends where the bar begins.
+TEST_F(SettingsPageTest, MoreTabsLastRowScrollsWhollyAboveTheTabBar) {
+    LaunchToFrame();
+    SettingViewController* page = OpenSettingsTab();
+    ASSERT_NE(page, nullptr);
+    ui::TableView& table = *page->table();
+    ui::View* tabBar = dynamic_cast<shell::MainTabHost&>(*frame()->tabHost()).bar().tabBar();
+    ASSERT_NE(tabBar, nullptr);
+    const double barTop = tabBar->convertRectToView(tabBar->bounds(), nullptr).y();
+    const ui::Rect tableOnScreen = table.convertRectToView(table.bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(tableOnScreen.MaxY(), barTop) << "the table ends at the tab bar";
+
+    const int lastSection = table.numberOfSections() - 1;
+    const ui::IndexPath last{lastSection, table.numberOfRowsInSection(lastSection) - 1};
+    auto lastRowOnScreen = [&] {
+        const ui::Rect row = table.rectForRowAtIndexPath(last);
+        return table.convertRectToView(row, nullptr);
+    };
+    ASSERT_GT(lastRowOnScreen().MaxY(), barTop) << "at rest the list runs on under the bar";
+
+    table.setContentOffset(table.MaximumOffset());
+    Settle();
+    EXPECT_LE(lastRowOnScreen().MaxY(), barTop + 0.001);
+    EXPECT_GT(lastRowOnScreen().y(), tableOnScreen.y());
+    ui::TableViewCell* cell = table.cellForRowAtIndexPath(last);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->textLabel().text(), "关于");
 }
 
 TEST_F(SettingsPageTest, RowsOpenTheirScreensThroughTheRouters) {

@@ -44,6 +44,24 @@ bool IsDeadEnd(const std::string& line) {
     return false;
 }
 
+#ifdef CLIENT_WEB_ENGINE
+// Whether a web page's picture shows anything: the engine's frame from
+// before the document's first paint is one colour all over, the page's
+// own background then. A grid of samples tells them apart.
+bool PictureShowsContent(const ui::Image* picture) {
+    if (!picture || picture->PixelWidth() < 1 || picture->PixelHeight() < 1) return false;
+    constexpr int kSamples = 24;
+    const ui::Color first = picture->PixelAt(0, 0);
+    for (int i = 0; i < kSamples; ++i)
+        for (int j = 0; j < kSamples; ++j) {
+            const int x = (picture->PixelWidth() - 1) * i / (kSamples - 1);
+            const int y = (picture->PixelHeight() - 1) * j / (kSamples - 1);
+            if (picture->PixelAt(x, y) != first) return true;
+        }
+    return false;
+}
+#endif
+
 void Walk(ui::View* view, int depth, const std::function<void(ui::View*, int)>& visit) {
     if (!view) return;
     visit(view, depth);
@@ -157,11 +175,17 @@ bool Walker::Stop(const std::string& name, bool pictured) {
         picture.clear();
 #ifdef CLIENT_WEB_ENGINE
     // A web page draws from the engine's last picture of it: every page
-    // that shows takes a fresh one (waiting a little for one that has not
-    // drawn yet), so the picture holds what the engine shows now.
+    // that shows takes a fresh one, waiting a little for one that is still
+    // loading or shows only the engine's blank frame from before the
+    // document drew, so the picture holds what the page shows.
     for (ui::View* v : OfClass("WebView")) {
         auto* page = static_cast<ui::WebView*>(v);
-        m_hand.WaitUntil([page] { return page->RefreshSnapshot(); }, kFirstDrawMillis);
+        m_hand.WaitUntil(
+            [page] {
+                return !page->isLoading() && page->RefreshSnapshot() &&
+                       PictureShowsContent(page->snapshot().get());
+            },
+            kFirstDrawMillis);
     }
 #endif
     if (!picture.empty() && m_shot) m_shot(picture);
