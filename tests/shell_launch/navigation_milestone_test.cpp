@@ -185,6 +185,9 @@ TEST(NavigationMilestone, OverviewTilesAndSearchResultsOpenTheStockPage) {
         EXPECT_EQ(tab->viewControllers().size(), 1u);
         frame.CloseSearchController();
 
+        // The tab held here keeps its pages, and their refresh timers, alive:
+        // it goes before the services those timers read.
+        tab.reset();
         services.reset();
         screens.reset();
         delegate.reset();
