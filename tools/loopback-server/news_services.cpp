@@ -2,18 +2,22 @@
 // "ZX:NewsList" answers a column's articles ({"column": "yw"|"gs"|"sc"|"yb",
 // "page": n from 1}, ten a page, three pages a column) and
 // "ZX:NewsArticle" one article by its id ({"id": "yw-7"}). Every article
-// is invented from the securities table: its title, time, abstract, body
-// and the security it is about. Answers are JSON in GB18030, as every
+// is invented from the securities table: its title, abstract, body and the
+// security it is about; its time lies on the market's trading days, the
+// newest near the market clock's now. Answers are JSON in GB18030, as every
 // named-service answer.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "json_member.h"
+#include "loopback/exchange_time.h"
 #include "market_registrations.h"
 #include "service_replies.h"
 #include "securities.h"
 #include "text_convert.h"
+#include "trading_days.h"
 
 namespace loopback {
 namespace {
@@ -64,16 +68,42 @@ struct Article {
     const tools::SecurityRow* security = nullptr;
 };
 
+// The publication time of a column's article n (1 the newest): four a
+// trading day at fixed times of its own, the newest the last one not after
+// the market clock's now, the older ones going back over the market's
+// trading days; "yyyy-MM-dd HH:mm".
+std::string ArticleTime(const Column& column, int n, int64_t now) {
+    static const uint32_t kSlots[] = {16 * 60 + 40, 14 * 60 + 5, 11 * 60 + 20, 8 * 60 + 45};
+    const uint32_t shift = static_cast<uint32_t>(&column - kColumns) * 7;
+    const ExchangeTime at = ExchangeTimeAt(now);
+    uint32_t date = at.date;
+    if (!tools::IsTradingDay(false, date)) date = tools::TradingDaysFrom(false, date, -1);
+    size_t slot = 0;
+    // Today's slots still to come are not yet published.
+    while (date == at.date && slot < std::size(kSlots) &&
+           (kSlots[slot] + shift) * 60 > at.seconds)
+        ++slot;
+    for (int k = 1; k <= n; ++k) {
+        if (k > 1) ++slot;
+        if (slot == std::size(kSlots)) {
+            slot = 0;
+            date = tools::TradingDaysFrom(false, date, -1);
+        }
+    }
+    const uint32_t minute = kSlots[slot] + shift;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", date / 10000, date / 100 % 100,
+                  date % 100, minute / 60, minute % 60);
+    return text;
+}
+
 Article MakeArticle(const Column& column, int n) {
     const tools::SecurityRow& s = Subject(n * 7 + int(column.id[0]));
     Article a;
     a.id = std::string(column.id) + "-" + std::to_string(n);
     a.security = &s;
     a.title = s.name + column.verb;
-    char time[32];
-    std::snprintf(time, sizeof time, "2029-01-%02d %02d:%02d", 28 - n % 27, 9 + n % 6,
-                  (n * 13) % 60);
-    a.time = time;
+    a.time = ArticleTime(column, n, MarketWallMillis());
     a.abstract = s.name + "(" + s.code + ")" + column.verb + "，详见正文。";
     a.body = a.abstract + "\n本文为样本资讯，内容均为虚构，仅供演示。\n" + column.name + "栏目第" +
              std::to_string(n) + "篇。";

@@ -67,7 +67,10 @@ struct Security {
     float assets_per_share = 0;
     uint32_t industry = 0;  // 1-based number of the shared industry table
     uint32_t listed = 0;    // listing date YYYYMMDD; 0 for indexes
-    uint32_t ordinal = 0;   // place in the model's list
+    uint32_t ordinal = 0;   // place in the model's list (sectors: after the table's)
+    // A sector index: the ordinals of its member stocks (empty for every
+    // other security).
+    std::vector<uint32_t> members;
 };
 
 struct Level {
@@ -154,7 +157,15 @@ public:
 
     uint64_t seed() const { return seed_; }
     const std::vector<Security>& securities() const { return securities_; }
-    // Null when the model has no such security.
+    // The sector indexes (market 1): BK09NN, one per industry of the shared
+    // table, its stocks those of the industry; BK1TNN, the sectors of the
+    // concept (T 3), region (4) and style (5) types, whose stocks fall into
+    // them by their place in the model. Each is 1000 on the first trading
+    // day of 1990 and moves by the mean log change of its stocks since, so
+    // its day's change is the mean of theirs. Only sectors with stocks are
+    // listed; they are not in securities().
+    const std::vector<Security>& sectors() const { return sectors_; }
+    // Null when the model has no such security or sector.
     const Security* Find(uint16_t market, const std::string& code) const;
 
     // The quote at a wall time (milliseconds since the epoch, read in local
@@ -208,6 +219,8 @@ private:
     static Moment MomentOf(const Security& s, int64_t wall_millis);
     // The day of a trading-day ordinal of the security's market.
     Day DayOf(const Security& s, int64_t ordinal) const;
+    Day SectorDayOf(const Security& s, int64_t ordinal) const;
+    void BuildSectors();
     double Unit(uint64_t a, uint64_t b) const;  // deterministic in [0, 1)
     // The walk: its state after the trading day of an ordinal, one day's
     // step, and the level its log volatility returns to.
@@ -217,6 +230,7 @@ private:
 
     uint64_t seed_;
     std::vector<Security> securities_;
+    std::vector<Security> sectors_;
     std::unique_ptr<Walk> walk_;
 };
 
