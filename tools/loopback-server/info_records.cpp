@@ -111,7 +111,18 @@ uint32_t DateBefore(const MarketModel& model, int64_t wall_millis, int back) {
     return model.DateAt(wall_millis - static_cast<int64_t>(back) * 86400000);
 }
 
+// The announcements a security's notice page lists.
+constexpr int kListedAnnouncements = 10;
+
 }  // namespace
+
+std::vector<Announcement> ListedAnnouncements(const MarketModel& model, const Security& s,
+                                              int64_t wall_millis) {
+    std::vector<Announcement> out;
+    for (int n = 1; n <= kListedAnnouncements; ++n)
+        out.push_back({n, DateBefore(model, wall_millis, (n - 1) / 3), AnnouncementTitle(s, n)});
+    return out;
+}
 
 std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request, int64_t) {
     const Security* s = Named(model, request, 14, 2, 4, 8);
@@ -207,8 +218,6 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
 
 namespace {
 
-// The announcements a security's notice page lists.
-constexpr int kListedAnnouncements = 10;
 // The block of the security's announcements ("GSGG"), and of one of them
 // ("GSGG" and its number).
 constexpr char kAnnouncementBlock[] = "GSGG";
@@ -251,10 +260,9 @@ std::string BlockText(const MarketModel& model, const Security& s, const std::st
     const std::string prefix = kAnnouncementBlock;
     if (block_id == prefix) {
         std::string xml = "<notices>";
-        for (int n = 1; n <= kListedAnnouncements; ++n)
-            xml += "<notice n=\"" + std::to_string(n) + "\" date=\"" +
-                   std::to_string(DateBefore(model, wall_millis, (n - 1) / 3)) + "\" title=\"" +
-                   XmlEscaped(AnnouncementTitle(s, n)) + "\"/>";
+        for (const Announcement& a : ListedAnnouncements(model, s, wall_millis))
+            xml += "<notice n=\"" + std::to_string(a.number) + "\" date=\"" +
+                   std::to_string(a.date) + "\" title=\"" + XmlEscaped(a.title_gbk) + "\"/>";
         return xml + "</notices>";
     }
     if (block_id.compare(0, prefix.size(), prefix) == 0) {

@@ -180,7 +180,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddReminderServices(server, data_folder + "/reminders");
     alert_counts_ = AddAlertServices(server, data_folder + "/alerts", model_);
     AddColumnServices(server, data_folder + "/columns");
-    AddNewsServices(server);
+    AddNewsServices(server, model_);
     AddFavouriteServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {

@@ -5,7 +5,8 @@
 // deterministically from a seed and the time.
 //
 // Every quote, minute point, tick and bar is a function of the seed, the
-// security and the wall time (local calendar), so two models of one seed
+// security and the wall time, read on the exchanges' calendar (UTC+8,
+// loopback/exchange_time.h) whatever the machine's zone, so two models of one seed
 // agree and a test that sets the clock knows what the server will answer
 // (the model only keeps, for speed, points of each security's walk it has
 // worked out). The markets trade on the days of the tools' calendar
@@ -16,8 +17,9 @@
 // by the sessions of the tools' trading-time table
 // (tools/common/trading_times.h), the one the client's pack carries:
 // 09:30-11:30 and 13:00-15:00, Hong Kong 09:30-12:00 and 13:00-16:00; before
-// the open the day's quote stands at its opening price with no volume,
-// after the close at the closing one. Prices stay within 9% of the
+// the open the quote, minutes, ticks and bars are those of the last
+// trading day, closed (today has no open, bar or tick yet), in the lunch
+// break and after the close those of the day so far. Prices stay within 9% of the
 // previous close and are rounded to the security's decimals; the total
 // volume and amount never decrease during a day.
 #pragma once
@@ -168,8 +170,8 @@ public:
     // Null when the model has no such security or sector.
     const Security* Find(uint16_t market, const std::string& code) const;
 
-    // The quote at a wall time (milliseconds since the epoch, read in local
-    // time), and at the clock's time.
+    // The quote at a wall time (milliseconds since the epoch, read in
+    // exchange time), and at the market clock's time.
     Quote QuoteAt(const Security& s, int64_t wall_millis) const;
     Quote QuoteNow(const Security& s) const;
     // The day's minute points up to the time (one per trading minute begun).
@@ -192,7 +194,7 @@ public:
                                         bool hong_kong) const;
     // The new-share calendar around the day of the time (ShareCalendar).
     std::vector<NewShare> NewSharesAt(int64_t wall_millis, bool hongKong = false) const;
-    // The local date (yyyymmdd) of the time.
+    // The exchange date (yyyymmdd) of the time.
     uint32_t DateAt(int64_t wall_millis) const;
 
     // Trading seconds of the day elapsed at the time (0 before the open;
@@ -206,9 +208,9 @@ private:
     struct Day;   // one security's trading day: its anchors and wave phases
     struct Walk;  // the walks of the day closes, as far as worked out
     struct WalkState;
-    // The trading day a wall time shows: the day itself when its market
-    // trades then (with the trading seconds elapsed), else the last trading
-    // day, closed.
+    // The trading day a wall time shows: the day itself from its open on
+    // (with the trading seconds elapsed), else (before the open, on a day
+    // the market does not trade) the last trading day, closed.
     struct Moment {
         int64_t ordinal = 0;  // trading days since the first of 1990
         int64_t day = 0;      // days since 1970-01-01
