@@ -161,26 +161,35 @@ struct MarketModel::Day {
     uint32_t length = 0;
     uint8_t decimals = 2;
     // A sector's day: its stocks' days. The sector moves from its previous
-    // close by the mean log change of their prices from theirs, so it ends
-    // the day at `next` as they end at theirs.
+    // close by the mean log change of their prices from theirs (the
+    // geometric mean of their ratios), so it ends the day at `next` as they
+    // end at theirs.
     std::vector<Day> parts;
+    std::vector<double> part_ends;  // each part's Wave(1.0)
 
     // The wave whose ends are pinned: the open may gap, the close is `next`;
     // the price keeps within 9% of the previous close.
     double Price(uint32_t t) const {
         if (!parts.empty()) {
-            double sum = 0;
-            for (const Day& p : parts) sum += std::log(p.Price(t) / p.anchor);
-            return anchor * std::exp(sum / static_cast<double>(parts.size()));
+            double product = 1;
+            for (size_t i = 0; i < parts.size(); ++i)
+                product *= parts[i].PriceWith(t, part_ends[i]) / parts[i].anchor;
+            return anchor * std::pow(product, 1.0 / static_cast<double>(parts.size()));
         }
+        return PriceWith(t, Wave(1.0));
+    }
+    // The day's waves at a share u of the day.
+    double Wave(double u) const {
+        return 0.55 * std::sin(phase[0] + 2 * kPi * 1.5 * u) +
+               0.35 * std::sin(phase[1] + 2 * kPi * 4.0 * u) +
+               0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
+    }
+    // The price given the waves at the day's end (a sector keeps its
+    // stocks' ends rather than work them out at every sample).
+    double PriceWith(uint32_t t, double end_wave) const {
         const double x = static_cast<double>(t) / length;
-        auto g = [this](double u) {
-            return 0.55 * std::sin(phase[0] + 2 * kPi * 1.5 * u) +
-                   0.35 * std::sin(phase[1] + 2 * kPi * 4.0 * u) +
-                   0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
-        };
         const double line = anchor + (next - anchor) * x;
-        return std::clamp(line + anchor * swing * (g(x) - g(1.0) * x), anchor * 0.91,
+        return std::clamp(line + anchor * swing * (Wave(x) - end_wave * x), anchor * 0.91,
                           anchor * 1.09);
     }
     float RoundedPrice(uint32_t t) const { return Round(Price(t), decimals); }
@@ -390,6 +399,7 @@ MarketModel::Day MarketModel::SectorDayOf(const Security& s, int64_t ordinal) co
     for (uint32_t member : s.members) {
         const Security& stock = securities_[member];
         d.parts.push_back(DayOf(stock, ordinal));
+        d.part_ends.push_back(d.parts.back().Wave(1.0));
         const double first = std::log(static_cast<double>(stock.base_price));
         before += std::log(d.parts.back().anchor) - first;
         after += std::log(d.parts.back().next) - first;
@@ -402,7 +412,8 @@ MarketModel::Day MarketModel::SectorDayOf(const Security& s, int64_t ordinal) co
 
 namespace {
 
-// The day's running figures at trading second t, from 30-second samples.
+// The day's running figures at trading second t, from samples every
+// `step` seconds (30: every tick).
 struct Running {
     float open = 0, high = 0, low = 0, now = 0, previous = 0;
     uint32_t volume = 0;
@@ -410,11 +421,11 @@ struct Running {
 };
 
 template <typename Day>
-Running RunTo(const Day& d, uint32_t t, bool lots) {
+Running RunTo(const Day& d, uint32_t t, bool lots, uint32_t step = kTickSeconds) {
     Running r;
     r.open = r.high = r.low = r.now = r.previous = d.RoundedPrice(0);
     uint32_t last_volume = 0;
-    for (uint32_t at = kTickSeconds;; at += kTickSeconds) {
+    for (uint32_t at = step;; at += step) {
         const uint32_t to = std::min(at, t);
         if (to == 0) break;
         const float p = d.RoundedPrice(to);
@@ -661,7 +672,12 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
         }
         if (back < start) continue;
         const Day d = DayOf(s, ordinal);
-        const Running r = RunTo(d, ordinal == now.ordinal ? today_t : day_length, lots);
+        // A sector's past days (the mean of all its stocks at every sample)
+        // are sampled every two minutes: their bars come fast enough for a
+        // year K-line of decades.
+        const bool today = ordinal == now.ordinal;
+        const Running r = RunTo(d, today ? today_t : day_length, lots,
+                                today || d.parts.empty() ? kTickSeconds : 4 * kTickSeconds);
         if (!open) {
             // The newest day of the bar: its close and its date.
             b = Bar{};
