@@ -24,14 +24,6 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
-bash scripts/setup.sh
-# Never -Werror here: a newer compiler's new warning must not break a
-# user's build (CI checks the warnings).
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_WERROR=OFF >/dev/null
-cmake --build build/release -j "$jobs"
-server="$root/build/release/tools/loopback-server/loopback-server"
-cli="$root/build/release/tools/roved-cli/roved-cli"
-client="$root/build/release/shell/program/client/client"
 mode=client
 market_clock=""
 if [[ "${1:-}" == "--market-clock" ]]; then
@@ -46,6 +38,14 @@ if [[ "${1:-}" == "--cli" ]]; then
   mode=cli
   shift
 fi
+bash scripts/setup.sh
+# Never -Werror here: a newer compiler's new warning must not break a
+# user's build (CI checks the warnings).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_WERROR=OFF >/dev/null
+cmake --build build/release -j "$jobs"
+server="$root/build/release/tools/loopback-server/loopback-server"
+cli="$root/build/release/tools/roved-cli/roved-cli"
+client="$root/build/release/shell/program/client/client"
 
 if [[ "${1:-}" == "--server" ]]; then
   shift

@@ -83,8 +83,10 @@ var News = (function () {
       }
       done(list);
     });
-    go('js-frame:Get_Ret;;0;;0;;;;' + encodeURIComponent(JSON.stringify([{gntype: 'zxg'}])) +
-       ';;' + fn);
+    // The bridge reads the type of a call of four objects or more (the
+    // others are left empty).
+    go('js-frame:Get_Ret;;0;;0;;;;' +
+       encodeURIComponent(JSON.stringify([{gntype: 'zxg'}, {}, {}, {}])) + ';;' + fn);
   }
 
   // Opens a page of the web application (a path under mainhtml) about the
