@@ -111,11 +111,14 @@ TEST_F(NewsServicesTest, SelfSelectedStocksHaveTheirNewsAndAnnouncements) {
     ASSERT_EQ(titles.size(), 30u);
     EXPECT_EQ(dates.front(), "20260310");
     for (size_t i = 1; i < dates.size(); ++i) EXPECT_LE(dates[i], dates[i - 1]);
-    // Within a day in the list's order.
+    // Within a day in the list's order: one each today (02:00), three each
+    // the day before.
     EXPECT_EQ(titles[0], "样本公告 600050 1");
-    EXPECT_EQ(titles[2], "样本公告 600050 3");
-    EXPECT_EQ(titles[3], "样本公告 000001 1");
-    EXPECT_EQ(titles[6], "样本公告 00003 1");
+    EXPECT_EQ(titles[1], "样本公告 000001 1");
+    EXPECT_EQ(titles[2], "样本公告 00003 1");
+    EXPECT_EQ(titles[3], "样本公告 600050 2");
+    EXPECT_EQ(titles[6], "样本公告 000001 2");
+    EXPECT_EQ(dates[3], "20260309");
 }
 
 TEST_F(NewsServicesTest, RequestsNamingNothingKnownGetNothing) {

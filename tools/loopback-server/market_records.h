@@ -131,14 +131,14 @@ std::optional<Bytes> InfoShopFileAnswer(const MarketModel& model, const Bytes& r
                                         int64_t wall_millis);
 
 // The announcements of a security that its notice page lists (the block
-// "GSGG"), newest first: number, exchange date (yyyymmdd) and GBK title.
+// "GSGG"), newest first: number, exchange date (yyyymmdd) and GBK title;
+// every eight hours back from the time, none ahead of it.
 struct Announcement {
     int number = 0;
     uint32_t date = 0;
     std::string title_gbk;
 };
-std::vector<Announcement> ListedAnnouncements(const MarketModel& model, const Security& s,
-                                              int64_t wall_millis);
+std::vector<Announcement> ListedAnnouncements(const Security& s, int64_t wall_millis);
 
 // The 120-byte quote block attached to minute, tick and K-line answers;
 // the volume as a float in K-line answers.

@@ -251,7 +251,7 @@ ServiceResult Notices(const ServiceCall& call, const MarketModel& model) {
     for (size_t i = 0; i < listed.size(); ++i) {
         const Security* s = model.Find(listed[i]->market, listed[i]->code);
         if (s == nullptr) continue;
-        for (Announcement& a : ListedAnnouncements(model, *s, now))
+        for (Announcement& a : ListedAnnouncements(*s, now))
             rows.push_back({std::move(a), s, i});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
