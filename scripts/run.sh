@@ -9,6 +9,13 @@
 #   scripts/run.sh --cli      the same server, with roved-cli (the
 #                             command-line client over the engine) in place
 #                             of the client: it prints what it did
+#   scripts/run.sh --market-clock WHEN [--cli]
+#                             the same, with the market's clock set as the
+#                             server's --market-clock takes it (e.g. 14:00:
+#                             the last trading day's afternoon session,
+#                             running on); without it a window shows the
+#                             market of the real hour, a headless run a
+#                             live session (14:00)
 #   scripts/run.sh --server [options]
 #                             builds and keeps the loopback server running in
 #                             the foreground (fresh data folder unless --data
@@ -17,6 +24,20 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
+mode=client
+market_clock=""
+if [[ "${1:-}" == "--market-clock" ]]; then
+  if [[ -z "${2:-}" ]]; then
+    echo "--market-clock needs a value (e.g. 14:00; see --server --help)" >&2
+    exit 2
+  fi
+  market_clock="$2"
+  shift 2
+fi
+if [[ "${1:-}" == "--cli" ]]; then
+  mode=cli
+  shift
+fi
 bash scripts/setup.sh
 # Never -Werror here: a newer compiler's new warning must not break a
 # user's build (CI checks the warnings).
@@ -25,11 +46,6 @@ cmake --build build/release -j "$jobs"
 server="$root/build/release/tools/loopback-server/loopback-server"
 cli="$root/build/release/tools/roved-cli/roved-cli"
 client="$root/build/release/shell/program/client/client"
-mode=client
-if [[ "${1:-}" == "--cli" ]]; then
-  mode=cli
-  shift
-fi
 
 if [[ "${1:-}" == "--server" ]]; then
   shift
@@ -44,10 +60,19 @@ out="$(mktemp)"
 # broker demands before a first trade login: the simulated carrier's SMS
 # code is then the one handed to the client's tour. In a window the user
 # reads each code on this terminal, where the server writes it.
+# The market keeps the exchanges' time (UTC+8). Headless, the picture run
+# shows a live session whatever the hour: the market's clock starts at
+# 14:00 of the last trading day and runs on. In a window the market is that
+# of the real hour (before the open, after the close and on closed days the
+# last session), unless --market-clock asks for another.
 server_args=()
 sms_code=246810
 if [[ "$mode" == client && -z "${DISPLAY:-}" ]]; then
   server_args=(--trade-hours always --sms-code "$sms_code")
+  market_clock="${market_clock:-14:00}"
+fi
+if [[ -n "$market_clock" ]]; then
+  server_args+=(--market-clock "$market_clock")
 fi
 "$server" --market 2029 "${server_args[@]}" >"$out" &
 pid=$!

@@ -12,6 +12,7 @@
 #include "loopback/market_model.h"
 #include "market_client_rig.h"
 #include "temp_folder.h"
+#include "scoped_time_zone.h"
 #include "zst_fixture.h"
 
 namespace {
@@ -77,6 +78,8 @@ MinuteAnswer Read(const platform::Data& d, const std::string& code) {
 }  // namespace
 
 TEST(ZstMilestone, ChartFillsAndALaterPollExtendsIt) {
+    // The device in the exchanges' zone, where the market keeps its time.
+    const ScopedTimeZone zone("CST-8");
     clib::ManualClock clock(TodayAt(10, 15, 30));
     clib::ScopedClock scoped(&clock);
     TempFolder dir;

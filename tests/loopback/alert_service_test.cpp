@@ -131,7 +131,7 @@ protected:
         const uint64_t from = market_->alert_checks();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return market_->alert_checks() >= from + 2; }));
     }
-    clib::ManualClock clock_{markettime::LocalWall(10, 0)};
+    clib::ManualClock clock_{markettime::ExchangeWall(10, 0)};
     clib::ScopedClock scoped_{&clock_};
 };
 

@@ -52,7 +52,7 @@ protected:
         seen.now = markettime::F32(body, 96 + 28);
         return seen;
     }
-    clib::ManualClock clock_{markettime::LocalWall(10, 15, 30)};
+    clib::ManualClock clock_{markettime::ExchangeWall(10, 15, 30)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
 };

@@ -19,7 +19,7 @@ namespace chart_answers {
 
 // Wall milliseconds of a local time in March 2026 (the 10th a Tuesday).
 int64_t MarchWall(int day, int hour, int minute, int second = 0) {
-    return markettime::LocalWall(hour, minute, second, day);
+    return markettime::ExchangeWall(hour, minute, second, day);
 }
 
 class MarketChartsTest : public LoopbackServiceTest {
@@ -86,7 +86,7 @@ TEST_F(MarketChartsTest, HongKongRunsByItsOwnSessions) {
         int hour, minute;
         uint16_t points;
         int16_t lastMinute;
-    } cases[] = {{9, 0, 0, 0},
+    } cases[] = {{9, 0, 330, 960},  // before the open: the last session
                  {11, 59, 149, 719},
                  {12, 30, 150, 720},
                  {13, 1, 151, 781},

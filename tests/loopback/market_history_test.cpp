@@ -16,7 +16,7 @@
 
 namespace {
 
-using markettime::LocalWall;
+using markettime::ExchangeWall;
 
 std::vector<double> Returns(const std::vector<loopback::Bar>& bars) {
     std::vector<double> out;
@@ -36,7 +36,7 @@ double Deviation(const std::vector<double>& r, size_t from, size_t n) {
 TEST(MarketHistoryTest, DayBarsFallOnTradingDaysOnly) {
     const loopback::MarketModel m(2029);
     // Late in 2026: the National Day week and weekends lie among the bars.
-    const int64_t wall = LocalWall(16, 0, 0, 10) + int64_t(240) * 86400000;
+    const int64_t wall = ExchangeWall(16, 0, 0, 10) + int64_t(240) * 86400000;
     for (uint16_t market : {1, 31}) {
         const bool hongKong = market == 31;
         const loopback::Security* s = nullptr;
@@ -78,7 +78,7 @@ TEST(MarketHistoryTest, DayBarsFallOnTradingDaysOnly) {
 // rises (an RSI pinned at 100), and calm and wild stretches.
 TEST(MarketHistoryTest, ClosesWalkAtRandomWithChangingVolatility) {
     const loopback::MarketModel m(2029);
-    const int64_t wall = LocalWall(16, 0);
+    const int64_t wall = ExchangeWall(16, 0);
     for (size_t i = 0; i < m.securities().size(); i += 13) {
         const loopback::Security& s = m.securities()[i];
         SCOPED_TRACE(s.code);
@@ -115,7 +115,7 @@ TEST(MarketHistoryTest, ClosesWalkAtRandomWithChangingVolatility) {
 TEST(MarketHistoryTest, TheWalkIsTheSameWhateverIsAskedFirst) {
     const loopback::MarketModel a(99), b(99);
     const loopback::Security& s = a.securities()[40];
-    const int64_t today = LocalWall(14, 0);
+    const int64_t today = ExchangeWall(14, 0);
     const int64_t earlier = today - int64_t(400) * 86400000;
     // Model b first works out an older stretch, then today's.
     const auto old = b.BarsAt(b.securities()[40], earlier, 4, 0, 30);
@@ -135,22 +135,22 @@ TEST(MarketHistoryTest, AWeekendShowsFridayClosed) {
     const loopback::MarketModel m(2029);
     const loopback::Security& s = *m.Find(1, "600001");
     // 2026-03-13 is a Friday, the 14th and 15th the weekend.
-    const auto friday = m.QuoteAt(s, LocalWall(17, 0, 0, 13));
+    const auto friday = m.QuoteAt(s, ExchangeWall(17, 0, 0, 13));
     for (int day : {14, 15}) {
         SCOPED_TRACE(day);
-        const auto q = m.QuoteAt(s, LocalWall(11, 0, 0, day));
+        const auto q = m.QuoteAt(s, ExchangeWall(11, 0, 0, day));
         EXPECT_EQ(q.date, 20260313u);
         EXPECT_EQ(q.now, friday.now);
         EXPECT_EQ(q.close, friday.close);
         EXPECT_EQ(q.volume, friday.volume);
-        EXPECT_EQ(m.MinutesAt(s, LocalWall(11, 0, 0, day)).size(), 240u);
-        const auto bars = m.BarsAt(s, LocalWall(11, 0, 0, day), 4, 0, 2);
+        EXPECT_EQ(m.MinutesAt(s, ExchangeWall(11, 0, 0, day)).size(), 240u);
+        const auto bars = m.BarsAt(s, ExchangeWall(11, 0, 0, day), 4, 0, 2);
         ASSERT_EQ(bars.size(), 2u);
         EXPECT_EQ(bars.back().date, 20260313u);
         EXPECT_EQ(bars.front().date, 20260312u);
     }
     // Monday's previous close is Friday's close.
-    EXPECT_EQ(m.QuoteAt(s, LocalWall(10, 0, 0, 16)).close, friday.now);
+    EXPECT_EQ(m.QuoteAt(s, ExchangeWall(10, 0, 0, 16)).close, friday.now);
 }
 
 }  // namespace

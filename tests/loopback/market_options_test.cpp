@@ -14,7 +14,7 @@ namespace market_options_test {
 
 using loopback::Bytes;
 using markettime::F32;
-using markettime::LocalWall;
+using markettime::ExchangeWall;
 
 Bytes FundRequest(uint16_t job, uint16_t market, const std::string& code, size_t size,
                   int32_t month = 0) {
@@ -47,12 +47,12 @@ TEST(MarketOptionsTest, MonthsRollAfterExpiryAndEndInQuarterMonths) {
         std::vector<int32_t> months;
     } cases[] = {{10, {202603, 202604, 202606, 202609}}, {26, {202604, 202605, 202606, 202609}}};
     for (const auto& c : cases)
-        EXPECT_EQ(loopback::OptionMonthsAt(LocalWall(10, 0, 0, c.day)), c.months) << c.day;
+        EXPECT_EQ(loopback::OptionMonthsAt(ExchangeWall(10, 0, 0, c.day)), c.months) << c.day;
 }
 
 TEST(MarketOptionsTest, ChainPricesFollowTheFundAndLoseTimeValue) {
     loopback::MarketModel model(7);
-    const int64_t wall = LocalWall(10, 30);
+    const int64_t wall = ExchangeWall(10, 30);
     const auto chain = loopback::OptionChain(model, 0, 202603, wall);
     ASSERT_EQ(chain.size(), 18u);
     EXPECT_TRUE(loopback::OptionChain(model, 0, 202512, wall).empty());
@@ -73,7 +73,7 @@ TEST(MarketOptionsTest, ChainPricesFollowTheFundAndLoseTimeValue) {
         EXPECT_LE(q.low, q.now);
         EXPECT_GE(q.high, q.now);
         // At expiry only the intrinsic value is left.
-        const int64_t expiry = LocalWall(15, 0, 0, 25);
+        const int64_t expiry = ExchangeWall(15, 0, 0, 25);
         const auto ue = loopback::FundQuoteAt(model, *fund, expiry);
         const float left = std::max(0.0001f, o.call ? ue->now - o.strike : o.strike - ue->now);
         EXPECT_NEAR(loopback::OptionQuoteAt(model, o, expiry).now, left, 0.00015);
@@ -83,7 +83,7 @@ TEST(MarketOptionsTest, ChainPricesFollowTheFundAndLoseTimeValue) {
 
 TEST(MarketOptionsTest, RecordsAtTheirOffsets) {
     loopback::MarketModel model(7);
-    const int64_t wall = LocalWall(10, 30);
+    const int64_t wall = ExchangeWall(10, 30);
     const auto months =
         loopback::OptionMonthAnswer(model, FundRequest(4661, 1, "510901", 26), wall);
     ASSERT_TRUE(months);

@@ -50,7 +50,7 @@ protected:
         return std::string(p, strnlen(p, 22));
     }
 
-    clib::ManualClock clock_{markettime::LocalWall(10, 0)};
+    clib::ManualClock clock_{markettime::ExchangeWall(10, 0)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
 };
@@ -70,12 +70,12 @@ TEST_F(MarketOverviewTest, QuotasAnswerBesideTheModelsSecuritiesAndFallThroughTh
     EXPECT_LT(south, 42e9f);
     EXPECT_GT(north, south);
     // Later in the day less is left; before the open the whole quota.
-    clock_.SetWall(markettime::LocalWall(11, 0));
+    clock_.SetWall(markettime::ExchangeWall(11, 0));
     a = Redirect(4651, Quotes(0x00800000, {{71, "SHGGT"}}));
     ASSERT_TRUE(a.has_value());
     ASSERT_EQ(Get16(&(*a)[24]), 1);
     EXPECT_LT(markettime::F32(*a, 26 + 68), south);
-    clock_.SetWall(markettime::LocalWall(9, 0));
+    clock_.SetWall(markettime::ExchangeWall(9, 0));
     a = Redirect(4651, Quotes(0x00800000, {{71, "SHGGT"}}));
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(markettime::F32(*a, 26 + 68), 42e9f);

@@ -4,6 +4,7 @@
 // subscription on the test clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,7 @@ using namespace rawclient;
 namespace {
 
 using markettime::F32;
-using markettime::LocalWall;
+using markettime::ExchangeWall;
 std::string TextAt(const Bytes& b, size_t at, size_t field) {
     const char* p = reinterpret_cast<const char*>(b.data() + at);
     return std::string(p, strnlen(p, field));
@@ -39,7 +40,7 @@ TEST(MarketModelTest, SameSeedSameMarketOtherSeedOtherPrices) {
     EXPECT_NE(a.Find(0, "399001"), nullptr);
     EXPECT_NE(a.Find(0, "399006"), nullptr);
     int differ = 0;
-    for (const int64_t wall : {LocalWall(9, 0), LocalWall(10, 1, 7), LocalWall(14, 59, 59)}) {
+    for (const int64_t wall : {ExchangeWall(9, 0), ExchangeWall(10, 1, 7), ExchangeWall(14, 59, 59)}) {
         for (size_t i = 0; i < a.securities().size(); i += 17) {
             const auto qa = a.QuoteAt(a.securities()[i], wall);
             const auto qb = b.QuoteAt(b.securities()[i], wall);
@@ -50,20 +51,22 @@ TEST(MarketModelTest, SameSeedSameMarketOtherSeedOtherPrices) {
     EXPECT_GT(differ, 20);
 }
 
-// Through a trading day: prices within the limits and between the day's
-// low and high, volume and amount never falling, yesterday's close as
-// today's previous close, nothing moving in the lunch break.
+// Through a trading day: the last session before the open, prices within
+// the limits and between the day's low and high, volume and amount never
+// falling, yesterday's close as today's previous close, nothing moving in
+// the lunch break.
 TEST(MarketModelTest, DayMovesWithinItsLimits) {
     loopback::MarketModel m(7);
     for (size_t i = 0; i < m.securities().size(); i += 11) {
         const loopback::Security& s = m.securities()[i];
         SCOPED_TRACE(s.code);
-        const auto before_open = m.QuoteAt(s, LocalWall(9, 0));
-        EXPECT_EQ(before_open.volume, 0u);
-        EXPECT_EQ(before_open.now, before_open.open);
-        loopback::Quote last = before_open;
+        // Before the open the quote is the last session's, closed.
+        const auto before_open = m.QuoteAt(s, ExchangeWall(9, 0));
+        const auto monday_close = m.QuoteAt(s, ExchangeWall(s.market == 31 ? 16 : 15, 0, 0, 9));
+        EXPECT_EQ(std::memcmp(&before_open, &monday_close, sizeof before_open), 0);
+        loopback::Quote last;
         for (int minute = 9 * 60 + 31; minute <= 15 * 60 + 5; minute += 7) {
-            const auto q = m.QuoteAt(s, LocalWall(minute / 60, minute % 60));
+            const auto q = m.QuoteAt(s, ExchangeWall(minute / 60, minute % 60));
             EXPECT_GE(q.volume, last.volume);
             EXPECT_GE(q.amount, last.amount);
             EXPECT_LE(q.low, q.now);
@@ -77,18 +80,18 @@ TEST(MarketModelTest, DayMovesWithinItsLimits) {
             last = q;
         }
         // The lunch break: Hong Kong's morning runs until 12:00.
-        const auto noon = m.QuoteAt(s, s.market == 31 ? LocalWall(12, 15) : LocalWall(11, 45));
-        const auto one = m.QuoteAt(s, LocalWall(13, 0));
+        const auto noon = m.QuoteAt(s, s.market == 31 ? ExchangeWall(12, 15) : ExchangeWall(11, 45));
+        const auto one = m.QuoteAt(s, ExchangeWall(13, 0));
         EXPECT_EQ(noon.volume, one.volume);
         EXPECT_EQ(noon.now, one.now);
-        const auto closing = m.QuoteAt(s, LocalWall(17, 0));
-        EXPECT_EQ(m.QuoteAt(s, LocalWall(10, 0, 0, 11)).close, closing.now);
+        const auto closing = m.QuoteAt(s, ExchangeWall(17, 0));
+        EXPECT_EQ(m.QuoteAt(s, ExchangeWall(10, 0, 0, 11)).close, closing.now);
         // The minute chart ends at the quote and adds up to its volume.
-        const auto points = m.MinutesAt(s, LocalWall(10, 30, 20));
+        const auto points = m.MinutesAt(s, ExchangeWall(10, 30, 20));
         ASSERT_EQ(points.size(), 61u);
         uint32_t volume = 0;
         for (const auto& p : points) volume += p.volume;
-        const auto at = m.QuoteAt(s, LocalWall(10, 30, 20));
+        const auto at = m.QuoteAt(s, ExchangeWall(10, 30, 20));
         EXPECT_EQ(volume, at.volume);
         EXPECT_EQ(points.back().price, at.now);
         EXPECT_EQ(points.front().minute, 9 * 60 + 31);
@@ -136,7 +139,7 @@ protected:
         return *s;
     }
 
-    clib::ManualClock clock_{LocalWall(10, 15, 30)};
+    clib::ManualClock clock_{ExchangeWall(10, 15, 30)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
 };
@@ -508,10 +511,16 @@ TEST_F(MarketServiceTest, SectorListPairsEachSectorWithItsLeadingStock) {
         for (size_t i = 0; i < c.count; ++i) {
             const size_t at = 2 + 160 * i;
             EXPECT_EQ(Get16(&(*a)[at]), 1);
-            EXPECT_EQ(F32(*a, at + 76), 1000.0f);
-            // The paired stock is one of the model's, with its own quote.
+            // The sector is the model's sector index, with its quote.
+            const loopback::Security& sector = Sec(1, TextAt(*a, at + 2, 22));
+            const auto sq = market_->model().QuoteAt(sector, clock_.WallMillis());
+            EXPECT_EQ(F32(*a, at + 68), sq.now);
+            EXPECT_EQ(F32(*a, at + 76), sq.close);
+            // The paired stock is one of the sector's, with its own quote.
             const uint16_t market = Get16(&(*a)[at + 80]);
             const loopback::Security& s = Sec(market, TextAt(*a, at + 82, 22));
+            EXPECT_NE(std::find(sector.members.begin(), sector.members.end(), s.ordinal),
+                      sector.members.end());
             EXPECT_EQ(TextAt(*a, at + 104, 44), s.name_gbk);
             const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
             EXPECT_EQ(F32(*a, at + 80 + 68), q.now);
@@ -525,6 +534,68 @@ TEST_F(MarketServiceTest, SectorListPairsEachSectorWithItsLeadingStock) {
     EXPECT_EQ(Get16(a->data()), 3);
     EXPECT_FALSE(sectors(7, 300).has_value());
     EXPECT_FALSE(Redirect(4657, Bytes(19, 0)).has_value());
+}
+
+// A sector tile opens the sector as a stock page: its index has a quote, a
+// minute chart and K-line bars, and moves by the mean log change of its
+// stocks.
+TEST_F(MarketServiceTest, SectorIndexesAnswerQuotesMinutesAndBars) {
+    const loopback::MarketModel& model = market_->model();
+    ASSERT_FALSE(model.sectors().empty());
+    for (const loopback::Security& one : model.securities()) EXPECT_NE(one.code, "BK0909");
+    const loopback::Security& sector = Sec(1, "BK0909");
+    ASSERT_FALSE(sector.members.empty());
+    const int64_t now = clock_.WallMillis();
+    // Each sector's change is its stocks' mean (within their prices'
+    // rounding), and the sectors do move.
+    int moving = 0;
+    for (const loopback::Security& one : model.sectors()) {
+        SCOPED_TRACE(one.code);
+        const auto sq = model.QuoteAt(one, now);
+        double mean_log_change = 0;
+        for (uint32_t member : one.members) {
+            const auto m = model.QuoteAt(model.securities()[member], now);
+            mean_log_change += std::log(static_cast<double>(m.now) / m.close);
+        }
+        mean_log_change /= static_cast<double>(one.members.size());
+        const double change = std::log(static_cast<double>(sq.now) / sq.close);
+        EXPECT_NEAR(change, mean_log_change, 2e-4);
+        moving += std::fabs(change) > 2e-3;
+        EXPECT_GT(sq.volume, 0u);
+    }
+    EXPECT_GT(moving, static_cast<int>(model.sectors().size()) / 3);
+    const auto q = model.QuoteAt(sector, now);
+
+    auto quote = Redirect(4650, [] {
+        Bytes r = SecurityRecord(42, 4650, 1, "BK0909");
+        r[26] = 1;
+        return r;
+    }());
+    ASSERT_TRUE(quote.has_value());
+    ASSERT_GE(quote->size(), 96u + 32);
+    EXPECT_EQ(F32(*quote, 96 + 12), q.close);
+    EXPECT_EQ(F32(*quote, 96 + 28), q.now);
+
+    auto minutes = Redirect(4653, SecurityRecord(40, 4653, 1, "BK0909"));
+    ASSERT_TRUE(minutes.has_value());
+    const uint16_t points = Get16(&(*minutes)[33]);
+    EXPECT_EQ(points, 46);
+    EXPECT_EQ(F32(*minutes, 35 + 18 * (points - 1) + 2), q.now);
+
+    for (const uint16_t period : {uint16_t(4), uint16_t(5)}) {
+        Bytes kline = SecurityRecord(48, 4654, 1, "BK0909");
+        kline[26] = static_cast<uint8_t>(period);
+        kline[34] = 10;
+        auto bars = Redirect(4654, kline);
+        ASSERT_TRUE(bars.has_value());
+        ASSERT_EQ(Get16(&(*bars)[27]), 10);
+        const size_t last = 33 + 36 * 9;
+        EXPECT_EQ(Get32(&(*bars)[last]), 20260310u);
+        EXPECT_EQ(F32(*bars, last + 20), q.now);
+        if (period == 4) {
+            EXPECT_EQ(F32(*bars, last - 36 + 20), q.close);
+        }
+    }
 }
 
 TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {

@@ -149,6 +149,9 @@ TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
         {{"--sms-code", "12345"}, 2},
         {{"--sms-code", "12345a"}, 2},
         {{"--sms-code", "1234567"}, 2},
+        {{"--market-clock", "25:00"}, 2},
+        {{"--market-clock", "soon"}, 2},
+        {{"--market-clock"}, 2},
         {{"--host", "not-an-address"}, 1},
         {{"--inet-port", port}, 1},
         {{"--http-port", port}, 1},
@@ -410,6 +413,32 @@ TEST(ServerProgram, MarketOptionAnswersFromTheSeededModel) {
     ASSERT_NE(sec, nullptr);
     // The previous close stands all day.
     EXPECT_EQ(close, model.QuoteAt(*sec, clib::ClockWallMillis()).close);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// The market clock option puts the market at the time asked for, from
+// which it runs on: a quote of that session, not of the machine's hour.
+TEST(ServerProgram, MarketClockOptionSetsTheMarketsTime) {
+    ServerProcess server;
+    Started(&server, {"--market", "77", "--market-clock", "2026-03-10T10:15"});
+    Socket s(server.inet_port());
+    Bytes record(42, 0);
+    record[0] = 4650 & 0xFF;
+    record[1] = 4650 >> 8;
+    record[2] = 1;
+    std::memcpy(record.data() + 4, "600011", 6);
+    record[26] = 1;
+    Packet request = Plain(9908, 1, record);
+    request.option = {4650 & 0xFF, 4650 >> 8, 0};
+    ASSERT_TRUE(s.Send(Encode(request)));
+    auto a = ReadPacket(s);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->function, 9908);
+    ASSERT_EQ(a->body.size(), 96u + 120);
+    EXPECT_EQ(Get32(&a->body[96]), 20260310u);
+    const uint32_t time = Get32(&a->body[100]);
+    EXPECT_GE(time, 101500u);
+    EXPECT_LT(time, 102000u);
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class StockAlertMilestone : public ScreenTest {};
 
 TEST_F(StockAlertMilestone, ACrossedPriceAlertIsPushedAndTheAlertDeleted) {
-    const int64_t start = LocalWall(10, 0, 0);
+    const int64_t start = ExchangeWall(10, 0, 0);
     auto market = marketrig::ConnectMarketAt(m_driver.clock(), start, m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;

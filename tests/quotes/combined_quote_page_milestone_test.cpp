@@ -18,7 +18,7 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class CombinedQuotePageMilestone : public ScreenTest {};
 
@@ -32,7 +32,7 @@ bool CombinedMilestoneFilled(const quotes::EZavGridView& grid) {
 
 TEST_F(CombinedQuotePageMilestone, FillsSortsAndRefreshesOnItsTimer) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
 
@@ -80,7 +80,7 @@ TEST_F(CombinedQuotePageMilestone, FillsSortsAndRefreshesOnItsTimer) {
 
     // Ten minutes later in the session, one refresh interval on: the page
     // asks again by itself and a shown price has moved.
-    m_driver.clock().SetWall(LocalWall(10, 25, 30));
+    m_driver.clock().SetWall(ExchangeWall(10, 25, 30));
     for (auto& row : grid.rows) row.values[0] = "--";
     m_driver.AdvanceClock(5000);
     ASSERT_TRUE(marketrig::Client::RunUntil([&] { return CombinedMilestoneFilled(grid); }));

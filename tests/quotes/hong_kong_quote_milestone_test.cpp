@@ -33,7 +33,7 @@ TEST(HongKongQuoteMilestone, TheSecondQuoteSessionTurnsRealTimeByItsLogin) {
     clib::ManualClock clock(0);
     clib::ScopedClock scoped(&clock);
     auto market =
-        marketrig::ConnectMarketAt(clock, milestone::LocalWall(10, 15, 30), dir.Path() + "/client");
+        marketrig::ConnectMarketAt(clock, milestone::ExchangeWall(10, 15, 30), dir.Path() + "/client");
     ASSERT_NE(market, nullptr);
     market->server.server->accounts().Add("hk0001", "hk-pass");
     marketrig::Client& client = *market->client;

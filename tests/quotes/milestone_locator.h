@@ -1,24 +1,18 @@
-// Milestone helpers of the quote screens: a local wall-clock time of a
+// Milestone helpers of the quote screens: an exchange time of a
 // trading day and the shell's service locator over the real session bridge.
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 
+#include "loopback/exchange_time.h"
 #include "zav_service_locator.h"
 
 namespace milestone {
 
-// 2026-03-10 at the local time given.
-inline int64_t LocalWall(int hour, int minute, int second) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 10;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return int64_t(mktime(&t)) * 1000;
+// 2026-03-10 at the exchange time given (UTC+8, where the loopback
+// market keeps its time, whatever the machine's zone).
+inline int64_t ExchangeWall(int hour, int minute, int second) {
+    return loopback::ExchangeWallMillis(20260310, uint32_t(hour * 3600 + minute * 60 + second));
 }
 
 // The shell's locator whose session bridge is the real one.

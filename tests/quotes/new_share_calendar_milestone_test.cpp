@@ -14,13 +14,13 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class NewShareCalendarMilestone : public ScreenTest {};
 
 TEST_F(NewShareCalendarMilestone, CalendarAndTileFillFromTheServer) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
     BridgeLocator locator(m_core, m_settings, *client.bridge);

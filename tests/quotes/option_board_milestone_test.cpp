@@ -16,13 +16,13 @@
 namespace option_board_milestone_test {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class OptionBoardMilestone : public ScreenTest {};
 
 TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
     BridgeLocator locator(m_core, m_settings, *client.bridge);
@@ -43,16 +43,16 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
         return false;
     };
     ASSERT_TRUE(marketrig::Client::RunUntil(filled));
-    const auto months = loopback::OptionMonthsAt(LocalWall(10, 15, 30));
+    const auto months = loopback::OptionMonthsAt(ExchangeWall(10, 15, 30));
     EXPECT_EQ(board->m_ndate, months.front());
-    const auto chain = loopback::OptionChain(model, 0, months.front(), LocalWall(10, 15, 30));
+    const auto chain = loopback::OptionChain(model, 0, months.front(), ExchangeWall(10, 15, 30));
     ASSERT_EQ(board->m_hyarr.size(), chain.size() / 2);
     std::vector<float> before;
     for (size_t i = 0; i < board->m_hyarr.size(); ++i) {
         const auto& r = board->m_hyarr[i];
         EXPECT_EQ(r.code_left, chain[2 * i].code);
         EXPECT_EQ(r.code_right, chain[2 * i + 1].code);
-        const auto q = loopback::OptionQuoteAt(model, chain[2 * i], LocalWall(10, 15, 30));
+        const auto q = loopback::OptionQuoteAt(model, chain[2 * i], ExchangeWall(10, 15, 30));
         EXPECT_FLOAT_EQ(r.hq_left->nowP, q.now);
         EXPECT_EQ(r.hq_left->xsflag, 4);
         EXPECT_EQ(r.hq_left->volInstock, int32_t(loopback::OptionOpenInterest(chain[2 * i])));
@@ -60,14 +60,14 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
     }
     const auto fund = loopback::FundSecurity(model, 1, "510901");
     ASSERT_TRUE(fund);
-    const auto fundQuote = loopback::FundQuoteAt(model, *fund, LocalWall(10, 15, 30));
+    const auto fundQuote = loopback::FundQuoteAt(model, *fund, ExchangeWall(10, 15, 30));
     ASSERT_TRUE(fundQuote);
     EXPECT_FLOAT_EQ(board->m_fbdzqprice, fundQuote->now);
 
     // Later in the session the fund has moved: so have the options. (The
     // loop above may have asked the price more than once; a refresh that
     // follows such a surplus answer skips the price, the next one asks it.)
-    const int64_t later = LocalWall(11, 5, 0);
+    const int64_t later = ExchangeWall(11, 5, 0);
     m_driver.clock().SetWall(later);
     const float laterPrice = loopback::FundQuoteAt(model, *fund, later)->now;
     ASSERT_FALSE(board->m_brefflag);

@@ -19,13 +19,13 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class OverviewMilestone : public ScreenTest {};
 
 TEST_F(OverviewMilestone, FillsFromTheServerAndARefreshChangesTheQuota) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
 
@@ -54,7 +54,7 @@ TEST_F(OverviewMilestone, FillsFromTheServerAndARefreshChangesTheQuota) {
     const std::string quotaBefore = quota->ggtAmount().text();
 
     // An hour later the timer's refresh shows less of the quota left.
-    m_driver.clock().SetWall(LocalWall(11, 15, 30));
+    m_driver.clock().SetWall(ExchangeWall(11, 15, 30));
     m_driver.AdvanceClock(60000);
     ASSERT_TRUE(
         marketrig::Client::RunUntil([&] { return quota->ggtAmount().text() != quotaBefore; }));

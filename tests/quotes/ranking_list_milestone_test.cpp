@@ -15,13 +15,13 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class RankingListMilestone : public ScreenTest {};
 
 TEST_F(RankingListMilestone, FillsFromTheServerAndARefreshMovesAPrice) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
 
@@ -52,7 +52,7 @@ TEST_F(RankingListMilestone, FillsFromTheServerAndARefreshMovesAPrice) {
     // One refresh interval later, ten minutes into the session: the same
     // list asks again and at least one shown price has moved.
     const size_t firstRows = list->grid()->rows.size();
-    m_driver.clock().SetWall(LocalWall(10, 25, 30));
+    m_driver.clock().SetWall(ExchangeWall(10, 25, 30));
     list->grid()->rows.clear();
     m_driver.AdvanceClock(60000);
     ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !list->grid()->rows.empty(); }));

@@ -15,13 +15,13 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class SelfSelectedMilestone : public ScreenTest {};
 
 TEST_F(SelfSelectedMilestone, TheListShowsLiveQuotes) {
     auto market =
-        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+        marketrig::ConnectMarketAt(m_driver.clock(), ExchangeWall(10, 15, 30), m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
 

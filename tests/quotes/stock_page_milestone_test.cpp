@@ -22,7 +22,7 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 std::string Fixed(float value, int decimals) {
     char text[32];
@@ -43,7 +43,7 @@ public:
 };
 
 TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
-    const int64_t wall = LocalWall(10, 15, 30);
+    const int64_t wall = ExchangeWall(10, 15, 30);
     auto market = marketrig::ConnectMarketAt(m_driver.clock(), wall, m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
@@ -114,7 +114,7 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
 }
 
 TEST_F(StockPageMilestone, AnInformationItemOpensItsDetailScreenOverTheStockPage) {
-    m_driver.clock().SetWall(LocalWall(10, 15, 30));
+    m_driver.clock().SetWall(ExchangeWall(10, 15, 30));
     marketrig::MarketServer server(m_caches + "/home/srv");
     ASSERT_TRUE(server.started);
     marketrig::Client client(m_root.Path(), server.server->port(), "phone");

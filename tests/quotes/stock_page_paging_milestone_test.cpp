@@ -15,12 +15,12 @@
 namespace {
 
 using milestone::BridgeLocator;
-using milestone::LocalWall;
+using milestone::ExchangeWall;
 
 class StockPagePagingMilestone : public ScreenTest {};
 
 TEST_F(StockPagePagingMilestone, PagesToTheNextShareKeepsItsQuoteOfflineAndResumes) {
-    const int64_t wall = LocalWall(10, 15, 30);
+    const int64_t wall = ExchangeWall(10, 15, 30);
     auto market = marketrig::ConnectMarketAt(m_driver.clock(), wall, m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;

@@ -14,6 +14,7 @@
 #include "quote_record_builder.h"
 #include "quote_records.h"
 #include "quote_session_rig.h"
+#include "scoped_time_zone.h"
 #include "test_day.h"
 
 namespace {
@@ -26,7 +27,8 @@ using namespace qrec;
 class MaintainOnLoopback : public loopsession::QuoteSessionRig {
 protected:
     void SetUp() override {
-        // A trading morning, so the market's quotes move with the clock.
+        // A trading morning, so the market's quotes move with the clock: the
+        // device in the exchanges' zone, where the market keeps its time.
         m_clock.SetWall(LocalMillis(10, 30));
         StartRig([&](loopback::InetServer& server, const std::filesystem::path& folder) {
             loopback::MarketConfig market;
@@ -38,6 +40,7 @@ protected:
         m_service.reset();
         StopRig();
     }
+    const ScopedTimeZone m_zone{"CST-8"};
     Bytes Kept() {
         ByteArray out;
         if (auto p = m_service->Store()) p->GetHQInfo(&out);

@@ -109,9 +109,11 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
     TempFolder temp;
     serverprocess::ServerProcess server;
     // The picture run follows the tour, whose roads place orders on the
-    // simulated account: it takes them at any hour.
+    // simulated account: it takes them at any hour. Its pictures show a
+    // live session whatever the hour: the market's clock runs from 14:00
+    // of the last trading day, as in scripts/run.sh.
     ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours",
-                              "always", "--sms-code", "246810"}));
+                              "always", "--sms-code", "246810", "--market-clock", "14:00"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::string shots = temp.Path() + "/shots";
     for (int pass = 0; pass < 2; ++pass) {
@@ -377,7 +379,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
     TempFolder temp;
     serverprocess::ServerProcess server;
     ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours",
-                              "always", "--sms-code", "246810"}));
+                              "always", "--sms-code", "246810", "--market-clock", "14:00"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::vector<std::string> quotes = {"--headless", "--server",
                                              "127.0.0.1:" + std::to_string(server.inet_port()),

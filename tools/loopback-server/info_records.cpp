@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "loopback/exchange_time.h"
 #include "market_records.h"
 
 namespace loopback {
@@ -106,12 +107,24 @@ std::string AnnouncementText(const Security& s, int n) {
     return text;
 }
 
-// The day number and date of `back` days before the time's day.
-uint32_t DateBefore(const MarketModel& model, int64_t wall_millis, int back) {
-    return model.DateAt(wall_millis - static_cast<int64_t>(back) * 86400000);
+// When announcement n (1 the newest) of a security came out: every eight
+// hours back from the time, on the hour, so that none lies ahead of the
+// market's now and about three fall on a day.
+ExchangeTime AnnouncementTime(int64_t wall_millis, int n) {
+    return ExchangeTimeAt((wall_millis / 3600000 - 8LL * n) * 3600000);
 }
 
+// The announcements a security's notice page lists.
+constexpr int kListedAnnouncements = 10;
+
 }  // namespace
+
+std::vector<Announcement> ListedAnnouncements(const Security& s, int64_t wall_millis) {
+    std::vector<Announcement> out;
+    for (int n = 1; n <= kListedAnnouncements; ++n)
+        out.push_back({n, AnnouncementTime(wall_millis, n).date, AnnouncementTitle(s, n)});
+    return out;
+}
 
 std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request, int64_t) {
     const Security* s = Named(model, request, 14, 2, 4, 8);
@@ -164,8 +177,9 @@ std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& req
         const int number = static_cast<int>(k) + 1;
         Record item(372);
         item.U32(0, s->ordinal * 1000 + static_cast<uint32_t>(number));
-        item.U32(4, DateBefore(model, wall_millis, static_cast<int>(k) / 3));
-        item.U32(8, 90000 + (k % 3) * 30000);
+        const ExchangeTime published = AnnouncementTime(wall_millis, number);
+        item.U32(4, published.date);
+        item.U32(8, published.hhmmss);
         item.Text(12, 121, AnnouncementTitle(*s, number));
         item.U8(134, request[44]);  // the type asked for
         item.U8(137, 1);
@@ -207,8 +221,6 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
 
 namespace {
 
-// The announcements a security's notice page lists.
-constexpr int kListedAnnouncements = 10;
 // The block of the security's announcements ("GSGG"), and of one of them
 // ("GSGG" and its number).
 constexpr char kAnnouncementBlock[] = "GSGG";
@@ -244,17 +256,15 @@ std::string F10SectionText(const Security& s, size_t index) {
 // (their number, date and title, newest first), one announcement's text,
 // its company profile or financial analysis, or for any other block its
 // industry.
-std::string BlockText(const MarketModel& model, const Security& s, const std::string& block_id,
-                      int64_t wall_millis) {
+std::string BlockText(const Security& s, const std::string& block_id, int64_t wall_millis) {
     for (size_t i = 0; i < std::size(kSectionBlocks); ++i)
         if (block_id == kSectionBlocks[i]) return F10SectionText(s, i);
     const std::string prefix = kAnnouncementBlock;
     if (block_id == prefix) {
         std::string xml = "<notices>";
-        for (int n = 1; n <= kListedAnnouncements; ++n)
-            xml += "<notice n=\"" + std::to_string(n) + "\" date=\"" +
-                   std::to_string(DateBefore(model, wall_millis, (n - 1) / 3)) + "\" title=\"" +
-                   XmlEscaped(AnnouncementTitle(s, n)) + "\"/>";
+        for (const Announcement& a : ListedAnnouncements(s, wall_millis))
+            xml += "<notice n=\"" + std::to_string(a.number) + "\" date=\"" +
+                   std::to_string(a.date) + "\" title=\"" + XmlEscaped(a.title_gbk) + "\"/>";
         return xml + "</notices>";
     }
     if (block_id.compare(0, prefix.size(), prefix) == 0) {
@@ -272,7 +282,7 @@ std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& reque
     const Security* s = Named(model, request, 49, 2, 4, 22);
     if (s == nullptr) return std::nullopt;
     const std::string block_id = FieldText(request, 28, 21);
-    const std::string xml = BlockText(model, *s, block_id, wall_millis);
+    const std::string xml = BlockText(*s, block_id, wall_millis);
     Record head(27);
     head.U8(0, request[26]);
     head.U8(1, request[27]);

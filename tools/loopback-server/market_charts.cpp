@@ -21,7 +21,8 @@
 // it, each a whole day of minutes-per-day points: days the market does not
 // trade (weekends, its closing days) are passed over.
 #include <algorithm>
-#include <ctime>
+
+#include "loopback/exchange_time.h"
 
 #include "market_charts.h"
 #include "market_records.h"
@@ -33,27 +34,10 @@ namespace {
 constexpr size_t kChartCodeField = 22;
 constexpr int kFiveDays = 5;
 
-// The wall time of 23:59 local on the day `back` days before the time's
-// day, or of that date when one is given; the time itself when that lies
-// later.
-int64_t DayEnd(int64_t wall_millis, uint32_t date, int back) {
-    const time_t now = static_cast<time_t>(wall_millis / 1000);
-    tm parts{};
-    localtime_r(&now, &parts);
-    if (date != 0) {
-        parts.tm_year = static_cast<int>(date / 10000) - 1900;
-        parts.tm_mon = static_cast<int>(date / 100 % 100) - 1;
-        parts.tm_mday = static_cast<int>(date % 100);
-    } else {
-        parts.tm_mday -= back;
-    }
-    parts.tm_hour = 23;
-    parts.tm_min = 59;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    const time_t end = mktime(&parts);
-    if (end == static_cast<time_t>(-1)) return wall_millis;
-    return std::min<int64_t>(wall_millis, static_cast<int64_t>(end) * 1000);
+// The wall time of 23:59 of an exchange date, or the time itself when that
+// lies later.
+int64_t DayEnd(int64_t wall_millis, uint32_t date) {
+    return std::min<int64_t>(wall_millis, ExchangeWallMillis(date, 23 * 3600 + 59 * 60));
 }
 
 }  // namespace
@@ -63,7 +47,7 @@ std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request
     const Security* s = RequestedSecurity(model, request, 40);
     if (s == nullptr) return std::nullopt;
     const uint32_t date = ByteReader(request).U32At(26);
-    const int64_t at = date == 0 ? wall_millis : DayEnd(wall_millis, date, 0);
+    const int64_t at = date == 0 ? wall_millis : DayEnd(wall_millis, date);
     const Quote q = model.QuoteAt(*s, at);
     const auto points = model.MinutesAt(*s, at);
     Record head(35);
@@ -108,7 +92,7 @@ std::optional<Bytes> FiveDayMinuteAnswer(const MarketModel& model, const Bytes& 
     for (int back = 0; back < kFiveDays; ++back) {
         const int64_t at =
             back == 0 ? wall_millis
-                      : DayEnd(wall_millis, tools::TradingDaysFrom(hongKong, newest, -back), 0);
+                      : DayEnd(wall_millis, tools::TradingDaysFrom(hongKong, newest, -back));
         const Quote q = model.QuoteAt(*s, at);
         head.U32(24 + 4 * static_cast<size_t>(back), q.date);
         head.F32(44 + 4 * static_cast<size_t>(back), q.close);

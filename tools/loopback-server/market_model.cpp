@@ -6,10 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
-#include "clock.h"
+#include "loopback/exchange_time.h"
 #include "loopback/han_initials.h"
 #include "securities.h"
 #include "trading_days.h"
@@ -26,51 +25,6 @@ uint64_t SplitMix(uint64_t x) {
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     return x ^ (x >> 31);
-}
-
-// Days from 1970-01-01 of a civil date, and back.
-int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-uint32_t DateOfDay(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return static_cast<uint32_t>((y + (m <= 2)) * 10000 + m * 100 + d);
-}
-
-// The local calendar of a wall time: its day number and seconds from
-// midnight.
-struct LocalTime {
-    int64_t day = 0;
-    uint32_t seconds = 0;
-    uint32_t date = 0;
-    uint32_t hhmmss = 0;
-};
-
-LocalTime Local(int64_t wall_millis) {
-    const time_t t = static_cast<time_t>(wall_millis / 1000);
-    tm parts{};
-    localtime_r(&t, &parts);
-    LocalTime out;
-    out.day = DaysFromCivil(parts.tm_year + 1900, static_cast<unsigned>(parts.tm_mon + 1),
-                            static_cast<unsigned>(parts.tm_mday));
-    out.seconds = static_cast<uint32_t>(parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec);
-    out.date = DateOfDay(out.day);
-    out.hhmmss = static_cast<uint32_t>(parts.tm_hour * 10000 + parts.tm_min * 100 + parts.tm_sec);
-    return out;
 }
 
 float Round(double price, uint8_t decimals) {
@@ -93,9 +47,9 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 // Kong) from 1990 to 2099 as day numbers, oldest first.
 std::vector<int64_t> BuildTradingDays(bool hong_kong) {
     std::vector<int64_t> out;
-    const int64_t last = DaysFromCivil(2099, 12, 31);
-    for (int64_t n = DaysFromCivil(1990, 1, 1); n <= last; ++n)
-        if (tools::IsTradingDay(hong_kong, DateOfDay(n))) out.push_back(n);
+    const int64_t last = tools::DayNumber(20991231);
+    for (int64_t n = tools::DayNumber(19900101); n <= last; ++n)
+        if (tools::IsTradingDay(hong_kong, tools::DateOfDayNumber(n))) out.push_back(n);
     return out;
 }
 
@@ -206,24 +160,48 @@ struct MarketModel::Day {
     double rate = 0;  // shares a trading second
     uint32_t length = 0;
     uint8_t decimals = 2;
+    // A sector's day: its stocks' days. The sector moves from its previous
+    // close by the mean log change of their prices from theirs (the
+    // geometric mean of their ratios), so it ends the day at `next` as they
+    // end at theirs.
+    std::vector<Day> parts;
+    std::vector<double> part_ends;  // each part's Wave(1.0)
 
     // The wave whose ends are pinned: the open may gap, the close is `next`;
     // the price keeps within 9% of the previous close.
     double Price(uint32_t t) const {
+        if (!parts.empty()) {
+            double product = 1;
+            for (size_t i = 0; i < parts.size(); ++i)
+                product *= parts[i].PriceWith(t, part_ends[i]) / parts[i].anchor;
+            return anchor * std::pow(product, 1.0 / static_cast<double>(parts.size()));
+        }
+        return PriceWith(t, Wave(1.0));
+    }
+    // The day's waves at a share u of the day.
+    double Wave(double u) const {
+        return 0.55 * std::sin(phase[0] + 2 * kPi * 1.5 * u) +
+               0.35 * std::sin(phase[1] + 2 * kPi * 4.0 * u) +
+               0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
+    }
+    // The price given the waves at the day's end (a sector keeps its
+    // stocks' ends rather than work them out at every sample).
+    double PriceWith(uint32_t t, double end_wave) const {
         const double x = static_cast<double>(t) / length;
-        auto g = [this](double u) {
-            return 0.55 * std::sin(phase[0] + 2 * kPi * 1.5 * u) +
-                   0.35 * std::sin(phase[1] + 2 * kPi * 4.0 * u) +
-                   0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
-        };
         const double line = anchor + (next - anchor) * x;
-        return std::clamp(line + anchor * swing * (g(x) - g(1.0) * x), anchor * 0.91,
+        return std::clamp(line + anchor * swing * (Wave(x) - end_wave * x), anchor * 0.91,
                           anchor * 1.09);
     }
     float RoundedPrice(uint32_t t) const { return Round(Price(t), decimals); }
     // Never decreases: the rate times the second plus a swell at the open
     // and the close.
     uint32_t Volume(uint32_t t, bool lots) const {
+        if (!parts.empty()) {
+            // A sector's volume is in lots, as an index's.
+            uint64_t sum = 0;
+            for (const Day& p : parts) sum += p.Volume(t, true);
+            return static_cast<uint32_t>(sum / 100);
+        }
         const double x = static_cast<double>(t) / length;
         const double v = rate * (t + length * 0.05 * (1 - std::cos(2 * kPi * x)) / 2);
         const uint64_t n = static_cast<uint64_t>(v);
@@ -268,6 +246,70 @@ MarketModel::MarketModel(uint64_t seed) : seed_(seed), walk_(std::make_unique<Wa
         securities_.push_back(std::move(s));
     }
     walk_->marks.resize(securities_.size());
+    BuildSectors();
+}
+
+namespace {
+
+struct SectorKind {
+    int type;         // the code's digit after BK1
+    uint32_t groups;  // stocks fall into groups by their place in the model
+    const char* stem;
+    const char* stem_gbk;
+};
+
+constexpr SectorKind kSectorKinds[] = {
+    {3, 12, "样本概念", "\xD1\xF9\xB1\xBE\xB8\xC5\xC4\xEE"},
+    {4, 10, "样本地区", "\xD1\xF9\xB1\xBE\xB5\xD8\xC7\xF8"},
+    {5, 8, "样本风格", "\xD1\xF9\xB1\xBE\xB7\xE7\xB8\xF1"},
+};
+constexpr char kIndustryStem[] = "样本行业";
+constexpr char kIndustryStemGbk[] = "\xD1\xF9\xB1\xBE\xD0\xD0\xD2\xB5";
+constexpr float kSectorBase = 1000;
+
+}  // namespace
+
+void MarketModel::BuildSectors() {
+    std::vector<Security> all;
+    auto sector = [&](const std::string& code, const std::string& stem,
+                      const std::string& stem_gbk, int n) {
+        Security s;
+        s.market = kMarketShanghai;
+        s.code = code;
+        s.name = stem + tools::NumberedText("%02d", n);
+        s.name_gbk = stem_gbk + tools::NumberedText("%02d", n);
+        s.initials = HanInitials(s.name);
+        s.index = true;
+        s.decimals = 2;
+        s.base_price = kSectorBase;
+        all.push_back(std::move(s));
+        return all.size() - 1;
+    };
+    // The A-share stocks, the sectors' only members.
+    std::vector<const Security*> stocks;
+    for (const Security& s : securities_)
+        if (!s.index && s.market != kMarketHongKong) stocks.push_back(&s);
+    for (uint32_t i = 1; i <= tools::kIndustryCount; ++i) {
+        const size_t at = sector(tools::NumberedText("BK09%02d", static_cast<int>(i)),
+                                 kIndustryStem, kIndustryStemGbk, static_cast<int>(i));
+        for (const Security* stock : stocks)
+            if (stock->industry == i) all[at].members.push_back(stock->ordinal);
+    }
+    for (const SectorKind& kind : kSectorKinds)
+        for (uint32_t i = 1; i <= kind.groups; ++i) {
+            const int n = static_cast<int>(i);
+            const size_t at = sector(tools::NumberedText("BK1%d", kind.type) +
+                                         tools::NumberedText("%02d", n),
+                                     kind.stem, kind.stem_gbk, n);
+            for (const Security* stock : stocks)
+                if (stock->ordinal % kind.groups == i - 1)
+                    all[at].members.push_back(stock->ordinal);
+        }
+    for (Security& s : all) {
+        if (s.members.empty()) continue;
+        s.ordinal = static_cast<uint32_t>(securities_.size() + sectors_.size());
+        sectors_.push_back(std::move(s));
+    }
 }
 
 double MarketModel::Unit(uint64_t a, uint64_t b) const {
@@ -276,8 +318,9 @@ double MarketModel::Unit(uint64_t a, uint64_t b) const {
 }
 
 const Security* MarketModel::Find(uint16_t market, const std::string& code) const {
-    for (const Security& s : securities_)
-        if (s.market == market && s.code == code) return &s;
+    for (const auto* list : {&securities_, &sectors_})
+        for (const Security& s : *list)
+            if (s.market == market && s.code == code) return &s;
     return nullptr;
 }
 
@@ -304,7 +347,7 @@ uint32_t MarketModel::DaySeconds(const Security& s) {
 }
 
 uint32_t MarketModel::TradingSeconds(const Security& s, int64_t wall_millis) {
-    const uint32_t c = Local(wall_millis).seconds;
+    const uint32_t c = ExchangeTimeAt(wall_millis).seconds;
     uint32_t t = 0;
     for (const auto& [open, close] : SessionSeconds(s)) {
         if (c <= open) break;
@@ -325,6 +368,7 @@ uint32_t MarketModel::ClockSeconds(const Security& s, uint32_t trading_second) {
 }
 
 MarketModel::Day MarketModel::DayOf(const Security& s, int64_t ordinal) const {
+    if (!s.members.empty()) return SectorDayOf(s, ordinal);
     Day d;
     const int64_t day = DayOfOrdinal(HongKongCalendar(s), ordinal);
     d.number = day;
@@ -344,9 +388,32 @@ MarketModel::Day MarketModel::DayOf(const Security& s, int64_t ordinal) const {
     return d;
 }
 
+MarketModel::Day MarketModel::SectorDayOf(const Security& s, int64_t ordinal) const {
+    Day d;
+    d.number = DayOfOrdinal(HongKongCalendar(s), ordinal);
+    d.length = DaySeconds(s);
+    d.decimals = s.decimals;
+    // The closes are the base moved by the mean log change of the stocks'
+    // closes from their first ones (their base prices).
+    double before = 0, after = 0;
+    for (uint32_t member : s.members) {
+        const Security& stock = securities_[member];
+        d.parts.push_back(DayOf(stock, ordinal));
+        d.part_ends.push_back(d.parts.back().Wave(1.0));
+        const double first = std::log(static_cast<double>(stock.base_price));
+        before += std::log(d.parts.back().anchor) - first;
+        after += std::log(d.parts.back().next) - first;
+    }
+    const double n = static_cast<double>(s.members.size());
+    d.anchor = Round(s.base_price * std::exp(before / n), s.decimals);
+    d.next = Round(s.base_price * std::exp(after / n), s.decimals);
+    return d;
+}
+
 namespace {
 
-// The day's running figures at trading second t, from 30-second samples.
+// The day's running figures at trading second t, from samples every
+// `step` seconds (30: every tick).
 struct Running {
     float open = 0, high = 0, low = 0, now = 0, previous = 0;
     uint32_t volume = 0;
@@ -354,11 +421,11 @@ struct Running {
 };
 
 template <typename Day>
-Running RunTo(const Day& d, uint32_t t, bool lots) {
+Running RunTo(const Day& d, uint32_t t, bool lots, uint32_t step = kTickSeconds) {
     Running r;
     r.open = r.high = r.low = r.now = r.previous = d.RoundedPrice(0);
     uint32_t last_volume = 0;
-    for (uint32_t at = kTickSeconds;; at += kTickSeconds) {
+    for (uint32_t at = step;; at += step) {
         const uint32_t to = std::min(at, t);
         if (to == 0) break;
         const float p = d.RoundedPrice(to);
@@ -391,22 +458,27 @@ MarketModel::Moment MarketModel::MomentOf(const Security& s, int64_t wall_millis
     // Every series of a security starts from its moment: a delayed Hong Kong
     // feed shifts them all at once.
     if (s.market == kMarketHongKong) wall_millis -= t_hong_kong_delay;
-    const LocalTime lt = Local(wall_millis);
+    const ExchangeTime now = ExchangeTimeAt(wall_millis);
     const bool hong_kong = HongKongCalendar(s);
     Moment m;
-    m.ordinal = OrdinalOnOrBefore(hong_kong, lt.day);
+    m.ordinal = OrdinalOnOrBefore(hong_kong, now.day);
     m.day = DayOfOrdinal(hong_kong, m.ordinal);
-    m.date = DateOfDay(m.day);
-    if (m.day == lt.day) {
+    const auto sessions = SessionSeconds(s);
+    const bool before_open =
+        m.day == now.day && !sessions.empty() && now.seconds < sessions.front().first;
+    if (m.day == now.day && !before_open) {
         m.seconds = TradingSeconds(s, wall_millis);
-        m.hhmmss = lt.hhmmss;
+        m.hhmmss = now.hhmmss;
     } else {
-        // A day the market does not trade shows the last trading day,
-        // closed.
+        // Before the open, and on a day the market does not trade, a feed
+        // still shows the last session, closed: today has no open, no bar
+        // and no tick yet.
+        if (before_open && m.ordinal > 0) m.day = DayOfOrdinal(hong_kong, --m.ordinal);
         m.seconds = DaySeconds(s);
         const uint32_t close = ClockSeconds(s, m.seconds);
         m.hhmmss = close / 3600 * 10000 + close / 60 % 60 * 100 + close % 60;
     }
+    m.date = tools::DateOfDayNumber(m.day);
     return m;
 }
 
@@ -461,7 +533,7 @@ Quote MarketModel::QuoteAt(const Security& s, int64_t wall_millis) const {
     return q;
 }
 
-Quote MarketModel::QuoteNow(const Security& s) const { return QuoteAt(s, clib::ClockWallMillis()); }
+Quote MarketModel::QuoteNow(const Security& s) const { return QuoteAt(s, MarketWallMillis()); }
 
 std::vector<MinutePoint> MarketModel::MinutesAt(const Security& s, int64_t wall_millis) const {
     const Moment lt = MomentOf(s, wall_millis);
@@ -508,7 +580,9 @@ std::vector<Tick> MarketModel::TicksAt(const Security& s, int64_t wall_millis, u
     for (uint32_t j = first; j <= last; ++j) {
         Tick k;
         const uint32_t at = j * kTickSeconds;
-        k.seconds = ClockSeconds(s, at);
+        // Stamped with the second it ends: the last tick of a session at
+        // its close, not at the next session's open.
+        k.seconds = ClockSeconds(s, at - 1) + 1;
         k.price = d.RoundedPrice(at);
         k.volume = d.Volume(at, lots) - d.Volume(at - kTickSeconds, lots);
         const float before = d.RoundedPrice(at - kTickSeconds);
@@ -551,7 +625,7 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
             // Labelled with the end of its period, also while under way.
             const uint32_t end = ClockSeconds(s, from + span - 1) + 1;
             b.time = (end / 3600) * 10000 + (end / 60 % 60) * 100;
-            b.date = DateOfDay(DayOfOrdinal(hong_kong, ordinal));
+            b.date = tools::DateOfDayNumber(DayOfOrdinal(hong_kong, ordinal));
             const Day d = DayOf(s, ordinal);
             b.open = d.RoundedPrice(from);
             b.high = b.low = b.open;
@@ -580,7 +654,7 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
     // back, each joining the bar of its group, newest bar first.
     auto group = [&](int64_t day) -> int64_t {
         if (period == 5) return (day + 3) / 7;  // 1970-01-01 was a Thursday
-        if (period == 6) return DateOfDay(day) / 100;
+        if (period == 6) return tools::DateOfDayNumber(day) / 100;
         return day;
     };
     const uint64_t last = uint64_t(start) + count;
@@ -598,11 +672,16 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
         }
         if (back < start) continue;
         const Day d = DayOf(s, ordinal);
-        const Running r = RunTo(d, ordinal == now.ordinal ? today_t : day_length, lots);
+        // A sector's past days (the mean of all its stocks at every sample)
+        // are sampled every two minutes: their bars come fast enough for a
+        // year K-line of decades.
+        const bool today = ordinal == now.ordinal;
+        const Running r = RunTo(d, today ? today_t : day_length, lots,
+                                today || d.parts.empty() ? kTickSeconds : 4 * kTickSeconds);
         if (!open) {
             // The newest day of the bar: its close and its date.
             b = Bar{};
-            b.date = DateOfDay(day);
+            b.date = tools::DateOfDayNumber(day);
             b.close = r.now;
             b.high = r.high;
             b.low = r.low;
@@ -639,9 +718,11 @@ std::vector<const Security*> MarketModel::Search(const std::string& text, bool s
 }
 
 std::vector<NewShare> MarketModel::NewSharesAt(int64_t wall_millis, bool hongKong) const {
-    return ShareCalendar(Local(wall_millis).date, hongKong);
+    return ShareCalendar(ExchangeTimeAt(wall_millis).date, hongKong);
 }
 
-uint32_t MarketModel::DateAt(int64_t wall_millis) const { return Local(wall_millis).date; }
+uint32_t MarketModel::DateAt(int64_t wall_millis) const {
+    return ExchangeTimeAt(wall_millis).date;
+}
 
 }  // namespace loopback

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <ctime>
 
+#include "loopback/exchange_time.h"
 #include "market_records.h"
 #include "text_convert.h"
 
@@ -22,25 +22,14 @@ constexpr uint32_t kOptOpenInterestBit = 22;
 
 std::string OptGbk(const std::string& utf8) { return ConvertText(utf8, "GBK", "UTF-8"); }
 
-tm OptLocalAt(int64_t wall_millis) {
-    const time_t t = static_cast<time_t>(wall_millis / 1000);
-    tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
 int32_t OptNextMonth(int32_t yyyymm) {
     return yyyymm % 100 == 12 ? (yyyymm / 100 + 1) * 100 + 1 : yyyymm + 1;
 }
 
+// Expiry: 15:00 exchange time on the 25th of the month.
 int64_t OptExpiryMillis(int32_t month) {
-    tm t{};
-    t.tm_year = month / 100 - 1900;
-    t.tm_mon = month % 100 - 1;
-    t.tm_mday = kOptExpiryDay;
-    t.tm_hour = kOptExpiryHour;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&t)) * 1000;
+    return ExchangeWallMillis(static_cast<uint32_t>(month) * 100 + kOptExpiryDay,
+                              kOptExpiryHour * 3600);
 }
 
 float OptRound(double v, int decimals) {
@@ -131,8 +120,7 @@ std::optional<Quote> FundQuoteAt(const MarketModel& model, const Security& fund,
 }
 
 std::vector<int32_t> OptionMonthsAt(int64_t wall_millis) {
-    const tm local = OptLocalAt(wall_millis);
-    int32_t month = (local.tm_year + 1900) * 100 + local.tm_mon + 1;
+    int32_t month = static_cast<int32_t>(ExchangeTimeAt(wall_millis).date / 100);
     // Once this month's options have expired the coming month is the next.
     if (OptExpiryMillis(month) <= wall_millis) month = OptNextMonth(month);
     std::vector<int32_t> months = {month, OptNextMonth(month)};

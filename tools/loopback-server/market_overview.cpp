@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <ctime>
+
+#include "loopback/exchange_time.h"
 
 #include "market_records.h"
 
@@ -52,10 +53,7 @@ uint32_t OverviewFloatBits(float v) {
 }  // namespace
 
 float QuotaLeft(float quota, int64_t wall_millis) {
-    const time_t now = static_cast<time_t>(wall_millis / 1000);
-    tm local{};
-    localtime_r(&now, &local);
-    const double second = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const double second = ExchangeTimeAt(wall_millis).seconds;
     const double open = 9 * 3600 + 30 * 60, close = 15 * 3600;
     const double elapsed = std::clamp((second - open) / (close - open), 0.0, 1.0);
     return static_cast<float>(quota * (1 - 0.4 * elapsed));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "loopback/bytes.h"
 #include "loopback/market_model.h"
@@ -128,6 +129,16 @@ std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& reque
 // 4631 for the stock page's "infoshop/files/<yyyymm>/<file>" names.
 std::optional<Bytes> InfoShopFileAnswer(const MarketModel& model, const Bytes& request,
                                         int64_t wall_millis);
+
+// The announcements of a security that its notice page lists (the block
+// "GSGG"), newest first: number, exchange date (yyyymmdd) and GBK title;
+// every eight hours back from the time, none ahead of it.
+struct Announcement {
+    int number = 0;
+    uint32_t date = 0;
+    std::string title_gbk;
+};
+std::vector<Announcement> ListedAnnouncements(const Security& s, int64_t wall_millis);
 
 // The 120-byte quote block attached to minute, tick and K-line answers;
 // the volume as a float in K-line answers.

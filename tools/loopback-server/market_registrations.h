@@ -46,8 +46,10 @@ void AddColumnServices(InetServer& server, const std::string& folder);
 // one-account user's favourites, kept in memory; "SHARE:shareinsert": a
 // link for shared content.
 void AddFavouriteServices(InetServer& server);
-// "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages.
-void AddNewsServices(InetServer& server);
+// "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages
+// and the news of the self-selected stocks; "ZX:NoticeList": the
+// announcements of the self-selected stocks, from `model`.
+void AddNewsServices(InetServer& server, std::shared_ptr<const MarketModel> model);
 
 // The quote records, the ranking, the information records, the new shares
 // and the symbol search (redirects 4611-4680; raw 10003).

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "clock.h"
+#include "loopback/exchange_time.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
 #include "market_registrations.h"
@@ -70,7 +71,7 @@ void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> mode
     for (const auto& [number, fn] : records)
         server.AddRedirect(number, [model, fn = fn](const RedirectCall& c) {
             const HongKongDelayScope delay(c.hong_kong_real_time ? 0 : kHongKongDelayMillis);
-            return RecordResult(fn(*model, c.body, clib::ClockWallMillis()));
+            return RecordResult(fn(*model, c.body, MarketWallMillis()));
         });
     server.AddRaw(10003, [model](const RawCall& c) {
         return RecordResult(SymbolSearchAnswer(*model, c.body));
@@ -179,7 +180,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddReminderServices(server, data_folder + "/reminders");
     alert_counts_ = AddAlertServices(server, data_folder + "/alerts", model_);
     AddColumnServices(server, data_folder + "/columns");
-    AddNewsServices(server);
+    AddNewsServices(server, model_);
     AddFavouriteServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {

@@ -1,13 +1,13 @@
 #include "loopback/message_centre.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "json_member.h"
+#include "loopback/exchange_time.h"
 #include "service_replies.h"
 
 namespace loopback {
@@ -215,12 +215,13 @@ std::string MessageCentre::PushNew(const std::string& user, int category, const 
     m.category = category;
     m.title = title;
     m.abstract = abstract;
-    // Newest of all: the server's wall time.
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    // Newest of all: the server's time, on the exchanges' clock as every
+    // time the server gives.
+    const ExchangeTime now = ExchangeTimeAt(MarketWallMillis());
     char time[32];
-    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(time, sizeof time, "%04u-%02u-%02u %02u:%02u:%02u", now.date / 10000,
+                  now.date / 100 % 100, now.date % 100, now.hhmmss / 10000, now.hhmmss / 100 % 100,
+                  now.hhmmss % 100);
     m.time = time;
     Add(m, abstract, user);
     ServerMessage pushed;

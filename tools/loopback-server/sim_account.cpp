@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "clock.h"
+#include "loopback/exchange_time.h"
 #include "loopback/hex_text.h"
 #include "loopback/protection.h"
 
@@ -71,17 +71,11 @@ const char* SimStateText(SimOrderState state) {
     return "";
 }
 
-uint32_t SimToday() {
-    struct tm t {};
-    clib::ClockLocalTime(&t);
-    return static_cast<uint32_t>((t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday);
-}
+// The trading day and the time of day are the exchanges' (on the market's
+// clock), wherever the server runs.
+uint32_t SimToday() { return ExchangeTimeAt(MarketWallMillis()).date; }
 
-uint32_t SimNowTime() {
-    struct tm t {};
-    clib::ClockLocalTime(&t);
-    return static_cast<uint32_t>(t.tm_hour * 10000 + t.tm_min * 100 + t.tm_sec);
-}
+uint32_t SimNowTime() { return ExchangeTimeAt(MarketWallMillis()).hhmmss; }
 
 bool SimMarketOpen(int kind, uint32_t hhmmss) {
     const uint32_t hhmm = hhmmss / 100;

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "clock.h"
+#include "loopback/exchange_time.h"
 #include "loopback/hex_text.h"
 #include "loopback/sim_services.h"
 #include "text_convert.h"
@@ -189,12 +189,8 @@ struct TradeSim::Impl {
         if (s == nullptr) return out;
         const SimQuote now = ToSim(*s, model.QuoteNow(*s));
         const uint64_t day = now.tick / 100000ULL * 100000ULL;
-        struct tm midnight {};
-        midnight.tm_year = static_cast<int>(day / 100000ULL / 10000) - 1900;
-        midnight.tm_mon = static_cast<int>(day / 100000ULL / 100 % 100) - 1;
-        midnight.tm_mday = static_cast<int>(day / 100000ULL % 100);
-        midnight.tm_isdst = -1;
-        const int64_t midnight_ms = static_cast<int64_t>(mktime(&midnight)) * 1000;
+        const int64_t midnight_ms =
+            ExchangeWallMillis(static_cast<uint32_t>(day / 100000ULL), 0);
         for (uint64_t t = std::max(after + 1, day); t < now.tick && out.size() < 1000; ++t) {
             const uint32_t second =
                 MarketModel::ClockSeconds(*s, static_cast<uint32_t>(t - day) * 30);
@@ -339,7 +335,7 @@ struct TradeSim::Impl {
     // What the services beside trading need of the market now.
     TradeServiceContext ServiceContext() const {
         TradeServiceContext c;
-        c.issues = model.NewSharesAt(clib::ClockWallMillis());
+        c.issues = model.NewSharesAt(MarketWallMillis());
         const uint32_t now = SimNowTime();
         c.market_open = always_open.load() ||
                         (SimMarketOpen(kSimShanghai, now) && SimMarketOpen(kSimShenzhen, now));

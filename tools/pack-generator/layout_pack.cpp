@@ -279,8 +279,9 @@ std::vector<Item> FrameItems() {
     Item selfSelected = Frame("ZXG", "自选", "tab_zxg", kFrameTool,
                               {SelfSelected("ZXGList", "自选股", kSelfSelectedTool),
                                TabPage("ZXGTabs", "自选资讯",
-                                       {LocalPage("ZXGNews", "资讯", "news.html"),
-                                        LocalPage("ZXGNotice", "公告", "notice.html")})});
+                                       {LocalPage("ZXGNews", "资讯", "mainhtml/zxg/zxg_news.html"),
+                                        LocalPage("ZXGNotice", "公告",
+                                                  "mainhtml/zxg/zxg_notice.html")})});
 
     Item overview =
         Frame("GL", "概览", "tab_gl", kFrameTool,

@@ -3,8 +3,10 @@
 // tab file and the column and article pages (zxinfo), a security's
 // information, profile and finance pages (f10), the disclaimer (mianze), the
 // stock page's
-// announcements with their texts (ggzx) and the message page (shared). Each folder gets its
-// own copy of the shared script and style sheet.
+// announcements with their texts (ggzx), the message page (shared) and the
+// news and announcements of the self-selected stocks with their article
+// page (zxg). Each folder gets its own copy of the shared script and style
+// sheet.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,9 @@ const std::vector<NewsFolder>& Folders() {
         {"mianze", {"mianze.html"}},
         {"ggzx", {"notice.html", "notice.js", "notice_text.html", "notice_text.js"}},
         {"shared", {"shared.html", "shared.js"}},
+        {"zxg",
+         {"zxg_news.html", "zxg_news.js", "zxg_notice.html", "zxg_notice.js", "article.html",
+          "article.js"}},
     };
     return folders;
 }

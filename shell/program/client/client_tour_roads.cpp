@@ -982,6 +982,14 @@ const std::vector<Road>& Roads() {
           NewsTabNotification("公司", "公司快讯"), WebExpect("披露季度业绩"),
           BarButtonRight("refresh"), BarRefreshSpins(), WebExpect("披露季度业绩"), Back(),
           Expect("AKTab")}},
+        // The self-selected list's news tab: the news and the announcements
+        // of the list's stocks, from the server.
+        {"self-selected-news",
+         {"85-self-selected-news-{skin}", "85-self-selected-notices-{skin}"},
+         {},
+         {Tab("自选"), Segment("自选资讯"), WebExpect("发布经营简报"),
+          Stop("85-self-selected-news-{skin}"), TapText("公告"), WebExpect("样本公告"),
+          Stop("85-self-selected-notices-{skin}"), Segment("自选股"), Tab("行情")}},
         // The stock page's profile and finance tabs, the web pages of the
         // security's F10 sections; its notice tab, a news web page of the
         // security's announcements; one of them in the web stock-detail page.

@@ -21,6 +21,7 @@
 
 #include "control.h"
 #include "demo_tables.h"
+#include "loopback/exchange_time.h"
 #include "loopback/message_centre.h"
 #include "loopback/one_key.h"
 #include "loopback/chat_conversation.h"
@@ -171,6 +172,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     loopback::SetFixedSmsCode(options.sms_code);
+    // The market's clock: the machine's, or moved to the time asked for,
+    // from which it runs on.
+    const int64_t now = loopback::MarketWallMillis();  // no offset set yet
+    loopback::SetMarketClockOffsetMillis(
+        loopback::MarketClockOffsetFor(options.market_clock, now).value_or(0));
+    if (options.market_clock != "real") {
+        const loopback::ExchangeTime at =
+            loopback::ExchangeTimeAt(now + loopback::MarketClockOffsetMillis());
+        std::fprintf(stderr, "loopback-server: market clock at %u %06u (exchange time)\n", at.date,
+                     at.hhmmss);
+    }
     const bool fresh = options.data_folder.empty();
     if (fresh) options.data_folder = FreshFolder();
     std::error_code fs_error;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "command_line.h"
+#include "loopback/exchange_time.h"
 
 namespace lbprogram {
 namespace {
@@ -88,6 +89,15 @@ const char* Usage() {
            "  --market SEED        answer quote records, quote subscriptions and the\n"
            "                       self-selected list services from the market model\n"
            "                       of that seed (0 to 4294967295)\n"
+           "  --market-clock WHEN  the market's clock (the market model, the trade\n"
+           "                       service's hours and days); times are the\n"
+           "                       exchanges' (UTC+8): real (default) the\n"
+           "                       machine's clock; HH:MM[:SS] that time of the\n"
+           "                       last trading day, running on from there;\n"
+           "                       YYYY-MM-DDTHH:MM[:SS] that date and time,\n"
+           "                       running on; +N or -N with s, m, h or d\n"
+           "                       (e.g. -6h): the machine's clock moved by that\n"
+           "                       much\n"
            "  --fault FAULT        fault of new connections of both servers\n"
            "  --inet-fault FAULT   fault of new INET connections\n"
            "  --http-fault FAULT   fault of new HTTP connections\n"
@@ -133,6 +143,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                                           "--inet-fault",
                                           "--http-fault",
                                           "--market",
+                                          "--market-clock",
                                           "--trade-loads",
                                           "--keys",
                                           "--max-connections",
@@ -166,6 +177,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                 }
                 options->market = true;
                 options->market_seed = n;
+            } else if (arg == "--market-clock") {
+                if (!loopback::MarketClockOffsetFor(value, 0)) {
+                    *error = "--market-clock: real, HH:MM, YYYY-MM-DDTHH:MM or an offset "
+                             "such as +2h, not " + value;
+                    return false;
+                }
+                options->market_clock = value;
             } else if (arg == "--keys") {
                 if (value != "keep" && value != "renew") {
                     *error = "--keys: keep or renew, not " + value;

@@ -23,6 +23,9 @@ struct Options {
     std::string push_text = "loopback push";
     bool market = false;  // the market service on its seed
     uint64_t market_seed = 0;
+    // The market's clock (--market-clock): "real", or a start time or an
+    // offset that main turns into the offset of the market clock.
+    std::string market_clock = "real";
     FaultChoice inet_fault;
     FaultChoice http_fault;
     // Trading servers: one per load (current connections of 100), none by

@@ -10,6 +10,8 @@
 // security ("js-frame:", answered by done(text)). News.detail(page, title)
 // opens a page about the security in the client's web stock-detail page;
 // News.fitHeight() asks the hosting view for the page's height.
+// News.selfSelected(done) asks for the user's self-selected list (the first
+// 50 entries), answered by done(list) with {stockcode, setcode} objects.
 var News = (function () {
   'use strict';
 
@@ -71,6 +73,22 @@ var News = (function () {
     go('js-frame:' + fn + ';;0;;0;;' + encodeURIComponent(name) + ';;%5B%5D;;');
   }
 
+  function selfSelected(done) {
+    var fn = answerFunction(function (text) {
+      var list = [];
+      try {
+        list = JSON.parse(text);
+      } catch (e) {
+        list = [];
+      }
+      done(list);
+    });
+    // The bridge reads the type of a call of four objects or more (the
+    // others are left empty).
+    go('js-frame:Get_Ret;;0;;0;;;;' +
+       encodeURIComponent(JSON.stringify([{gntype: 'zxg'}, {}, {}, {}])) + ';;' + fn);
+  }
+
   // Opens a page of the web application (a path under mainhtml) about the
   // page's security in the client's web stock-detail page, titled.
   function detail(page, title) {
@@ -111,5 +129,6 @@ var News = (function () {
   }
 
   return {service: service, open: open, block: block, detail: detail, fitHeight: fitHeight,
-          param: param, applySkin: applySkin, text: text, paragraphs: paragraphs};
+          param: param, applySkin: applySkin, text: text, paragraphs: paragraphs,
+          selfSelected: selfSelected};
 })();

@@ -5,7 +5,8 @@
 // deterministically from a seed and the time.
 //
 // Every quote, minute point, tick and bar is a function of the seed, the
-// security and the wall time (local calendar), so two models of one seed
+// security and the wall time, read on the exchanges' calendar (UTC+8,
+// loopback/exchange_time.h) whatever the machine's zone, so two models of one seed
 // agree and a test that sets the clock knows what the server will answer
 // (the model only keeps, for speed, points of each security's walk it has
 // worked out). The markets trade on the days of the tools' calendar
@@ -16,8 +17,9 @@
 // by the sessions of the tools' trading-time table
 // (tools/common/trading_times.h), the one the client's pack carries:
 // 09:30-11:30 and 13:00-15:00, Hong Kong 09:30-12:00 and 13:00-16:00; before
-// the open the day's quote stands at its opening price with no volume,
-// after the close at the closing one. Prices stay within 9% of the
+// the open the quote, minutes, ticks and bars are those of the last
+// trading day, closed (today has no open, bar or tick yet), in the lunch
+// break and after the close those of the day so far. Prices stay within 9% of the
 // previous close and are rounded to the security's decimals; the total
 // volume and amount never decrease during a day.
 #pragma once
@@ -67,7 +69,10 @@ struct Security {
     float assets_per_share = 0;
     uint32_t industry = 0;  // 1-based number of the shared industry table
     uint32_t listed = 0;    // listing date YYYYMMDD; 0 for indexes
-    uint32_t ordinal = 0;   // place in the model's list
+    uint32_t ordinal = 0;   // place in the model's list (sectors: after the table's)
+    // A sector index: the ordinals of its member stocks (empty for every
+    // other security).
+    std::vector<uint32_t> members;
 };
 
 struct Level {
@@ -154,11 +159,19 @@ public:
 
     uint64_t seed() const { return seed_; }
     const std::vector<Security>& securities() const { return securities_; }
-    // Null when the model has no such security.
+    // The sector indexes (market 1): BK09NN, one per industry of the shared
+    // table, its stocks those of the industry; BK1TNN, the sectors of the
+    // concept (T 3), region (4) and style (5) types, whose stocks fall into
+    // them by their place in the model. Each is 1000 on the first trading
+    // day of 1990 and moves by the mean log change of its stocks since, so
+    // its day's change is the mean of theirs. Only sectors with stocks are
+    // listed; they are not in securities().
+    const std::vector<Security>& sectors() const { return sectors_; }
+    // Null when the model has no such security or sector.
     const Security* Find(uint16_t market, const std::string& code) const;
 
-    // The quote at a wall time (milliseconds since the epoch, read in local
-    // time), and at the clock's time.
+    // The quote at a wall time (milliseconds since the epoch, read in
+    // exchange time), and at the market clock's time.
     Quote QuoteAt(const Security& s, int64_t wall_millis) const;
     Quote QuoteNow(const Security& s) const;
     // The day's minute points up to the time (one per trading minute begun).
@@ -181,7 +194,7 @@ public:
                                         bool hong_kong) const;
     // The new-share calendar around the day of the time (ShareCalendar).
     std::vector<NewShare> NewSharesAt(int64_t wall_millis, bool hongKong = false) const;
-    // The local date (yyyymmdd) of the time.
+    // The exchange date (yyyymmdd) of the time.
     uint32_t DateAt(int64_t wall_millis) const;
 
     // Trading seconds of the day elapsed at the time (0 before the open;
@@ -195,9 +208,9 @@ private:
     struct Day;   // one security's trading day: its anchors and wave phases
     struct Walk;  // the walks of the day closes, as far as worked out
     struct WalkState;
-    // The trading day a wall time shows: the day itself when its market
-    // trades then (with the trading seconds elapsed), else the last trading
-    // day, closed.
+    // The trading day a wall time shows: the day itself from its open on
+    // (with the trading seconds elapsed), else (before the open, on a day
+    // the market does not trade) the last trading day, closed.
     struct Moment {
         int64_t ordinal = 0;  // trading days since the first of 1990
         int64_t day = 0;      // days since 1970-01-01
@@ -208,6 +221,8 @@ private:
     static Moment MomentOf(const Security& s, int64_t wall_millis);
     // The day of a trading-day ordinal of the security's market.
     Day DayOf(const Security& s, int64_t ordinal) const;
+    Day SectorDayOf(const Security& s, int64_t ordinal) const;
+    void BuildSectors();
     double Unit(uint64_t a, uint64_t b) const;  // deterministic in [0, 1)
     // The walk: its state after the trading day of an ordinal, one day's
     // step, and the level its log volatility returns to.
@@ -217,6 +232,7 @@ private:
 
     uint64_t seed_;
     std::vector<Security> securities_;
+    std::vector<Security> sectors_;
     std::unique_ptr<Walk> walk_;
 };
 
