@@ -25,6 +25,7 @@
 
 namespace ui {
 
+class DrawContext;
 class TextField;
 
 class TextFieldDelegate {

@@ -210,7 +210,9 @@ TEST(TextBoxes, TheTextAndThePlaceholderWrapFromTheTopLeft) {
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         const bool paragraph = text[lines[i].to] == '\n';
         EXPECT_EQ(lines[i + 1].from, lines[i].to + (paragraph ? 1 : 0)) << i;
-        if (!paragraph) EXPECT_EQ(text[lines[i].to - 1], ' ') << i;
+        if (!paragraph) {
+            EXPECT_EQ(text[lines[i].to - 1], ' ') << i;
+        }
         EXPECT_LE(MeasureText(text.substr(lines[i].from, lines[i].to - lines[i].from),
                               Font::SystemFont(14), kUnbounded, LineBreakMode::kClip)
                       .width,
