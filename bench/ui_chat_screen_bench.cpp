@@ -149,7 +149,10 @@ public:
         user.dirPath = *chat::ChatUserFolder(user.kwid);
         platform::MakeFolders(user.dirPath);
         for (int i = 0; i < kPictures; ++i) {
-            const std::string name = "{PICTURE" + std::to_string(100 + i) + "XXXXXXXXXXXXXXXXXXXXXX}.jpg";
+            // A chat picture's name: 32 capitals, two of them this picture's.
+            const std::string name = "{PICTURE" + std::string(1, char('A' + i / 26)) +
+                                     std::string(1, char('A' + i % 26)) + std::string(23, 'X') +
+                                     "}.jpg";
             ui::ImagePtr picture = ui::ImageFromBytes(PatternBmp(1600, 1200, i));
             std::optional<std::string> jpeg = picture ? ui::EncodeJpeg(*picture, 0.85) : std::nullopt;
             if (!jpeg || !platform::WriteFileAtomically(user.dirPath + "/" + name, *jpeg)) return;
@@ -193,16 +196,18 @@ public:
     }
     // The tap on the oldest picture (its bubble holds the file as the list
     // loads it) until the browser is open, then the tap that closes it.
-    void OpenOldest(const ui::ImagePtr& bubble) {
+    // Answers the page the browser opened at.
+    int64_t OpenOldest(const ui::ImagePtr& bubble) {
         m_screen->UUImageZoom(bubble);
-        m_rig.driver.RunTurn();
-        if (chat::ChatPhotoBrowser* browser = m_screen->photoBrowser()) browser->singleTap();
+        // The browser's presentation runs to its end.
         m_rig.driver.AdvanceClock(1000);
+        chat::ChatPhotoBrowser* browser = m_screen->photoBrowser();
+        const int64_t page = browser ? browser->currentIndex() : -1;
+        if (browser) browser->singleTap();
+        m_rig.driver.AdvanceClock(1000);
+        return page;
     }
     ui::ImagePtr OldestBubble() const { return ui::Image::FromFile(m_oldest); }
-    int64_t browserPage() const {
-        return m_screen->photoBrowser() ? m_screen->photoBrowser()->currentIndex() : -1;
-    }
 
 private:
     bench_pack::ScreenRig m_rig{"chat-pictures-bench"};
@@ -234,8 +239,9 @@ void BM_ChatScreenOpenOldestPicture(benchmark::State& state) {
         return;
     }
     const ui::ImagePtr bubble = bench.OldestBubble();
-    for (auto _ : state) bench.OpenOldest(bubble);
-    state.counters["page"] = double(bench.browserPage());
+    int64_t page = -1;
+    for (auto _ : state) page = bench.OpenOldest(bubble);
+    state.counters["page"] = double(page);
 }
 BENCHMARK(BM_ChatScreenOpenOldestPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
