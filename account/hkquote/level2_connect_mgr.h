@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "level2_login_answer.h"
 #include "object/object.h"
 #include "value/value.h"
 
@@ -34,17 +35,6 @@ struct HKLoginFields {
 };
 std::optional<std::string> HKLoginRequest(const HKLoginFields& fields, SessionMgrProtocol& bridge);
 
-// What a login answer says.
-struct HKLoginAnswer {
-    // Not set: the transport failed ("ERR_CODE" not 0).
-    bool delivered = false;
-    int64_t returnNo = 0;
-    std::string errInfo;
-    std::string rightEx;
-    std::optional<std::string> token;
-    bool realTime() const { return rightEx.find('H') != std::string::npos; }
-};
-HKLoginAnswer ReadHKLoginAnswer(const platform::Value& answer);
 
 class Level2ConnectMgr : public platform::Object {
 public:

@@ -67,6 +67,9 @@ inline LPCSTR XmlwriteText(const XmlStr& s) { return s.m_pStr != nullptr ? s.m_p
 
 void PutAttributes(Sink& sink, HXMLNODE hNode) {
     for (HXMLATTRIB h = hNode->pFirstAttrib; h != nullptr; h = h->pNext) {
+        // An attribute without a name has no form a reader takes: written,
+        // it would make the whole file unreadable.
+        if (XmlwriteText(h->name)[0] == '\0') continue;
         sink.Put(" ", 1);
         sink.PutEscaped(XmlwriteText(h->name));
         sink.Put("=\"", 2);

@@ -1,5 +1,8 @@
 #include "msg_body.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "kw_utils.h"
@@ -9,32 +12,43 @@
 namespace chat {
 namespace {
 
-// XML 1.0 carries tab, line feed and carriage return of the C0 controls.
-bool XmlCarries(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string Cdata(std::string_view text) {
-    std::string out = "<![CDATA[";
+// The text with the characters XML 1.0 cannot carry left out: the C0
+// controls other than tab, line feed and carriage return, and the
+// non-characters U+FFFE and U+FFFF (UTF-8 EF BF BE and EF BF BF). Bytes that
+// are no UTF-8 stay as they are.
+std::string XmlCarried(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!XmlCarries(c)) continue;
-        if (text.compare(i, 3, "]]>") == 0) {
-            out += "]]]]><![CDATA[>";
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') continue;
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE) {
             i += 2;
             continue;
         }
         out.push_back(char(c));
     }
+    return out;
+}
+
+// A CDATA section of a carried text; a "]]>" in it is split across two.
+std::string Cdata(std::string_view carried) {
+    std::string out = "<![CDATA[";
+    for (size_t i = 0; i < carried.size(); ++i) {
+        if (carried.compare(i, 3, "]]>") == 0) {
+            out += "]]]]><![CDATA[>";
+            i += 2;
+            continue;
+        }
+        out.push_back(carried[i]);
+    }
     return out + "]]>";
 }
 
-// The value with the controls XML cannot carry left out, escaped for a
-// quoted attribute.
-std::string Attr(std::string_view value) {
-    std::string carried;
-    for (char ch : value)
-        if (XmlCarries(static_cast<unsigned char>(ch))) carried.push_back(ch);
-    return MarkupEscaped(carried);
-}
+// The value with what XML cannot carry left out, escaped for a quoted
+// attribute.
+std::string Attr(std::string_view value) { return MarkupEscaped(XmlCarried(value)); }
 
 std::string ImageElement(std::string_view type, std::string_view name, std::string_view pos) {
     return "<image TYPE=\"" + Attr(type) + "\" NAME=\"" + Attr(name) + "\" POS=\"" + Attr(pos) +
@@ -107,13 +121,18 @@ class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
 
+    // None when the body ends before its root does: a body cut short does
+    // not read at all.
     std::optional<std::vector<BodyElement>> Read() {
         // Passes over a declaration, comments and anything before the root.
         for (;;) {
             const size_t lt = m_text.find('<', m_at);
             if (lt == std::string_view::npos) return std::nullopt;
             m_at = lt;
-            if (Skip("<?", "?>") || Skip("<!--", "-->") || Skip("<!", ">")) continue;
+            if (Skip("<?", "?>") || Skip("<!--", "-->") || Skip("<!", ">")) {
+                if (m_cut) return std::nullopt;
+                continue;
+            }
             break;
         }
         BodyElement root;
@@ -123,22 +142,35 @@ public:
         if (empty) return children;
         for (;;) {
             const size_t lt = m_text.find('<', m_at);
-            if (lt == std::string_view::npos) return children;  // an unclosed root
+            if (lt == std::string_view::npos) return std::nullopt;  // an unclosed root
             m_at = lt;
-            if (Skip("<!--", "-->") || Skip("<?", "?>")) continue;
-            if (m_text.compare(m_at, 2, "</") == 0) return children;  // the root's end
+            if (Skip("<!--", "-->") || Skip("<?", "?>")) {
+                if (m_cut) return std::nullopt;
+                continue;
+            }
+            if (m_text.compare(m_at, 2, "</") == 0) {  // the root's end
+                if (m_text.find('>', m_at) == std::string_view::npos) return std::nullopt;
+                return children;
+            }
             BodyElement child;
             bool childEmpty = false;
-            if (!StartTag(child, &childEmpty)) return children;
-            if (!childEmpty) child.text = Content(child.name);
+            if (!StartTag(child, &childEmpty)) return std::nullopt;
+            if (!childEmpty) {
+                std::optional<std::string> text = Content();
+                if (!text) return std::nullopt;
+                child.text = std::move(*text);
+            }
             children.push_back(std::move(child));
         }
     }
 
 private:
+    // Passes over a construct from `open` to `close`; one without its close
+    // runs to the end and marks the body as cut.
     bool Skip(std::string_view open, std::string_view close) {
         if (m_text.compare(m_at, open.size(), open) != 0) return false;
         const size_t end = m_text.find(close, m_at + open.size());
+        if (end == std::string_view::npos) m_cut = true;
         m_at = end == std::string_view::npos ? m_text.size() : end + close.size();
         return true;
     }
@@ -197,22 +229,26 @@ private:
     }
 
     // The character data of an element up to its end tag; nested elements
-    // are passed over with their content.
-    std::string Content(const std::string& name) {
+    // are passed over with their content. None when the body ends first.
+    std::optional<std::string> Content() {
         std::string text;
         int depth = 0;
         while (m_at < m_text.size()) {
             if (m_text.compare(m_at, 9, "<![CDATA[") == 0) {
                 const size_t end = m_text.find("]]>", m_at + 9);
-                const size_t stop = end == std::string_view::npos ? m_text.size() : end;
-                if (depth == 0) text += m_text.substr(m_at + 9, stop - m_at - 9);
-                m_at = end == std::string_view::npos ? m_text.size() : end + 3;
+                if (end == std::string_view::npos) return std::nullopt;
+                if (depth == 0) text += m_text.substr(m_at + 9, end - m_at - 9);
+                m_at = end + 3;
                 continue;
             }
-            if (Skip("<!--", "-->")) continue;
+            if (Skip("<!--", "-->")) {
+                if (m_cut) return std::nullopt;
+                continue;
+            }
             if (m_text.compare(m_at, 2, "</") == 0) {
                 const size_t gt = m_text.find('>', m_at);
-                m_at = gt == std::string_view::npos ? m_text.size() : gt + 1;
+                if (gt == std::string_view::npos) return std::nullopt;
+                m_at = gt + 1;
                 if (depth == 0) return text;
                 --depth;
                 continue;
@@ -232,12 +268,12 @@ private:
             if (depth == 0) text += Unescape(m_text.substr(m_at, stop - m_at));
             m_at = stop;
         }
-        (void)name;
-        return text;
+        return std::nullopt;
     }
 
     std::string_view m_text;
     size_t m_at = 0;
+    bool m_cut = false;  // a comment, declaration or the like ran to the end
 };
 
 std::string AttrOf(const BodyElement& e, const char* name) {
@@ -245,11 +281,28 @@ std::string AttrOf(const BodyElement& e, const char* name) {
     return it != e.attrs.end() ? it->second : std::string();
 }
 
-long NumberOf(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+// The decimal number at the start of a value, read as strtol reads it
+// (leading blanks, a sign, the digits up to the first other character; no
+// digits read as 0); none when it does not fit a 64-bit integer.
+std::optional<int64_t> NumberOf(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (i < text.size() && text[i] == '+') ++i;
+    int64_t value = 0;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    const std::from_chars_result r = std::from_chars(first, last, value);
+    if (r.ec == std::errc::result_out_of_range) return std::nullopt;
+    return r.ec == std::errc() ? value : 0;
+}
 
 }  // namespace
 
-std::string AssembleTextBody(std::string_view typed) {
+std::string AssembleTextBody(std::string_view typedText) {
+    // The places of the emoji count in the text that is sent, so what XML
+    // cannot carry goes first.
+    const std::string carried = XmlCarried(typedText);
+    const std::string_view typed = carried;
     const EmojiTable& codes = KwUtils::emojiCStrToNumDict();
     std::string working;
     std::string images;
@@ -264,7 +317,7 @@ std::string AssembleTextBody(std::string_view typed) {
         if (m.offset == std::string_view::npos) break;
         const std::string_view code = typed.substr(m.offset, m.length);
         auto it = codes.find(code);
-        const long number = it != codes.end() ? NumberOf(it->second) : 0;
+        const int64_t number = it != codes.end() ? NumberOf(it->second).value_or(0) : 0;
         images += "<image TYPE=\"0\" NAME=\"" + std::to_string(number - 1) + "\" POS=\"" +
                   std::to_string(units) + "\" />";
         working += ' ';
@@ -291,7 +344,7 @@ ReadMessage ReadMessageBody(std::string_view body, bool xml) {
     std::vector<BodyElement> children = ReadBody(body).value_or(std::vector<BodyElement>());
     struct Emoji {
         std::string code;
-        long pos;
+        size_t pos;
     };
     std::vector<Emoji> emoji;
     const EmojiTable& numbers = KwUtils::emojiNumToCStrDict();
@@ -300,16 +353,22 @@ ReadMessage ReadMessageBody(std::string_view body, bool xml) {
             msg.textContent = e.text;
             msg.msgType = "0";
         } else if (e.name == "image") {
-            if (NumberOf(AttrOf(e, "TYPE")) != 0) {
+            // A TYPE past any integer is still no 0: a picture.
+            if (NumberOf(AttrOf(e, "TYPE")).value_or(1) != 0) {
                 msg.imageContent = AttrOf(e, "NAME");
                 msg.msgType = "1";
             } else {
                 msg.msgType = "0";
+                // An emoji whose number or place does not fit a 64-bit
+                // integer is left out.
+                const std::optional<int64_t> name = NumberOf(AttrOf(e, "NAME"));
+                const std::optional<int64_t> pos = NumberOf(AttrOf(e, "POS"));
+                if (!name || *name == INT64_MAX || !pos || *pos < 0) continue;
                 char key[32];
-                std::snprintf(key, sizeof(key), "%03ld", NumberOf(AttrOf(e, "NAME")) + 1);
+                std::snprintf(key, sizeof(key), "%03lld", static_cast<long long>(*name + 1));
                 auto it = numbers.find(std::string_view(key));
                 emoji.push_back(
-                    {it != numbers.end() ? it->second : std::string(), NumberOf(AttrOf(e, "POS"))});
+                    {it != numbers.end() ? it->second : std::string(), size_t(*pos)});
             }
         } else if (e.name == "voice") {
             msg.voiceContent = AttrOf(e, "NAME");
@@ -320,15 +379,18 @@ ReadMessage ReadMessageBody(std::string_view body, bool xml) {
     if (children.size() == 2 && msg.textContent != " " && msg.msgType == "1") msg.msgType = "3";
     if (!emoji.empty()) {
         // Each blank gives way to its code; later positions move by what the
-        // codes before them added.
+        // codes before them added (or, for an empty code, took away). A place
+        // past the text as received is none.
         std::u16string text = ToUtf16(msg.textContent);
-        long offset = 0;
+        const size_t received = text.size();
+        ptrdiff_t offset = 0;
         for (const Emoji& e : emoji) {
             const std::u16string code = ToUtf16(e.code);
-            const long at = offset + e.pos;
+            if (e.pos >= received) continue;
+            const ptrdiff_t at = offset + ptrdiff_t(e.pos);
             if (at < 0 || size_t(at) >= text.size()) continue;
             text.replace(size_t(at), 1, code);
-            offset += long(code.size()) - 1;
+            offset += ptrdiff_t(code.size()) - 1;
         }
         msg.textContent = ToUtf8(text);
     }

@@ -6,10 +6,12 @@
 // recording ("voice", NAME and TIME).
 //
 // Bodies are written well-formed: the text in CDATA sections (a "]]>" in it
-// split across two), control characters XML cannot carry left out, every
+// split across two), the characters XML cannot carry (control characters,
+// U+FFFE, U+FFFF) left out before the emoji places are counted, every
 // attribute value quoted and escaped. Bodies are read leniently, as older
 // clients and servers wrote them: unquoted attribute values, character data
-// with entities as well as CDATA, unknown elements skipped.
+// with entities as well as CDATA, unknown elements skipped. A body cut short
+// reads as no body, and numbers that fit no 64-bit integer are refused.
 #pragma once
 
 #include <map>
@@ -33,7 +35,7 @@ struct BodyElement {
     std::string text;                          // character data of "text"
 };
 // The children of the root element in document order; nothing when the
-// text holds no root element that reads.
+// text holds no root element that reads or ends before its root does.
 std::optional<std::vector<BodyElement>> ReadBody(std::string_view body);
 
 // What a received body says, with the emoji codes put back into the text.

@@ -12,6 +12,7 @@
 #include "nav_bar_kit.h"
 #include "push_notify_listening.h"
 #include "root/zav_core_sdk_delegate.h"
+#include "runloop/background_queue.h"
 #include "runloop/run_loop.h"
 #include "ui/alert_view.h"
 #include "ui/image_encoding.h"
@@ -530,15 +531,30 @@ void ChatViewController::displayChatDialog(const KwClientInfo& adviser) {
     m_chatModel.populateRandomDataSource();
     Reload();
     tableViewScrollToBottom();
-    // The conversation's pictures for the browser, after the list shows.
+    loadStoredPhotos(adviser.kwid);
+}
+
+void ChatViewController::loadStoredPhotos(const std::string& partner) {
+    // The conversation's pictures for the browser: decoded off the main
+    // thread at the size the browser shows them, then added on the main
+    // thread behind those the screen has put in front meanwhile.
+    std::vector<std::string> paths = DBManager::getSharedInstance().getAllPhotoPaths(partner);
+    if (paths.empty()) return;
+    const ui::View* page = navigationController() ? navigationController()->view() : view();
+    const ui::Size fit = page->bounds().size;
+    const double scale = ui::Image::ScreenScale();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    const std::string partner = adviser.kwid;
-    platform::RunLoop::Main().Post([weak, partner] {
-        auto self = std::static_pointer_cast<ChatViewController>(weak.lock());
-        if (!self) return;
+    platform::BackgroundQueue::Shared().Post([weak, partner, paths = std::move(paths), fit, scale] {
         std::vector<std::shared_ptr<const ui::Image>> stored;
-        DBManager::getSharedInstance().getAllPhotoName(partner, stored);
-        self->m_photos.insert(self->m_photos.end(), stored.begin(), stored.end());
+        for (const std::string& path : paths)
+            if (auto image = ui::Image::FromFileFitting(path, fit, scale))
+                stored.push_back(std::move(image));
+        platform::RunLoop::Main().Post([weak, partner, stored = std::move(stored)] {
+            auto self = std::static_pointer_cast<ChatViewController>(weak.lock());
+            // Pictures of a partner the user has left meanwhile stay out.
+            if (!self || KwSharePublicData::shareDataModle().receiveMsgID != partner) return;
+            self->m_photos.insert(self->m_photos.end(), stored.begin(), stored.end());
+        });
     });
 }
 
@@ -644,10 +660,12 @@ void ChatViewController::passObjectToChatVC(std::shared_ptr<const ui::Image> pic
 
 void ChatViewController::UUImageZoom(std::shared_ptr<const ui::Image> image) {
     if (!image) return;
+    // The tapped picture is the one in the list, or one read from the same
+    // file (the list holds it decoded at the browser's size): found by the
+    // file, never by encoding pictures to compare their bytes.
     int64_t order = 0;
-    std::optional<std::string> png = ui::EncodePng(*image);
     for (size_t i = 0; i < m_photos.size(); ++i)
-        if (m_photos[i] == image || (png && ui::EncodePng(*m_photos[i]) == png)) {
+        if (m_photos[i] == image || (!image->name().empty() && m_photos[i]->name() == image->name())) {
             order = int64_t(i);
             break;
         }

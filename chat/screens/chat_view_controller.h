@@ -105,6 +105,9 @@ public:
 
     // Photos.
     void pushPhotoBroswerWithStyle(int64_t style, int64_t order);
+    // Adds the conversation's stored pictures to the photo list, read off
+    // the main thread.
+    void loadStoredPhotos(const std::string& partner);
     void presentPhotoPickerViewControllerWithStyle(int64_t style);
 
     // For tests and the tour.
@@ -118,6 +121,8 @@ public:
     ChatModel& chatModel() { return m_chatModel; }
     ChatRequests& requests() { return *m_requests; }
     const std::vector<std::shared_ptr<const ui::Image>>& photos() const { return m_photos; }
+    // The photo browser last opened (it may have been closed since).
+    ChatPhotoBrowser* photoBrowser() const { return m_browser.get(); }
     ChatOverlay* queueOverlay() const {
         return m_HUD_pd && m_HUD_pd->superview() ? m_HUD_pd.get() : nullptr;
     }

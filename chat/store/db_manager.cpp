@@ -302,8 +302,14 @@ void DBManager::removeData(const std::string& kwid) {
 
 void DBManager::getAllPhotoName(const std::string& partner,
                                 std::vector<std::shared_ptr<const ui::Image>>& out) {
+    for (const std::string& path : getAllPhotoPaths(partner))
+        if (auto image = ui::Image::FromFile(path)) out.push_back(std::move(image));
+}
+
+std::vector<std::string> DBManager::getAllPhotoPaths(const std::string& partner) {
+    std::vector<std::string> paths;
     SqliteDb* db = Db();
-    if (db == nullptr) return;
+    if (db == nullptr) return paths;
     const std::string folder = KwSharePublicData::shareDataModle().dirPath;
     SqliteStatement st = db->Prepare(
         "SELECT imageContent FROM MsgStructInfo WHERE msgType = ? AND (sendMsgID = ? OR "
@@ -312,8 +318,9 @@ void DBManager::getAllPhotoName(const std::string& partner,
     while (st.Step()) {
         const std::string name = st.TextOr(0);
         if (folder.empty() || !IsChatPictureName(name)) continue;
-        if (auto image = ui::Image::FromFile(folder + "/" + name)) out.push_back(std::move(image));
+        paths.push_back(folder + "/" + name);
     }
+    return paths;
 }
 
 void DBManager::getDisplayViewData(KwMsgList& out, std::map<std::string, std::string>& unread) {

@@ -60,6 +60,10 @@ public:
     // load are left out.
     void getAllPhotoName(const std::string& partner,
                          std::vector<std::shared_ptr<const ui::Image>>& out);
+    // The paths of those pictures in the user's folder, newest first, for
+    // a reader that decodes them elsewhere (names that are no chat picture
+    // name left out).
+    std::vector<std::string> getAllPhotoPaths(const std::string& partner);
     // The newest received message of each sender, and each sender's unread
     // count (as text) under the sender's ID.
     void getDisplayViewData(KwMsgList& out, std::map<std::string, std::string>& unread);

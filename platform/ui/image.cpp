@@ -1,5 +1,6 @@
 #include "ui/image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -49,6 +50,22 @@ ImagePtr Image::FromFile(const std::string& path) {
     auto pixels = DecodeImageFile(path);
     if (!pixels) return nullptr;
     return std::make_shared<Image>(std::move(pixels), ScaleOfPath(path), path);
+}
+
+ImagePtr Image::FromFileFitting(const std::string& path, Size fit, double scale) {
+    if (!(scale > 0) || !(fit.width > 0) || !(fit.height > 0)) return nullptr;
+    const double fileScale = ScaleOfPath(path);
+    // The pixels the place takes, at most; the file's own if fewer.
+    const int maxWidth = int(std::ceil(fit.width * scale));
+    const int maxHeight = int(std::ceil(fit.height * scale));
+    FittedPixels fitted = DecodeImageFileFitting(path, maxWidth, maxHeight);
+    if (!fitted.pixels) return nullptr;
+    // The file's size in points, fitted into the place.
+    const double width = fitted.fileWidth / fileScale, height = fitted.fileHeight / fileScale;
+    const double shrink = std::min({1.0, fit.width / width, fit.height / height});
+    const double points = std::max(1e-9, width * shrink);
+    const double pixelScale = PixelsWidth(*fitted.pixels) / points;
+    return std::make_shared<Image>(std::move(fitted.pixels), pixelScale, path);
 }
 
 ImagePtr Image::Named(const std::string& name) {

@@ -26,6 +26,13 @@ public:
     static std::shared_ptr<const Image> Named(const std::string& name);
     // An image file at a path; the scale comes from an @2x/@3x suffix.
     static std::shared_ptr<const Image> FromFile(const std::string& path);
+    // The same image decoded for a place of `fit` points at `scale` pixels
+    // a point: its size in points fitted into `fit` (aspect kept, never
+    // enlarged) and at most that many pixels, a large photo decoded
+    // straight at the size shown rather than whole. Its name is the path.
+    // Touches no cache: safe on any thread.
+    static std::shared_ptr<const Image> FromFileFitting(const std::string& path, Size fit,
+                                                        double scale);
     // A solid image of a size in points.
     static std::shared_ptr<const Image> Solid(Color color, Size size, double scale = 1);
 
@@ -85,6 +92,14 @@ std::optional<std::string> EncodeAsPng(const std::string& bytes);
 
 // Decoding and pixel access, served by the Qt back end.
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path);
+// A file decoded at no more than maxWidth x maxHeight pixels (aspect kept,
+// never enlarged); its own pixel size too.
+struct FittedPixels {
+    std::shared_ptr<const ImagePixels> pixels;
+    int fileWidth = 0;
+    int fileHeight = 0;
+};
+FittedPixels DecodeImageFileFitting(const std::string& path, int maxWidth, int maxHeight);
 std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height);
 int PixelsWidth(const ImagePixels& pixels);
 int PixelsHeight(const ImagePixels& pixels);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <QPainterPath>
@@ -394,6 +395,25 @@ std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path) {
     auto pixels = std::make_shared<ImagePixels>();
     pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return pixels;
+}
+
+FittedPixels DecodeImageFileFitting(const std::string& path, int maxWidth, int maxHeight) {
+    FittedPixels out;
+    QImageReader reader(QString::fromStdString(path));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || maxWidth <= 0 || maxHeight <= 0) return out;
+    // A decoder that can (JPEG) skips the pixels it would drop; the others
+    // decode whole and are scaled after.
+    const QSize fitted = size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
+    if (fitted.width() < size.width()) reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
+    QImage image;
+    if (!reader.read(&image)) return out;
+    auto pixels = std::make_shared<ImagePixels>();
+    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.pixels = std::move(pixels);
+    out.fileWidth = size.width();
+    out.fileHeight = size.height();
+    return out;
 }
 
 std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height) {

@@ -39,7 +39,7 @@ TextField::~TextField() {
     }
 }
 
-std::string TextField::accessibilityText() const { return m_label->text(); }
+std::string TextField::accessibilityText() const { return m_shown; }
 
 void TextField::setText(const std::string& text) {
     m_text = text;
@@ -74,9 +74,18 @@ void TextField::setTextAlignment(TextAlignment alignment) {
     ShowText();
 }
 
-void TextField::setWrapsAtRest(EdgeInsets insets) {
-    m_wrapInsets = insets;
-    PlaceLabel();
+void TextField::setMultiline(EdgeInsets insets) {
+    m_multiline = insets;
+    if (!m_lineClip) {
+        // The lines scroll inside the insets, never over them.
+        m_lineClip = MakeView<View>();
+        m_lineClip->setClipsToBounds(true);
+        m_lineClip->setUserInteractionEnabled(false);
+        m_label->removeFromSuperview();
+        m_lineClip->addSubview(m_label);
+        addSubview(m_lineClip);
+    }
+    ShowText();
 }
 
 void TextField::setEnabled(bool enabled) {
@@ -87,7 +96,7 @@ void TextField::setEnabled(bool enabled) {
 
 std::string TextField::Shown(size_t from, size_t to) const {
     std::string_view part = std::string_view(m_text).substr(from, to - from);
-    if (!m_secure) return std::string(part);
+    if (!m_secure || m_multiline) return std::string(part);
     std::string bullets;
     for (size_t i = utf8::CountCharacters(part); i > 0; --i) bullets += "\u2022";
     return bullets;
@@ -97,12 +106,14 @@ void TextField::ShowText() {
     m_caret = std::min(m_caret, m_text.size());
     m_anchor = std::min(m_anchor, m_text.size());
     if (m_text.empty() && m_composing.empty()) {
-        m_label->setText(m_placeholder);
+        m_shown = m_placeholder;
         m_label->setTextColor(Color::FromWhite(0.7));
     } else {
         m_label->setTextColor(m_textColor);
-        m_label->setText(Shown(0, m_caret) + m_composing + Shown(m_caret, m_text.size()));
+        m_shown = Shown(0, m_caret) + m_composing + Shown(m_caret, m_text.size());
     }
+    // A box sets its label's text to its lines.
+    if (!m_multiline) m_label->setText(m_shown);
     PlaceLabel();
     if (RootHost* h = host()) h->SetNeedsCompose();
 }
@@ -116,32 +127,28 @@ double TextField::TextOriginX() const {
     return kHorizontalPadding + shift - m_scrollX;
 }
 
-double TextField::OffsetX(size_t offset, size_t composingChars) const {
+std::string TextField::ShownPrefix(size_t offset, size_t composingChars) const {
+    // The placeholder is not text: the caret stands at its start.
+    if (m_text.empty() && m_composing.empty()) return {};
     std::string prefix = Shown(0, std::min(offset, m_caret));
     if (offset > m_caret)
         prefix += m_composing + Shown(m_caret, offset);
     else if (offset == m_caret)
         prefix += m_composing.substr(0, utf8::OffsetOfCharacter(m_composing, composingChars));
-    // The placeholder is not text: the caret stands at its start.
-    if (m_text.empty() && m_composing.empty()) prefix.clear();
-    return TextOriginX() + TextWidth(prefix, m_label->font());
+    return prefix;
+}
+
+double TextField::OffsetX(size_t offset, size_t composingChars) const {
+    return TextOriginX() + TextWidth(ShownPrefix(offset, composingChars), m_label->font());
 }
 
 void TextField::PlaceLabel() {
-    const Rect b = bounds();
-    const double inner = std::max(0.0, b.width() - 2 * kHorizontalPadding);
-    if (!isFirstResponder() && m_wrapInsets) {
-        const EdgeInsets& in = *m_wrapInsets;
-        const double width = std::max(0.0, b.width() - in.left - in.right);
-        const double room = std::max(0.0, b.height() - in.top - in.bottom);
-        m_scrollX = 0;
-        m_label->setTextAlignment(m_alignment);
-        m_label->setNumberOfLines(0);
-        m_label->setLineBreakMode(LineBreakMode::kWordWrap);
-        const double fit = m_label->sizeThatFits(Size{width, 0}).height;
-        m_label->setFrame(Rect(in.left, in.top, width, std::min(fit, room)));
+    if (m_multiline) {
+        PlaceLines();
         return;
     }
+    const Rect b = bounds();
+    const double inner = std::max(0.0, b.width() - 2 * kHorizontalPadding);
     m_label->setNumberOfLines(1);
     if (!isFirstResponder()) {
         // At rest the text fits the field, cut short at its end if long.
@@ -165,24 +172,29 @@ void TextField::PlaceLabel() {
     }
     m_label->setTextAlignment(TextAlignment::kLeft);
     m_label->setLineBreakMode(LineBreakMode::kClip);
-    // A field that wraps at rest edits on its first line.
-    const double top = m_wrapInsets ? m_wrapInsets->top : 0;
-    const double height = m_wrapInsets ? LineHeight(m_label->font()) : b.height();
-    m_label->setFrame(Rect(TextOriginX(), top, std::max(full, inner) + kCaretWidth, height));
+    m_label->setFrame(Rect(TextOriginX(), 0, std::max(full, inner) + kCaretWidth, b.height()));
 }
 
 void TextField::layoutSubviews() { PlaceLabel(); }
 
 Rect TextField::caretRect() const {
     const double line = LineHeight(m_label->font());
-    const double x = OffsetX(m_caret, m_composing.empty() ? 0 : size_t(m_composingCursor));
-    const double y = m_wrapInsets ? m_wrapInsets->top : (bounds().height() - line) / 2;
-    return Rect(x - kCaretWidth / 2, y, kCaretWidth, line);
+    const size_t composing = m_composing.empty() ? 0 : size_t(m_composingCursor);
+    if (m_multiline) {
+        const Point at = LinePoint(ShownPrefix(m_caret, composing).size());
+        return Rect(at.x - kCaretWidth / 2, at.y, kCaretWidth, line);
+    }
+    const double x = OffsetX(m_caret, composing);
+    return Rect(x - kCaretWidth / 2, (bounds().height() - line) / 2, kCaretWidth, line);
 }
 
 void TextField::drawOverSubviews() {
     DrawContext* ctx = CurrentContext();
     if (!ctx || !isFirstResponder()) return;
+    if (m_multiline) {
+        DrawLinesOverlay(*ctx);
+        return;
+    }
     const Rect caret = caretRect();
     if (m_caret != m_anchor) {
         const size_t lo = std::min(m_caret, m_anchor), hi = std::max(m_caret, m_anchor);
@@ -317,6 +329,7 @@ View::DragClaim TextField::claimDrag(const Touch& touch) const {
 }
 
 size_t TextField::OffsetAt(Point p) const {
+    if (m_multiline) return LinesOffsetAt(p);
     // The character boundaries lie left to right: the nearest is found by
     // halving, measuring a few prefixes rather than every one.
     std::vector<size_t> stops{0};

@@ -1,4 +1,5 @@
-// A text field: one line of editable text with a placeholder, secure entry
+// A text field: one line of editable text (or, multi-line, a text box of
+// several lines) with a placeholder, secure entry
 // (shown as bullets), a keyboard kind, and an input view in place of the
 // system keyboard. Tapping the field, Tab, or becomeFirstResponder makes it
 // the first responder: its input view slides up at the bottom of the screen
@@ -17,12 +18,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/label.h"
 #include "ui/responder.h"
 
 namespace ui {
 
+class DrawContext;
 class TextField;
 
 class TextFieldDelegate {
@@ -71,13 +74,29 @@ public:
     void setFont(const Font& font);
     void setTextColor(Color color);
     void setTextAlignment(TextAlignment alignment);
-    // At rest the text, or the placeholder, wraps over lines inside the
-    // insets from the field's top, as a text box of several lines shows it;
-    // while being edited it keeps to the one line that slides sideways.
-    void setWrapsAtRest(EdgeInsets insets);
+    // A text box of several lines inside the insets: the text (or the
+    // placeholder) wraps at blanks, or between characters where a line has
+    // none, and at its own line breaks; the return key types a line break,
+    // pasted and committed text keeps its line breaks, and Up and Down move
+    // the caret between lines. While the box is edited its lines scroll up
+    // and down to keep the caret in view; at rest it shows the text from
+    // its start. Such a box shows its text, never bullets.
+    void setMultiline(EdgeInsets insets);
+    bool isMultiline() const { return m_multiline.has_value(); }
     // What the field shows now: the text (with the text being composed at
-    // the caret), bullets, or the placeholder.
+    // the caret), bullets, or the placeholder. A multi-line box's label
+    // holds its lines, one line break after each, inside a view clipped to
+    // the insets.
     const Label& displayLabel() const { return *m_label; }
+    // The lines of a multi-line box: byte ranges of what it shows (the
+    // text, or the placeholder), and how far they are scrolled up.
+    struct Line {
+        size_t from = 0;
+        size_t to = 0;
+        bool operator==(const Line&) const = default;
+    };
+    const std::vector<Line>& lines() const { return m_lines; }
+    double lineScroll() const { return m_scrollY; }
     // A disabled field takes no focus (by tap or Tab) and shows dimmed.
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -172,10 +191,35 @@ private:
     void MoveCaret(size_t to, bool extend);
     // The text as shown: bullets for secure entry.
     std::string Shown(size_t from, size_t to) const;
+    // What is shown before a byte offset of the text (with the composing
+    // text, up to its cursor at the caret, in it); empty while the
+    // placeholder shows.
+    std::string ShownPrefix(size_t offset, size_t composingChars) const;
     // Where the text starts in the field, and where a byte offset of the
     // text (with the composing text in it when after the caret) lies.
     double TextOriginX() const;
     double OffsetX(size_t offset, size_t composingChars) const;
+    // ---- Multi-line boxes (text_field_lines.cpp) ----
+    // The rectangle inside the insets, in the field's coordinates.
+    Rect TextBox() const;
+    // The shown text broken into lines no wider than the box.
+    std::vector<Line> WrapLines(const std::string& shown, double width) const;
+    void PlaceLines();
+    // The line that holds a byte offset of the shown text, and the offset
+    // on a line nearest to an x in the field.
+    size_t LineOf(size_t shown) const;
+    size_t NearestOnLine(size_t line, double x) const;
+    // Where a byte offset of the shown text stands: the top of its line, in
+    // the field's coordinates.
+    Point LinePoint(size_t shown) const;
+    // The boxes that cover shown bytes [from, to), one a line, clipped to
+    // the text box.
+    std::vector<Rect> SpanRects(size_t from, size_t to) const;
+    // The byte offset of the text at a shown offset.
+    size_t TextOffsetOfShown(size_t shown) const;
+    size_t LinesOffsetAt(Point p) const;
+    void MoveLine(int delta, bool extend);
+    void DrawLinesOverlay(DrawContext& ctx);
     // The byte offset of the character boundary nearest a point.
     size_t OffsetAt(Point p) const;
     void PlaceLabel();
@@ -199,7 +243,11 @@ private:
     KeyboardType m_keyboardType = KeyboardType::kDefault;
     Color m_textColor = Color::Black();
     std::shared_ptr<Label> m_label;
-    std::optional<EdgeInsets> m_wrapInsets;  // set: the text wraps at rest
+    std::string m_shown;  // what the label shows, before a box breaks it into lines
+    std::optional<EdgeInsets> m_multiline;  // set: a text box of several lines
+    std::vector<Line> m_lines;
+    double m_scrollY = 0;
+    ViewPtr m_lineClip;  // holds a box's label, clipped to the insets
     ViewPtr m_inputView;
     TextFieldDelegate* m_delegate = nullptr;
 };

@@ -26,6 +26,23 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
+// What a multi-line box takes of a text: its line breaks (any of CR LF, CR
+// and LF) as line feeds, tabs as blanks, other control characters dropped.
+std::string KeepLines(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (c == '\n' || c == '\r')
+            out += '\n';
+        else if (c == '\t')
+            out += ' ';
+        else if (c >= 0x20 && c != 0x7F)
+            out += char(c);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TextField::Replace(size_t from, size_t to, const std::string& with) {
@@ -43,7 +60,9 @@ bool TextField::Replace(size_t from, size_t to, const std::string& with) {
 }
 
 void TextField::insertText(const std::string& text) {
-    if (text == "\n") {
+    // A box types the return key's line break; a field hands it to its
+    // delegate.
+    if (text == "\n" && !m_multiline) {
         if (m_delegate) m_delegate->textFieldShouldReturn(*this);
         return;
     }
@@ -111,7 +130,8 @@ void TextField::cut() {
 }
 
 void TextField::paste() {
-    const std::string text = OneLine(Clipboard::Current().text());
+    const std::string& clip = Clipboard::Current().text();
+    const std::string text = m_multiline ? KeepLines(clip) : OneLine(clip);
     if (!text.empty()) insertText(text);
 }
 
@@ -146,9 +166,9 @@ bool TextField::keyDown(const KeyEvent& key) {
             deleteForward();
             return true;
         case KeyCode::kReturn:
-            // The delegate hears it; without one it is the screen's (a
-            // pop-up's default button).
-            if (!m_delegate) return false;
+            // A box takes it as a line break. A field's delegate hears it;
+            // without one it is the screen's (a pop-up's default button).
+            if (!m_delegate && !m_multiline) return false;
             insertText("\n");
             return true;
         case KeyCode::kLeft:
@@ -164,12 +184,18 @@ bool TextField::keyDown(const KeyEvent& key) {
             else
                 MoveCaret(utf8::NextCharacter(m_text, m_caret), extend);
             return true;
-        case KeyCode::kHome:
         case KeyCode::kUp:
+        case KeyCode::kDown:
+            // A box moves between its lines; a field to its ends.
+            if (m_multiline)
+                MoveLine(key.code == KeyCode::kUp ? -1 : 1, extend);
+            else
+                MoveCaret(key.code == KeyCode::kUp ? 0 : m_text.size(), extend);
+            return true;
+        case KeyCode::kHome:
             MoveCaret(0, extend);
             return true;
         case KeyCode::kEnd:
-        case KeyCode::kDown:
             MoveCaret(m_text.size(), extend);
             return true;
         default:
@@ -194,7 +220,7 @@ void TextField::commitText(const std::string& text) {
     if (!isFirstResponder()) return;
     m_composing.clear();
     m_composingCursor = 0;
-    const std::string line = OneLine(text);
+    const std::string line = m_multiline ? KeepLines(text) : OneLine(text);
     if (!line.empty())
         insertText(line);
     else

@@ -10,7 +10,6 @@
 #include "position_info.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
-#include "text/text_encoding.h"
 #include "ui/label.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
@@ -20,7 +19,6 @@ namespace quotes {
 namespace {
 
 constexpr size_t kPathAt = 14;
-constexpr size_t kTextAt = 8;
 constexpr double kTimeWidth = 100;
 constexpr char kInfoFolder[] = "infoshop/files/";
 
@@ -31,12 +29,6 @@ void PutU16(platform::Data& d, size_t at, uint32_t v) {
 
 void PutU32(platform::Data& d, size_t at, uint32_t v) {
     for (size_t i = 0; i < 4; ++i) d[at + i] = uint8_t(v >> (8 * i));
-}
-
-uint32_t U32At(const platform::Data& d, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= uint32_t(d[at + i]) << (8 * i);
-    return v;
 }
 
 ui::Font SizedFont(float size, float bold) { return shell::zavFontOfSize(size, bold != 0); }
@@ -56,16 +48,6 @@ platform::Data InfoTextRequest(const std::string& path) {
     const size_t n = std::min(path.size(), kInfoPathLimit);
     std::copy_n(path.begin(), n, d.begin() + kPathAt);
     return d;
-}
-
-std::string ReadInfoTextAnswer(const platform::Data& data) {
-    if (data.size() < kTextAt) return {};
-    const uint32_t n = U32At(data, 4);
-    if (n == 0 || n > data.size() - kTextAt) return {};
-    const std::string_view gb(reinterpret_cast<const char*>(data.data()) + kTextAt, n);
-    // The server ends its text with a zero the length may count.
-    const std::string_view text = gb.substr(0, std::min(gb.size(), gb.find('\0')));
-    return platform::Gb18030ToUtf8(text).text;
 }
 
 std::string InfoTimeText(int32_t ymd, int32_t hms) {

@@ -36,9 +36,6 @@ inline constexpr size_t kInfoPathLimit = 99;
 std::string InfoFilePath(const XxdlInfo& item);
 // The 114-byte text request of a file path (cut to 99 bytes).
 platform::Data InfoTextRequest(const std::string& path);
-// The text of an answer: a length at 4 and that many GB18030 bytes at 8,
-// as UTF-8. Empty when the length is 0 or runs past the answer's end.
-std::string ReadInfoTextAnswer(const platform::Data& data);
 // "MM-DD  hh:mm" of an item's date (yyyymmdd) and time (hhmmss).
 std::string InfoTimeText(int32_t ymd, int32_t hms);
 

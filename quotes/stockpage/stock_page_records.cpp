@@ -7,6 +7,7 @@
 
 #include "bytereader.h"
 #include "ranking_records.h"
+#include "text/text_encoding.h"
 
 namespace quotes {
 namespace {
@@ -321,6 +322,17 @@ std::optional<std::vector<XxdlInfo>> ReadInfoListAnswer(const platform::Data& da
         items.push_back(std::move(x));
     }
     return items;
+}
+
+std::string ReadInfoTextAnswer(const platform::Data& data) {
+    constexpr size_t kInfoTextAt = 8;
+    if (data.size() < kInfoTextAt) return {};
+    const uint32_t n = U32(data, 4);
+    if (n == 0 || n > data.size() - kInfoTextAt) return {};
+    const std::string_view gb(reinterpret_cast<const char*>(data.data()) + kInfoTextAt, n);
+    // The server ends its text with a zero the length may count.
+    const std::string_view text = gb.substr(0, std::min(gb.size(), gb.find('\0')));
+    return platform::Gb18030ToUtf8(text).text;
 }
 
 }  // namespace quotes

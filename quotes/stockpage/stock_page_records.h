@@ -153,5 +153,9 @@ struct XxdlInfo {
     std::string info_url;
 };
 std::optional<std::vector<XxdlInfo>> ReadInfoListAnswer(const platform::Data& data);
+// The text of an item's text answer: a length at 4 and that many GB18030
+// bytes at 8, as UTF-8. Empty when the length is 0 or runs past the
+// answer's end.
+std::string ReadInfoTextAnswer(const platform::Data& data);
 
 }  // namespace quotes

@@ -112,7 +112,7 @@ void ZavFeedbackController::viewDidLoad() {
     m_textView->setPlaceholder(shell::DisplayText(kPlaceholder));
     // A box of several lines: the text's insets, 13 above, 25 below and 10
     // at the sides, plus the 5 points a text box keeps off each side.
-    m_textView->setWrapsAtRest(ui::EdgeInsets{13, 15, 25, 15});
+    m_textView->setMultiline(ui::EdgeInsets{13, 15, 25, 15});
     m_textView->setBackgroundColor(CellBackColour());
     m_textView->setTextColor(CellTextColour());
     m_textView->setBorderColor(kBorderGrey);

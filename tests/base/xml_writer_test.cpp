@@ -204,6 +204,23 @@ std::string FoldElementTypes(const std::string& dump) {
     return out;
 }
 
+TEST(XmlWriter, AttributesWithoutANameAreLeftOut) {
+    // A name the reader decodes to nothing (a stray entity), or one a
+    // caller set empty, has no XML form: written as ="..." it would make
+    // the saved file unreadable, so it is left out and the rest is kept.
+    CXML doc(nullptr, 936);
+    const char text[] = "<Cfg><Main &Na'e=\"a\" Value=\"3\"/></Cfg>";
+    ASSERT_EQ(doc.LoadFromBuffer(text, sizeof(text) - 1, 936), 1);
+    HXMLNODE hMain = doc.GetFirstChild(doc.GetFirstChild(nullptr));
+    ASSERT_NE(hMain, nullptr);
+    doc.SetAttribute(hMain, "", "set empty");
+    const std::string saved = Save(doc, 936, 936);
+    CXML again(nullptr, 936);
+    ASSERT_EQ(again.LoadFromBuffer(saved.data(), int(saved.size()), 936), 1) << saved;
+    EXPECT_EQ(Save(again, 936, 936), saved);
+    EXPECT_NE(saved.find("<Main Value=\"3\"/>"), std::string::npos) << saved;
+}
+
 TEST(XmlWriter, RoundTripsKeepTheTree) {
     struct Case {
         const char* pszFile;

@@ -1,8 +1,7 @@
 // The chat's drop-down menu (rows, heights, the row reported for a tap,
-// the spacer included) and the photo browser's selection bar.
+// the spacer included).
 #include "chat_test_folders.h"
 #include "kw_drop_down_menu_view.h"
-#include "lg_image_picker_select_view.h"
 #include "ui/test_driver.h"
 
 namespace {
@@ -42,32 +41,6 @@ TEST_F(ChatMenus, TheMenuOffersServiceAndAdviserAndReportsTheRowTapped) {
         EXPECT_EQ(chosen.rows.back(), row) << y;
     }
     EXPECT_EQ(chosen.rows.size(), 3u);
-}
-
-TEST_F(ChatMenus, ThePhotoBarShowsTheTickExactlyWhenSelected) {
-    auto bar = std::make_shared<chat::LGImagePickerSelectView>(ui::kScreen47Inch.width);
-    m_root->addSubview(bar);
-    int backs = 0, selects = 0;
-    bar->addTarget([&](ui::Button&) { ++backs; },
-                   [&](ui::Button& box) {
-                       ++selects;
-                       box.setSelected(!box.isSelected());
-                   },
-                   ui::kControlEventTouchUpInside);
-    m_driver.RunTurn();
-    EXPECT_EQ(bar->frame(), (ui::Rect{{0, 0}, {ui::kScreen47Inch.width, 64}}));
-    ASSERT_NE(bar->selectBtn().imageForState(ui::kControlStateNormal), nullptr);
-    ASSERT_NE(bar->selectBtn().imageForState(ui::kControlStateSelected), nullptr);
-    auto shown = [&] { return bar->selectBtn().imageForState(bar->selectBtn().state())->name(); };
-    EXPECT_NE(shown().find("checkbox_pic_non2"), std::string::npos);
-    m_driver.Tap(bar->selectBtn());
-    EXPECT_EQ(selects, 1);
-    EXPECT_NE(shown().find("checkbox_pic2"), std::string::npos);
-    EXPECT_EQ(shown().find("non2"), std::string::npos);
-    m_driver.Tap(bar->selectBtn());
-    EXPECT_NE(shown().find("checkbox_pic_non2"), std::string::npos);
-    m_driver.Tap(bar->backBtn());
-    EXPECT_EQ(backs, 1);
 }
 
 }  // namespace

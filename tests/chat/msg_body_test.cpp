@@ -133,7 +133,6 @@ TEST_F(MsgBody, BodiesOfEveryKindRead) {
         {"<?xml version=\"1.0\"?><msg><text>a &lt;b&gt;</text><voice NAME=\"v.mp3\" TIME=\"7\"/>"
          "<extra><text>no</text></extra></msg>",
          true, "a <b>", "", "v.mp3", "7", "2"},
-        {"<msg><text><![CDATA[x", true, "x", "", "", "", "0"},
         {"not xml at all", true, "", "", "", "", "0"},
         {"", true, "", "", "", "", "0"},
         {"<msg><text>plain</text></msg>", false, "<msg><text>plain</text></msg>", "", "", "", "0"},
@@ -146,6 +145,80 @@ TEST_F(MsgBody, BodiesOfEveryKindRead) {
         EXPECT_EQ(read.strVoiceTime, c.time) << c.body;
         EXPECT_EQ(read.msgType, c.type) << c.body;
     }
+}
+
+TEST_F(MsgBody, CharactersXmlCannotCarryGoBeforeThePlacesAreCounted) {
+    // Each text reads back as typed less the characters XML cannot carry
+    // (C0 controls other than tab, line feed and carriage return; U+FFFE and
+    // U+FFFF), with every emoji where it was typed.
+    struct Case {
+        std::string typed, readBack;
+    } cases[] = {
+        {"a\x01[微笑]bc", "a[微笑]bc"},
+        {"\x02\x03[微笑]x[大笑]", "[微笑]x[大笑]"},
+        {"a\x1f\x7f[OK]", "a\x7f[OK]"},
+        {"\xEF\xBF\xBE[微笑]z\xEF\xBF\xBF[大笑]", "[微笑]z[大笑]"},
+        {"x\xEF\xBF\xBDy[微笑]", "x\xEF\xBF\xBDy[微笑]"},  // U+FFFD is a character
+        {"[微\x01笑]", "[微笑]"},  // the code as it is sent
+    };
+    for (const Case& c : cases) {
+        const std::string body = AssembleTextBody(c.typed);
+        EXPECT_TRUE(WellFormed(body)) << body;
+        EXPECT_EQ(ReadMessageBody(body, true).textContent, c.readBack) << body;
+    }
+    const std::string file = AssembleFileBody("1", "p\xEF\xBF\xBF.jpg");
+    EXPECT_TRUE(WellFormed(file)) << file;
+    EXPECT_EQ(ReadMessageBody(file, true).imageContent, "p.jpg");
+}
+
+TEST_F(MsgBody, NumbersOutOfRangeAreRefused) {
+    // Values past any integer type neither overflow nor land an emoji; the
+    // rest of the body still reads.
+    struct Case {
+        const char *body, *text, *type;
+    } cases[] = {
+        {"<msg><text>a b</text><image TYPE=0 NAME=9223372036854775807 POS=1 /></msg>", "a b",
+         "0"},
+        {"<msg><text>a b</text><image TYPE=0 NAME=99999999999999999999999 POS=1 /></msg>", "a b",
+         "0"},
+        {"<msg><text>a b</text><image TYPE=0 NAME=0 POS=9223372036854775807 /></msg>", "a b", "0"},
+        {"<msg><text>a b</text><image TYPE=0 NAME=0 POS=-9223372036854775808 /></msg>", "a b",
+         "0"},
+        {"<msg><text>a  b</text><image TYPE=0 NAME=0 POS=1 />"
+         "<image TYPE=0 NAME=0 POS=9223372036854775806 /></msg>",
+         "a[微笑] b", "0"},
+        {"<msg><text>a b</text><image TYPE=0 NAME=0 POS=1 /></msg>", "a[微笑]b", "0"},
+        {"<msg><text>x</text><image TYPE=99999999999999999999 NAME=p.jpg POS=0 /></msg>", "x",
+         "3"},
+    };
+    for (const Case& c : cases) {
+        const chat::ReadMessage read = ReadMessageBody(c.body, true);
+        EXPECT_EQ(read.textContent, c.text) << c.body;
+        EXPECT_EQ(read.msgType, c.type) << c.body;
+    }
+}
+
+TEST_F(MsgBody, BodiesThatDoNotParseGiveAnEmptyText) {
+    const char* bodies[] = {
+        "<msg><text>broken",
+        "<msg><text><![CDATA[x",
+        "<msg><text><![CDATA[x]]></text>",
+        "<msg><text>a</text><image TYPE=\"1\" NAME=\"p.jpg",
+        "<msg><text>a</text><voice NAME=v.mp3",
+        "<msg><text>a</te",
+        "<msg",
+        "<msg><text>a</text><!-- open",
+    };
+    for (const char* body : bodies) {
+        const chat::ReadMessage read = ReadMessageBody(body, true);
+        EXPECT_EQ(read.textContent, "") << body;
+        EXPECT_EQ(read.imageContent, "") << body;
+        EXPECT_EQ(read.voiceContent, "") << body;
+        EXPECT_EQ(read.msgType, "0") << body;
+    }
+    // A whole body still reads, with or without what follows its root.
+    EXPECT_EQ(ReadMessageBody("<msg><text>ok</text></msg>\n", true).textContent, "ok");
+    EXPECT_EQ(ReadMessageBody("<msg/>", true).textContent, "");
 }
 
 TEST_F(MsgBody, PictureAndVoiceBodies) {

@@ -1,8 +1,8 @@
 // Picture work for uploads: bytes decoded with a limit on the stated size,
 // a thumbnail fitted into an exact square (aspect kept, centred band
 // transparent around it), the centre square, JPEG quality against size and
-// PNG round trips; the photo sources and the folder picker; the cropper's
-// confirm and cancel.
+// PNG round trips; picture files decoded at the size of their place; the
+// photo sources and the folder picker; the cropper's confirm and cancel.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,6 +93,43 @@ TEST(PhotoTools, CentreSquareAndEncodings) {
     ImagePtr decoded = ImageFromBytes(*half);
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->PixelWidth(), 72);
+}
+
+TEST(PhotoTools, FilesDecodeAtTheSizeOfTheirPlace) {
+    // A place of 375 x 667 points at 2 pixels a point: a large photo comes
+    // at most 750 pixels wide with its shape and the place's point size, a
+    // small one whole at its own point size (an @2x file at half its
+    // pixels); files that are no picture give nothing.
+    TestDriver driver;
+    TempFolder folder;
+    const struct {
+        const char* name;
+        int w, h;
+        int pixelW, pixelH;
+        double pointW;
+    } cases[] = {
+        {"big.jpg", 1600, 1200, 750, 563, 375},
+        {"tall.jpg", 600, 3000, 267, 1334, 133.4},
+        {"small.jpg", 300, 200, 300, 200, 300},
+        {"small@2x.jpg", 300, 200, 300, 200, 150},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.Path() + "/" + c.name;
+        ImagePtr whole = ImageFromBytes(BmpBytes(c.w, c.h, Plain({0, 120, 240})));
+        ASSERT_NE(whole, nullptr);
+        std::ofstream(path, std::ios::binary) << EncodeJpeg(*whole, 0.9).value();
+        ImagePtr fitted = Image::FromFileFitting(path, Size{375, 667}, 2);
+        ASSERT_NE(fitted, nullptr) << c.name;
+        EXPECT_NEAR(fitted->PixelWidth(), c.pixelW, 1) << c.name;
+        EXPECT_NEAR(fitted->PixelHeight(), c.pixelH, 1) << c.name;
+        EXPECT_NEAR(fitted->size().width, c.pointW, 0.5) << c.name;
+        EXPECT_EQ(fitted->name(), path);
+        const Color middle = fitted->PixelAt(fitted->PixelWidth() / 2, fitted->PixelHeight() / 2);
+        EXPECT_NEAR(middle.b, 240 / 255.0, 0.05) << c.name;
+    }
+    std::ofstream(folder.Path() + "/broken.jpg") << "not a picture";
+    EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/broken.jpg", Size{375, 667}, 2), nullptr);
+    EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/missing.jpg", Size{375, 667}, 2), nullptr);
 }
 
 TEST(PhotoTools, SourcesAreServedByTheirPickers) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/button.h"
+#include "ui/clipboard.h"
 #include "ui/text_field.h"
 #include "ui/test_driver.h"
 
@@ -161,33 +162,120 @@ TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
 
 }  // namespace
 
-TEST(TextFields, AFieldThatWrapsAtRestShowsItsPlaceholderOverLinesFromTheTop) {
-    // A long placeholder in a tall box: at rest it wraps inside the insets
-    // instead of being cut with "…"; being edited, the field keeps to its
-    // first line, where the caret stands.
+// A text box as the feedback form has one: 355 x 125 with 14-point text
+// inside insets of 13 above, 25 below and 15 at the sides.
+struct BoxRig {
+    BoxRig() {
+        box->setFont(Font::SystemFont(14));
+        box->setMultiline(EdgeInsets{13, 15, 25, 15});
+        root->addSubview(box);
+        driver.setRootView(root);
+        driver.RunTurn();
+    }
+    // The label's top left in the box.
+    Point LabelOrigin() const {
+        const Label& shown = box->displayLabel();
+        return shown.convertRectToView(shown.bounds(), box.get()).origin;
+    }
     TestDriver driver;
-    auto root = MakeView<View>();
-    auto box = MakeView<TextField>(Rect(10, 10, 355, 125));
-    box->setFont(Font::SystemFont(14));
-    box->setPlaceholder(
+    ViewPtr root = MakeView<View>();
+    std::shared_ptr<TextField> box = MakeView<TextField>(Rect(10, 10, 355, 125));
+    const double line = LineHeight(Font::SystemFont(14));
+};
+
+TEST(TextBoxes, TheTextAndThePlaceholderWrapFromTheTopLeft) {
+    // At rest and being edited alike, what the box shows wraps inside the
+    // insets: the placeholder over lines, a long paragraph with no blanks
+    // between characters, a blank-separated one after its last blank that
+    // fits, and the text's own line breaks start lines.
+    BoxRig rig;
+    rig.box->setPlaceholder(
         "如果您在使用本软件时发现问题，或者对手机证券业务有相关建议，欢迎反馈给我们，"
         "您的建议是我们的动力！");
-    box->setWrapsAtRest(EdgeInsets{13, 15, 25, 15});
-    root->addSubview(box);
-    driver.setRootView(root);
-    driver.RunTurn();
-    const Label& shown = box->displayLabel();
-    const double line = LineHeight(Font::SystemFont(14));
-    EXPECT_EQ(shown.frame().x(), 15);
-    EXPECT_EQ(shown.frame().y(), 13);
-    EXPECT_EQ(shown.frame().width(), 355 - 30);
-    EXPECT_GT(shown.frame().height(), 1.5 * line) << "the placeholder takes more than a line";
-    EXPECT_LE(shown.frame().height(), 125 - 13 - 25);
-    EXPECT_NE(shown.lineBreakMode(), LineBreakMode::kTruncateTail);
+    rig.driver.RunTurn();
+    EXPECT_EQ(rig.LabelOrigin(), Point(15, 13));
+    EXPECT_GE(rig.box->lines().size(), 2u);
+    EXPECT_EQ(rig.box->displayLabel().textColor(), Color::FromWhite(0.7));
 
-    box->becomeFirstResponder();
-    driver.RunTurn();
-    EXPECT_EQ(shown.numberOfLines(), 1);
-    EXPECT_EQ(shown.frame().y(), 13);
-    EXPECT_EQ(box->caretRect().y(), 13);
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+    const std::string text = words + "\n\nend";
+    rig.box->setText(text);
+    ASSERT_TRUE(rig.box->becomeFirstResponder());
+    rig.driver.RunTurn();
+    EXPECT_EQ(rig.LabelOrigin(), Point(15, 13)) << "no sideways slide";
+    const auto& lines = rig.box->lines();
+    ASSERT_GE(lines.size(), 4u);
+    // Lines cover the text in order; a wrap falls after a blank.
+    EXPECT_EQ(lines.front().from, 0u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const bool paragraph = text[lines[i].to] == '\n';
+        EXPECT_EQ(lines[i + 1].from, lines[i].to + (paragraph ? 1 : 0)) << i;
+        if (!paragraph) {
+            EXPECT_EQ(text[lines[i].to - 1], ' ') << i;
+        }
+        EXPECT_LE(MeasureText(text.substr(lines[i].from, lines[i].to - lines[i].from),
+                              Font::SystemFont(14), kUnbounded, LineBreakMode::kClip)
+                      .width,
+                  355 - 30);
+    }
+    EXPECT_EQ(lines[lines.size() - 2], (TextField::Line{text.size() - 4, text.size() - 4}))
+        << "the empty line between the two breaks";
+    EXPECT_EQ(text.substr(lines.back().from), "end");
+    // The caret at the end stands on the last line.
+    EXPECT_EQ(rig.box->caretRect().y(), 13 + double(lines.size() - 1) * rig.line);
+}
+
+TEST(TextBoxes, ReturnPasteAndLinesMoveTheCaret) {
+    BoxRig rig;
+    ASSERT_TRUE(rig.box->becomeFirstResponder());
+    rig.driver.TypeText("ab");
+    rig.driver.PressKey(KeyCode::kReturn);
+    rig.driver.TypeText("cd");
+    rig.driver.PressKey(KeyCode::kReturn);
+    rig.driver.TypeText("ef");
+    EXPECT_EQ(rig.box->text(), "ab\ncd\nef");
+    // Up and Down keep to the column; past the first or last line they go
+    // to the text's ends.
+    rig.box->setSelectedRange({1, 0});  // a|b
+    rig.driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(rig.box->selectedRange(), (TextField::Range{4, 0}));  // c|d
+    rig.driver.PressKey(KeyCode::kDown, kModifierShift);
+    EXPECT_EQ(rig.box->selectedRange(), (TextField::Range{4, 3}));  // to e|f
+    rig.driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(rig.box->selectedRange(), (TextField::Range{8, 0}));
+    for (int i = 0; i < 3; ++i) rig.driver.PressKey(KeyCode::kUp);
+    EXPECT_EQ(rig.box->selectedRange(), (TextField::Range{0, 0}));
+    // A tap at the start of the second line puts the caret there.
+    rig.driver.Tap(rig.box->convertPointToView(Point{16, 13 + rig.line * 1.5}, nullptr));
+    EXPECT_EQ(rig.box->selectedRange(), (TextField::Range{3, 0}));
+    // Pasted line breaks of any kind arrive as line feeds, tabs as blanks.
+    rig.box->selectAll();
+    Clipboard::Current().setText("x\r\ny\rz\tw");
+    rig.driver.PressKey(KeyCode::kCharacter, kModifierControl, "v");
+    EXPECT_EQ(rig.box->text(), "x\ny\nz w");
+}
+
+TEST(TextBoxes, ALongTextScrollsToTheCaretWhileEditedAndShowsItsStartAtRest) {
+    BoxRig rig;
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "line " + std::to_string(i) + "\n";
+    rig.box->setText(text);
+    ASSERT_TRUE(rig.box->becomeFirstResponder());
+    rig.driver.RunTurn();
+    const Rect inside(15, 13, 355 - 30, 125 - 13 - 25);
+    // The caret at the end, on the last line: the lines scroll up so that it
+    // is inside the insets.
+    EXPECT_GT(rig.box->lineScroll(), 0);
+    EXPECT_GE(rig.box->caretRect().y(), inside.y());
+    EXPECT_LE(rig.box->caretRect().MaxY(), inside.MaxY() + 0.001);
+    // Moving to the start brings the first line back.
+    rig.driver.PressKey(KeyCode::kHome);
+    EXPECT_EQ(rig.box->lineScroll(), 0);
+    EXPECT_EQ(rig.box->caretRect().y(), 13);
+    rig.driver.PressKey(KeyCode::kEnd);
+    EXPECT_GT(rig.box->lineScroll(), 0);
+    ASSERT_TRUE(rig.box->resignFirstResponder());
+    rig.driver.RunTurn();
+    EXPECT_EQ(rig.box->lineScroll(), 0);
+    EXPECT_EQ(rig.LabelOrigin(), Point(15, 13));
 }

@@ -1,7 +1,8 @@
 // The feedback form: refuses a number that is not 11 characters long and an
 // empty comment (or the placeholder) without sending, sends "NOTICE.1201"
 // on the quote session with a JSON body that stays valid whatever the user
-// typed, and answers each kind of reply.
+// typed, and answers each kind of reply. The comment takes line breaks and
+// wraps, its start in sight.
 #include "feedback_controller.h"
 #include "json/value_json.h"
 #include "text/text_encoding.h"
@@ -119,6 +120,36 @@ TEST_F(FeedbackTest, SendsOnTheQuoteSessionAndAnswersEachReply) {
     }
     // The form keeps what was typed.
     EXPECT_EQ(form->contentField()->text(), "第一行\"二\"");
+}
+
+TEST_F(FeedbackTest, TheCommentTakesLineBreaksAndKeepsItsStartInSight) {
+    ZavFeedbackController* form = Open();
+    ASSERT_NE(form, nullptr);
+    ui::TextField& comment = *form->contentField();
+    m_driver.Tap(comment);
+    Settle();
+    ASSERT_TRUE(comment.isFirstResponder());
+    m_driver.TypeText("第一行");
+    m_driver.PressKey(ui::KeyCode::kReturn);
+    m_driver.TypeText("第二行");
+    EXPECT_EQ(comment.text(), "第一行\n第二行");
+    // A comment longer than the box is wide wraps: its start stays where the
+    // box begins, the caret goes down to the last line.
+    const std::string longer = "，软件在行情页面切换股票时偶尔会卡住几秒钟，希望能够尽快修复这个问题";
+    m_driver.TypeText(longer);
+    Settle();
+    const ui::Label& shown = comment.displayLabel();
+    const ui::Rect start = shown.convertRectToView(shown.bounds(), &comment);
+    EXPECT_GE(start.x(), 0);
+    EXPECT_GE(start.y(), 0);
+    EXPECT_GT(comment.caretRect().y(), start.y() + 2 * ui::LineHeight(ui::Font::SystemFont(14)) - 1);
+    EXPECT_LE(comment.caretRect().MaxY(), comment.bounds().height());
+
+    form->phoneField()->setText("13800138000");
+    Submit(*form);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent().back().body,
+              ZavFeedbackController::RequestBody("第一行\n第二行" + longer, "13800138000"));
 }
 
 TEST_F(FeedbackTest, ALoggedInUsersIdFillsTheNumber) {

@@ -87,20 +87,6 @@ void Person(Canvas& c, double s) {
     c.FillPolygon({{6 * s, 26 * s}, {9 * s, 18 * s}, {21 * s, 18 * s}, {24 * s, 26 * s}}, kWhite);
 }
 
-void Chevron(Canvas& c, double s) {
-    c.Polyline({{19 * s, 5 * s}, {9 * s, 15 * s}, {19 * s, 25 * s}}, 3 * s, kWhite);
-}
-
-void EmptyBox(Canvas& c, double s) {
-    c.FillCircle(15 * s, 15 * s, 12 * s, kWhite);
-    c.FillCircle(15 * s, 15 * s, 10 * s, Colour{0, 0, 0, 90});
-}
-
-void TickedBox(Canvas& c, double s) {
-    c.FillCircle(15 * s, 15 * s, 12 * s, Colour{40, 170, 90});
-    c.Polyline({{9 * s, 15 * s}, {13.5 * s, 19.5 * s}, {21 * s, 10 * s}}, 2.6 * s, kWhite);
-}
-
 void WriteIcon(const std::string& folder, const std::string& name, double points,
                const Draw& draw) {
     for (const int scale : {1, 2}) {
@@ -123,9 +109,6 @@ void WriteChatInputImages(const Output& out) {
     WriteIcon(folder, "delete", 30, DeleteKey);
     WriteIcon(folder, "kf_chat", 20, Headset);
     WriteIcon(folder, "tg_chat", 20, Person);
-    WriteIcon(folder, "btn_back_imagePicker", 30, Chevron);
-    WriteIcon(folder, "checkbox_pic_non2", 30, EmptyBox);
-    WriteIcon(folder, "checkbox_pic2", 30, TickedBox);
     // The drop-down menu's dark panel.
     for (const int scale : {1, 2}) {
         Canvas c(100 * scale, 90 * scale);

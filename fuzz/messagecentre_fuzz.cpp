@@ -1,0 +1,57 @@
+// The message centre's and the news page's answer readers on any bytes:
+// the first byte picks the reader, the rest is the answer (the "KEY_DATA"
+// text of a JSON answer table, or the bytes of a binary answer). The
+// message and notice pages, a message's content and its picture names,
+// the four favourite answers, and the news page's file and information
+// block answers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "favourite_calls.h"
+#include "json/value_json.h"
+#include "news_bridge_answers.h"
+#include "zav_message_content.h"
+
+namespace {
+
+platform::Value Answer(std::string keyData) {
+    return platform::Value(platform::Dictionary{{"ERR_CODE", platform::Value(0)},
+                                                {"KEY_DATA", platform::Value(std::move(keyData))}});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const platform::Data bytes(data + 1, data + size);
+    switch (data[0] % 6) {
+        case 0:
+            (void)messages::ReadMessagePage(text);
+            break;
+        case 1:
+            (void)messages::ReadNoticePage(text);
+            break;
+        case 2:
+            if (std::optional<platform::Value> table = platform::ReadJson(text))
+                (void)messages::ReadMessageBody(*table, "1");
+            (void)messages::ImageURLs(text);
+            break;
+        case 3: {
+            const platform::Value answer = Answer(text);
+            (void)messages::ReadCollectQuery(answer);
+            (void)messages::ReadCollectAdd(answer);
+            (void)messages::ReadCollectDelete(answer);
+            (void)messages::ReadCollectIsExist(answer);
+            break;
+        }
+        case 4:
+            (void)messages::ReadFileAnswer(bytes);
+            break;
+        default:
+            (void)messages::ReadBlockAnswer(bytes);
+            break;
+    }
+    return 0;
+}
