@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/clipboard.h"
+#include "ui/key_commands.h"
 #include "ui/root_host.h"
 #include "ui/text_field.h"
 #include "ui/utf8_steps.h"
@@ -116,6 +117,19 @@ void TextField::paste() {
 }
 
 bool TextField::keyDown(const KeyEvent& key) {
+    if (m_inputView) {
+        // The field's own on-screen keyboard hears the desk's keys first, as
+        // if they were its keys.
+        if (auto* keys = dynamic_cast<PhysicalKeyHandler*>(m_inputView.get());
+            keys != nullptr && keys->HandlePhysicalKey(key))
+            return true;
+        // Escape closes that keyboard as a pop-up's close would; the screen
+        // under it stays.
+        if (key.code == KeyCode::kEscape && key.modifiers == kModifierNone) {
+            resignFirstResponder();
+            return true;
+        }
+    }
     const bool extend = key.shift();
     switch (key.code) {
         case KeyCode::kCharacter:
@@ -146,11 +160,10 @@ bool TextField::keyDown(const KeyEvent& key) {
             deleteForward();
             return true;
         case KeyCode::kReturn:
-            // The delegate hears it; without one it is the screen's (a
-            // pop-up's default button).
-            if (!m_delegate) return false;
-            insertText("\n");
-            return true;
+            // The delegate hears it first. Unless it acted on it (answered
+            // false), the key goes on to the screen: its default button, a
+            // pop-up's.
+            return m_delegate != nullptr && !m_delegate->textFieldShouldReturn(*this);
         case KeyCode::kLeft:
             // A selection collapses to its start; else one character back.
             if (m_caret != m_anchor && !extend)

@@ -341,6 +341,8 @@ void ZavStockNotificationDetailViewController::FinishSave() {
 void ZavStockNotificationDetailViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
                                                                              int index) {
     if (&alert != m_failure.get()) return;
+    // The alert fades out after this; the screen may be gone by then.
+    alert.setDelegate(nullptr);
     m_failure.reset();
     if (index == alert.firstOtherButtonIndex()) Leave();
 }

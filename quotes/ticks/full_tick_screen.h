@@ -18,6 +18,7 @@
 #include "ui/activity_indicator.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 #include "value/value.h"
 
 namespace core {
@@ -34,6 +35,7 @@ inline constexpr char kFullTickRouteKey[] = "HQ_TICK";
 inline constexpr int kTickTableTag = 8;
 
 class EZavFullTickController : public ui::ViewController,
+                               public shell::QuoteScreen,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
 public:

@@ -345,6 +345,9 @@ TEST_F(AlertSettingsTest, TheScreenLeavesOnceSavedAndAFailedSaveSaysSoAndStays) 
         EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), stores + 2);
         alert = ui::AlertView::Showing();
         ASSERT_NE(alert, nullptr);
+        // The stack alone holds the screen now: it goes as it leaves, while
+        // its alert still fades out.
+        screen.reset();
         m_driver.Tap(*alert->buttonAtIndex(alert->firstOtherButtonIndex()));
         m_driver.AdvanceClock(1000);
         EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -11,6 +11,7 @@
 #include "page_frame.h"
 #include "ui/recording_context.h"
 #include "ui/text_field.h"
+#include "zav_vc_protocol.h"
 
 namespace frametest {
 namespace {
@@ -457,6 +458,31 @@ TEST_F(FrameTest, ADigitOrLetterTypedOnAQuoteTabOpensTheSearchWithIt) {
     EXPECT_FALSE(type("."));
     EXPECT_FALSE(type("c", ui::kModifierControl));
     EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    // A screen pushed over the tab's page that is no quote screen (a phone
+    // check, a form) keeps its keys, as does one presented over the tab; a
+    // quote screen pushed there (a stock page) takes them as the tab's page.
+    {
+        auto nav = currentTab();
+        nav->pushViewController(PushedPage(true), false);
+        Settle();
+        EXPECT_FALSE(type("6"));
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+        struct QuotePage : ui::ViewController, shell::QuoteScreen {};
+        nav->pushViewController(std::make_shared<QuotePage>(), false);
+        Settle();
+        EXPECT_TRUE(type("6"));
+        EXPECT_TRUE(frame()->IsSearchControllerPoped());
+        frame()->CloseSearchController();
+        Settle();
+        nav->topViewController()->presentViewController(PushedPage(false), false);
+        Settle();
+        EXPECT_FALSE(type("6"));
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+        frame()->dismissViewControllerAnimated(false);
+        nav->popToRootViewControllerAnimated(false);
+        Settle();
+        searches.clear();
+    }
 
     EXPECT_TRUE(type("6"));
     ASSERT_TRUE(frame()->IsSearchControllerPoped());
