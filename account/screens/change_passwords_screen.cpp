@@ -38,6 +38,7 @@ void ZavChangePasswordsViewController::FillRow(ui::View& content, int row) {
             m_okButton = MakeAccentButton("确  定", [this] { btnOKClick(); });
             m_okButton->setFrame(ui::Rect(20, 0, W, 45));
             content.addSubview(m_okButton);
+            setDefaultButton(m_okButton);
             break;
         default:
             break;

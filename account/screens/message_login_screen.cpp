@@ -135,6 +135,7 @@ void ZavMessageLoginViewController::FillRow(ui::TableViewCell& cell, int row) {
                 MakeAccentButton(bindMode() ? "绑  定" : "登  录", [this] { btnLoginClick(); });
             m_loginButton->setFrame(ui::Rect(20, 0, w, 44));
             content.addSubview(m_loginButton);
+            setDefaultButton(m_loginButton);
             break;
         case 7: {
             m_btnCodeRegister = std::make_shared<ui::Button>(ui::Rect(20, 0, 120, 45));

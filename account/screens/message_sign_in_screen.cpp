@@ -97,6 +97,7 @@ void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
                                              [this] { btnSigninClick(); });
             m_btnRegister->setFrame(ui::Rect(20, 0, W, 45));
             content.addSubview(m_btnRegister);
+            setDefaultButton(m_btnRegister);
             break;
         default:
             break;

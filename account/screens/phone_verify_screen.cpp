@@ -77,6 +77,7 @@ void ZavBaseSignInViewController::FillRow(ui::View& content, int row) {
             m_signInButton = styled(MakeAccentButton("验  证", [this] { btnSigninClick(); }));
             m_signInButton->setFrame(ui::Rect(20, 0, W, 45));
             content.addSubview(m_signInButton);
+            setDefaultButton(m_signInButton);
             m_activity = std::make_shared<ui::ActivityIndicator>();
             m_activity->setHidesWhenStopped(true);
             m_activity->setFrame(ui::Rect(20 + W / 2 - 15, 7.5, 30, 30));

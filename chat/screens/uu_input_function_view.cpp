@@ -166,6 +166,13 @@ void UUInputFunctionView::ShowPlaceholder() { m_placeHold->setHidden(!m_text->te
 void UUInputFunctionView::textFieldDidBeginEditing(ui::TextField&) { ShowPlaceholder(); }
 void UUInputFunctionView::textFieldDidEndEditing(ui::TextField&) { ShowPlaceholder(); }
 
+bool UUInputFunctionView::textFieldShouldReturn(ui::TextField&) {
+    // Nothing to send: the key is not the photo button's.
+    if (!m_isAbleToSendTextMessage) return true;
+    sendMessage();
+    return false;
+}
+
 void UUInputFunctionView::sendMessage() {
     if (m_isAbleToSendTextMessage) {
         if (m_delegate) m_delegate->sendMessage(*this, WithoutTripleBlanks(m_text->text()));

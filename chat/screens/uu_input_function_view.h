@@ -101,6 +101,8 @@ private:
     void recordingNotPossible() override;
     void textFieldDidBeginEditing(ui::TextField&) override;
     void textFieldDidEndEditing(ui::TextField&) override;
+    // Return sends the text typed, as the send button does.
+    bool textFieldShouldReturn(ui::TextField&) override;
     void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) override;
     bool respondsToSureClick() const override { return true; }
     void ZavAlertSureBtnClick() override;

@@ -326,6 +326,7 @@ void GridView::drawOverSubviews() {
             FillHorizontalHairline(*ctx, o.x, right, y, scale, m_separatorColor);
         }
     }
+    DrawKeyRing();
     ScrollView::drawOverSubviews();
 }
 
@@ -354,10 +355,12 @@ void GridView::touchesBegan(const TouchSet& touches, const Event& event) {
     const bool wasMoving = isDecelerating();
     ScrollView::touchesBegan(touches, event);
     m_pressed.reset();
+    if (m_keyChosen) setNeedsDisplay();
     m_keyChosen = false;
     const Touch* touch = touches.front();
     // A drag handed over from a view inside is no press.
-    if (!wasMoving && !touch->movedPastSlop()) m_pressed = indexAtPoint(touch->locationInView(this));
+    if (!wasMoving && !touch->movedPastSlop())
+        m_pressed = indexAtPoint(touch->locationInView(this));
 }
 
 void GridView::touchesMoved(const TouchSet& touches, const Event& event) {

@@ -179,6 +179,8 @@ private:
     void Recycle(GridViewCellPtr cell);
     void RecycleAll();
     void ShowSelection(int row, bool selected);
+    // The ring around the row the keys chose (list_keys.cpp).
+    void DrawKeyRing();
 
     GridViewDataSource* m_dataSource = nullptr;
     GridViewDelegate* m_delegate = nullptr;

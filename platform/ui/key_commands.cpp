@@ -38,6 +38,10 @@ Offer OfferKey(View& view, const KeyEvent& key, const Rect& area) {
     }
     if (ViewController* owner = ViewController::OwnerOf(&view)) {
         if (owner->keyCommand(key)) return Offer::kTaken;
+        // Return is the screen's default button when nothing in it acted.
+        if (key.code == KeyCode::kReturn && key.modifiers == kModifierNone &&
+            PressButton(owner->defaultButton().get()))
+            return Offer::kTaken;
         blocks = blocks || owner->blocksKeysBehind();
     }
     return blocks ? Offer::kBlocked : Offer::kLeft;
@@ -50,6 +54,8 @@ bool RouteKeyCommand(View& root, const KeyEvent& key) {
     const Rect screen = root.convertRectToView(root.bounds(), nullptr);
     return OfferKey(root, key, screen) == Offer::kTaken;
 }
+
+Color KeyRingColor() { return Color::FromBytes(0, 122, 255); }
 
 bool PressButton(Button* button) {
     if (button == nullptr || button->isHidden() || !button->isEnabled() || button->alpha() <= 0)

@@ -14,6 +14,7 @@
 // pop-up, its backdrop) ends the search there, whether or not it acted.
 #pragma once
 
+#include "ui/color.h"
 #include "ui/geometry.h"
 #include "ui/input_event.h"
 
@@ -44,6 +45,20 @@ public:
     // False leaves the step to the scroll views around it.
     virtual bool wheelStep(Point delta) = 0;
 };
+
+// An on-screen keyboard that takes the desktop's keys for the field it
+// serves (a text field's input view): it reports each key as its own key
+// would be reported, so a user at a desk never has to click keys. True
+// when it took the key; a key it leaves edits the field as usual.
+class PhysicalKeyHandler {
+public:
+    virtual ~PhysicalKeyHandler() = default;
+    virtual bool HandlePhysicalKey(const KeyEvent& key) = 0;
+};
+
+// The ring around the row of a list that the arrow keys chose.
+Color KeyRingColor();
+inline constexpr double kKeyRingWidth = 2;
 
 // Presses a button as a tap on it would (its touch-up-inside actions), when
 // it shows and is enabled; answers whether it did. What a pop-up's Escape

@@ -67,6 +67,9 @@ public:
     bool isHighlighted() const { return m_highlighted; }
     virtual void setHighlighted(bool highlighted, bool animated = false);
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
+    // The background a selected or pressed row takes over what shows behind
+    // it: a light grey on light rows, a lighter shade of a dark row.
+    static Color SelectionColor(Color behind);
     void setSelectionStyle(SelectionStyle style) { m_selectionStyle = style; }
     // Called when the cell is taken from the pool again.
     virtual void prepareForReuse() {}
@@ -116,6 +119,8 @@ private:
     Style m_style;
     ViewPtr m_contentView;
     ViewPtr m_selectedBackground;
+    // The content's own background, put aside while the row is selected.
+    std::optional<Color> m_contentBackground;
     std::shared_ptr<Label> m_textLabel;
     std::shared_ptr<Label> m_detailTextLabel;
     bool m_selected = false;

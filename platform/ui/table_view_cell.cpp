@@ -115,12 +115,48 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
     ShowSelection();
 }
 
+namespace {
+
+// What shows behind the row: its own background, else the first of the
+// views around it that has one.
+Color BackgroundBehind(const View& cell) {
+    for (const View* v = &cell; v != nullptr; v = v->superview())
+        if (!v->backgroundColor().IsClear()) return v->backgroundColor();
+    return Color::White();
+}
+
+}  // namespace
+
+Color TableViewCell::SelectionColor(Color behind) {
+    // Light rows darken to a light grey as they always did; dark rows (a
+    // black skin with light text) lighten a little, so the text stays
+    // readable on the selection.
+    const double luminance = 0.299 * behind.r + 0.587 * behind.g + 0.114 * behind.b;
+    if (luminance >= 0.5) return Color::FromWhite(0.85);
+    constexpr double kLift = 0.16;
+    return Color::FromRgb(behind.r + (1 - behind.r) * kLift, behind.g + (1 - behind.g) * kLift,
+                          behind.b + (1 - behind.b) * kLift);
+}
+
 void TableViewCell::ShowSelection() {
     bool show = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::kNone;
     if (show && !m_selectedBackground) {
         m_selectedBackground = MakeView<View>(Rect({0, 0}, bounds().size));
-        m_selectedBackground->setBackgroundColor(Color::FromWhite(0.85));
         insertSubviewBelow(m_selectedBackground, m_contentView.get());
+    }
+    if (show) {
+        // The row's content lets the selection show through while it is
+        // selected: a background of its own would hide it.
+        if (!m_contentView->backgroundColor().IsClear()) {
+            m_contentBackground = m_contentView->backgroundColor();
+            m_contentView->setBackgroundColor(Color::Clear());
+        }
+        m_selectedBackground->setBackgroundColor(
+            SelectionColor(m_contentBackground.value_or(BackgroundBehind(*this))));
+    } else if (m_contentBackground) {
+        if (m_contentView->backgroundColor().IsClear())
+            m_contentView->setBackgroundColor(*m_contentBackground);
+        m_contentBackground.reset();
     }
     if (m_selectedBackground) m_selectedBackground->setHidden(!show);
     // A checkmark shows the selection too.

@@ -41,7 +41,9 @@ public:
                                                const std::string& /*replacement*/) {
         return true;
     }
-    // The return key; true when the field should act on it.
+    // The return key; true when the field should act on it as it does by
+    // default: at a desk, leave it to the screen's default button. False
+    // when the delegate acted on it itself.
     virtual bool textFieldShouldReturn(TextField&) { return true; }
 };
 

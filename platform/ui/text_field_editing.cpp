@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/clipboard.h"
+#include "ui/key_commands.h"
 #include "ui/root_host.h"
 #include "ui/text_field.h"
 #include "ui/utf8_steps.h"
@@ -136,6 +137,19 @@ void TextField::paste() {
 }
 
 bool TextField::keyDown(const KeyEvent& key) {
+    if (m_inputView) {
+        // The field's own on-screen keyboard hears the desk's keys first, as
+        // if they were its keys.
+        if (auto* keys = dynamic_cast<PhysicalKeyHandler*>(m_inputView.get());
+            keys != nullptr && keys->HandlePhysicalKey(key))
+            return true;
+        // Escape closes that keyboard as a pop-up's close would; the screen
+        // under it stays.
+        if (key.code == KeyCode::kEscape && key.modifiers == kModifierNone) {
+            resignFirstResponder();
+            return true;
+        }
+    }
     const bool extend = key.shift();
     switch (key.code) {
         case KeyCode::kCharacter:
@@ -166,11 +180,14 @@ bool TextField::keyDown(const KeyEvent& key) {
             deleteForward();
             return true;
         case KeyCode::kReturn:
-            // A box takes it as a line break. A field's delegate hears it;
-            // without one it is the screen's (a pop-up's default button).
-            if (!m_delegate && !m_multiline) return false;
-            insertText("\n");
-            return true;
+            // A box takes it as a line break. A field's delegate hears it
+            // first; unless it acted on it (answered false), the key goes on
+            // to the screen: its default button, a pop-up's.
+            if (m_multiline) {
+                insertText("\n");
+                return true;
+            }
+            return m_delegate != nullptr && !m_delegate->textFieldShouldReturn(*this);
         case KeyCode::kLeft:
             // A selection collapses to its start; else one character back.
             if (m_caret != m_anchor && !extend)

@@ -84,6 +84,12 @@ public:
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
 
+    // The button Return presses at a desk when nothing in the screen took
+    // the key (a field being edited leaves it unless its delegate acted on
+    // it): the form's submit button. Not held; none by default.
+    void setDefaultButton(const std::shared_ptr<Button>& button) { m_defaultButton = button; }
+    std::shared_ptr<Button> defaultButton() const { return m_defaultButton.lock(); }
+
     // The controller whose view this is (nullptr when none).
     static ViewController* OwnerOf(const View* view);
 
@@ -161,6 +167,7 @@ private:
     std::string m_title;
     NavigationItem m_navigationItem;
     bool m_hidesBottomBar = false;
+    std::weak_ptr<Button> m_defaultButton;
     ViewController* m_parent = nullptr;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;

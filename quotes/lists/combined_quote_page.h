@@ -17,6 +17,7 @@
 #include "ranking_records.h"
 #include "runloop/run_loop.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 #include "value/value.h"
 
 namespace core {
@@ -26,7 +27,9 @@ class MultiHqXmlUtil;
 
 namespace quotes {
 
-class EZavCombHQController : public ui::ViewController, public EZavGridViewProtocol {
+class EZavCombHQController : public ui::ViewController,
+                             public shell::QuoteScreen,
+                             public EZavGridViewProtocol {
 public:
     explicit EZavCombHQController(core::ZAVCoreSDKDelegate& locator);
     ~EZavCombHQController() override;

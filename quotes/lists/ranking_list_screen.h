@@ -19,6 +19,7 @@
 #include "ranking_records.h"
 #include "runloop/run_loop.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 #include "value/value.h"
 
 namespace core {
@@ -35,7 +36,9 @@ public:
     virtual void ResizeTable(size_t rows, ui::ViewController& view) = 0;
 };
 
-class EZavGridController : public ui::ViewController, public EZavGridViewProtocol {
+class EZavGridController : public ui::ViewController,
+                           public shell::QuoteScreen,
+                           public EZavGridViewProtocol {
 public:
     explicit EZavGridController(core::ZAVCoreSDKDelegate& locator);
     ~EZavGridController() override;

@@ -17,6 +17,7 @@
 #include "runloop/run_loop.h"
 #include "screen_registry.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 
 namespace quotes {
 
@@ -32,7 +33,7 @@ public:
     virtual int64_t GetLockIndex() = 0;
 };
 
-class ZavQqViewController : public ui::ViewController {
+class ZavQqViewController : public ui::ViewController, public shell::QuoteScreen {
 public:
     ZavQqViewController(core::ZAVCoreSDKDelegate& locator, const std::string& code, int32_t setcode,
                         int32_t date);

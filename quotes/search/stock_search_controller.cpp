@@ -1,5 +1,7 @@
 #include "stock_search_controller.h"
 
+#include <utility>
+
 #include "credit_sell_lists.h"
 #include "custom_setting.h"
 #include "parse_recv.h"
@@ -172,6 +174,7 @@ void StockSearchController::TradeActivity() {
 
 void StockSearchController::ShowKeyValue(const std::string& key, int) {
     TradeActivity();
+    if (std::exchange(m_startOver, false)) m_text.clear();
     if (key == "999999" || key == "399001" || key == "600" || key == "000" || key == "300")
         m_text = key;
     else
@@ -188,7 +191,10 @@ void StockSearchController::ShowKeyValue(const std::string& key, int) {
 
 void StockSearchController::DeleteWithKeyType(int) {
     if (m_text.empty()) return;
-    DropLastCharacter(m_text);
+    if (std::exchange(m_startOver, false))
+        m_text.clear();
+    else
+        DropLastCharacter(m_text);
     Reload(false);
     if (!m_text.empty()) {
         FetchPYJC(m_text);
@@ -199,6 +205,7 @@ void StockSearchController::DeleteWithKeyType(int) {
 }
 
 void StockSearchController::DidSelectKey(int code) {
+    m_startOver = false;
     auto menuKey = [this](const char* key) {
         m_text.clear();
         ShowKeyValue(key, 1);

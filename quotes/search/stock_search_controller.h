@@ -91,8 +91,17 @@ public:
     void DidSelectKey(int code);
     void OnSpeekInput(const std::string& text);
     // The text typed into the field by other means.
-    void SetText(const std::string& text) { m_text = text; }
+    void SetText(const std::string& text) {
+        if (text == m_text) return;
+        m_text = text;
+        m_startOver = false;
+    }
     const std::string& text() const { return m_text; }
+    // The search shows again with the query it had: the query stays in
+    // view until a key, and the next key starts a new one instead of
+    // adding to it (a digit replaces it, back-space empties it).
+    void StartOverOnNextKey() { m_startOver = !m_text.empty(); }
+    bool startsOver() const { return m_startOver; }
 
     // ---- History ---------------------------------------------------------------
     void SaveFilter(const platform::Dictionary& entry);
@@ -179,6 +188,7 @@ private:
     SearchHistory m_history;
     std::vector<platform::Dictionary> m_filteredNames;
     std::string m_text;
+    bool m_startOver = false;
     bool m_bhisflag = false;
     bool m_bbuysellflag = false;
     bool m_bsellflag = false;

@@ -501,7 +501,12 @@ void ZavSearchController::viewDidLoad() {
 
 void ZavSearchController::viewDidAppear(bool animated) {
     StockSearchScreen::viewDidAppear(animated);
-    if (field() != nullptr && !field()->isFirstResponder()) field()->becomeFirstResponder();
+    // Back over the search (from a stock page it opened), the query stays
+    // in view, chosen whole: the next key starts a new one.
+    controller().StartOverOnNextKey();
+    if (field() == nullptr) return;
+    if (!field()->isFirstResponder()) field()->becomeFirstResponder();
+    if (controller().startsOver()) field()->selectAll();
 }
 
 bool ZavSearchController::keyCommand(const ui::KeyEvent& key) {

@@ -98,8 +98,10 @@ public:
     }
     void OnSetRemind(const platform::Value& a, const platform::Value&) {
         const platform::Dictionary& answer = a.Dict();
-        if (m_owner) m_owner->SaveAnswered(answer["ERR_CODE"].IntValue() == 0, answer);
-        if (answer["ERR_CODE"].IntValue() != 0) {
+        const bool failed = answer["ERR_CODE"].IntValue() != 0;
+        // A screen waiting for its save says what failed itself.
+        if (m_owner && m_owner->SaveAnswered(!failed, answer)) return;
+        if (failed) {
             const std::string info = answer["ERR_INFO"].StringValue();
             m_locator.ShowStatusBarNotification(AlertText(info));
         } else if (const std::string text = answer["KEY_DATA"].StringValue(); !text.empty()) {
@@ -109,14 +111,22 @@ public:
     }
     // The store and delete answers: a failure keeps the screen open with
     // what the user entered.
-    void OnGetResult(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->SaveAnswered(a.Dict()["ERR_CODE"].IntValue() == 0, a.Dict(), true);
-    }
+    void OnGetResult(const platform::Value& a, const platform::Value&) { SaveResult(a.Dict()); }
     void OnGetClearResult(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->SaveAnswered(a.Dict()["ERR_CODE"].IntValue() == 0, a.Dict(), true);
+        SaveResult(a.Dict());
     }
 
 private:
+    void SaveResult(const platform::Dictionary& answer) {
+        const bool failed = answer["ERR_CODE"].IntValue() != 0;
+        if (m_owner && m_owner->SaveAnswered(!failed, answer)) return;
+        if (failed) {
+            const std::string info = answer["ERR_INFO"].StringValue();
+            m_locator.ShowStatusBarNotification(AlertText("提醒保存失败") +
+                                                (info.empty() ? "" : ": " + AlertText(info)));
+        }
+    }
+
     ZavStockNotificationDetailViewController* m_owner;
     core::ZAVCoreSDKDelegate& m_locator;
 };
@@ -136,6 +146,7 @@ ZavStockNotificationDetailViewController::ZavStockNotificationDetailViewControll
 
 ZavStockNotificationDetailViewController::~ZavStockNotificationDetailViewController() {
     m_receiver->Forget();
+    if (m_failure) m_failure->setDelegate(nullptr);
 }
 
 void ZavStockNotificationDetailViewController::viewDidLoad() {
@@ -296,25 +307,47 @@ void ZavStockNotificationDetailViewController::OnSetRemind(const platform::Dicti
     m_receiver->OnSetRemind(platform::Value(answer), platform::Value());
 }
 
-void ZavStockNotificationDetailViewController::SaveAnswered(bool ok,
-                                                            const platform::Dictionary& answer,
-                                                            bool alertStore) {
-    if (m_pendingSaves == 0) return;
+bool ZavStockNotificationDetailViewController::SaveAnswered(bool ok,
+                                                            const platform::Dictionary& answer) {
+    if (m_pendingSaves == 0) return false;
     --m_pendingSaves;
     if (!ok) {
         m_saveFailed = true;
-        // The subscription change shows its own error text.
-        if (alertStore) {
-            const std::string info = answer["ERR_INFO"].StringValue();
-            m_locator.ShowStatusBarNotification(AlertText("提醒保存失败") +
-                                                (info.empty() ? "" : ": " + AlertText(info)));
-        }
+        if (m_failInfo.empty()) m_failInfo = answer["ERR_INFO"].StringValue();
     }
-    if (m_pendingSaves > 0) return;
-    if (m_saveFailed) {
-        m_saveFailed = false;
+    if (m_pendingSaves == 0 && !m_sending) FinishSave();
+    return true;
+}
+
+void ZavStockNotificationDetailViewController::FinishSave() {
+    if (!m_saveFailed) {
+        Leave();
         return;
     }
+    m_saveFailed = false;
+    // Said in words the user can act on, and written to the log; the
+    // values stay as entered.
+    const std::string reason = m_failInfo.empty()
+                                   ? AlertText("提醒未能发出，请检查网络或登录后重试")
+                                   : AlertText(m_failInfo);
+    m_failInfo.clear();
+    platform::SystemLog("stock alert of " + m_stockCode + " not saved: " + reason);
+    m_failure = std::make_shared<ui::AlertView>(AlertText("提醒保存失败"), reason, this,
+                                                AlertText("继续编辑"),
+                                                std::vector<std::string>{AlertText("放弃保存")});
+    m_failure->show();
+}
+
+void ZavStockNotificationDetailViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
+                                                                             int index) {
+    if (&alert != m_failure.get()) return;
+    // The alert fades out after this; the screen may be gone by then.
+    alert.setDelegate(nullptr);
+    m_failure.reset();
+    if (index == alert.firstOtherButtonIndex()) Leave();
+}
+
+void ZavStockNotificationDetailViewController::Leave() {
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
 
@@ -386,16 +419,31 @@ void ZavStockNotificationDetailViewController::ShowProblem(int row) {
 }
 
 void ZavStockNotificationDetailViewController::back() {
-    if (m_pendingSaves > 0) return;
-    if (Allowed()) {
-        // A value that cannot be an alert stays on screen with its message.
-        if (!CheckValues()) return;
-        uploadData();
-        uploadNoticeAndNews();
-        // Leave once the server took the save; a failure keeps the values.
-        if (m_pendingSaves > 0) return;
+    // While the answers are awaited, or the failure is being told, a
+    // second press sends nothing more.
+    if (m_pendingSaves > 0 || m_failure) return;
+    if (!Allowed()) {
+        Leave();
+        return;
     }
-    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    // A value that cannot be an alert stays on screen with its message.
+    if (!CheckValues()) return;
+    m_saveFailed = false;
+    m_failInfo.clear();
+    m_sending = true;
+    uploadData();
+    uploadNoticeAndNews();
+    m_sending = false;
+    // Leave once the server took the save; a failure keeps the values.
+    if (m_pendingSaves == 0) FinishSave();
+}
+
+void ZavStockNotificationDetailViewController::SendSave(const std::function<int64_t()>& send) {
+    const int waiting = ++m_pendingSaves;
+    // A refused request has its answer delivered within the call.
+    if (send() != 0 || m_pendingSaves < waiting) return;
+    --m_pendingSaves;
+    m_saveFailed = true;
 }
 
 void ZavStockNotificationDetailViewController::uploadData() {
@@ -426,25 +474,37 @@ void ZavStockNotificationDetailViewController::uploadData() {
     for (const AlertRow& r : kAlertRows)
         row.emplace_back(r.field, m_setDic[std::to_string(r.field)].StringValue());
     const auto body = AlertDataset("5100", row);
-    if (session == nullptr || !body) return;
-    ++m_pendingSaves;
-    session->CallKwL(
-        kAlertStoreService, *body, m_locator.getSessionType(),
-        std::make_shared<SessionCallParam>(
-            m_receiver, platform::Operation2(&Receiver::OnGetResult, "OnGetResult:Option:")));
+    if (session == nullptr || !body) {
+        m_saveFailed = true;
+        return;
+    }
+    SendSave([&] {
+        return session->CallKwL(
+            kAlertStoreService, *body, m_locator.getSessionType(),
+            std::make_shared<SessionCallParam>(
+                m_receiver, platform::Operation2(&Receiver::OnGetResult, "OnGetResult:Option:")));
+    });
 }
 
 void ZavStockNotificationDetailViewController::clearOldData() {
     SessionMgrProtocol* session = m_locator.GetSessionMgr();
-    if (session == nullptr) return;
+    if (session == nullptr) {
+        m_saveFailed = !m_idArray.empty();
+        return;
+    }
     for (const std::string& id : m_idArray) {
         const auto body = AlertDataset("5106", {{kAlertFieldId, id}});
-        if (!body) continue;
-        ++m_pendingSaves;
-        session->CallKwL(kAlertDeleteService, *body, m_locator.getSessionType(),
-                         std::make_shared<SessionCallParam>(
-                             m_receiver, platform::Operation2(&Receiver::OnGetClearResult,
-                                                              "OnGetClearResult:Option:")));
+        if (!body) {
+            m_saveFailed = true;
+            continue;
+        }
+        SendSave([&] {
+            return session->CallKwL(
+                kAlertDeleteService, *body, m_locator.getSessionType(),
+                std::make_shared<SessionCallParam>(
+                    m_receiver,
+                    platform::Operation2(&Receiver::OnGetClearResult, "OnGetClearResult:Option:")));
+        });
     }
 }
 
@@ -458,13 +518,17 @@ void ZavStockNotificationDetailViewController::uploadNoticeAndNews() {
     }
     SessionMgrProtocol* session = m_locator.GetSessionMgr();
     const auto body = SubscriptionChangeBody(m_stockCode, m_setCode, m_stockName, sub, unsub);
-    if (session == nullptr || !body) return;
+    if (session == nullptr || !body) {
+        m_saveFailed = true;
+        return;
+    }
     // The message server takes this request's names in GBK.
-    ++m_pendingSaves;
-    session->CallKwLGBK(
-        kSubscriptionService, *body, m_locator.getSessionType(),
-        std::make_shared<SessionCallParam>(
-            m_receiver, platform::Operation2(&Receiver::OnSetRemind, "OnSetRemind:Option:")));
+    SendSave([&] {
+        return session->CallKwLGBK(
+            kSubscriptionService, *body, m_locator.getSessionType(),
+            std::make_shared<SessionCallParam>(
+                m_receiver, platform::Operation2(&Receiver::OnSetRemind, "OnSetRemind:Option:")));
+    });
 }
 
 // ---- Table ----

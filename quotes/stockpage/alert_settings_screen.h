@@ -15,6 +15,7 @@
 
 #include "price_reminder_screen.h"
 #include "screen_registry.h"
+#include "ui/alert_view.h"
 #include "ui/color.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -49,7 +50,8 @@ bool AlertThresholdSet(const std::string& text);
 
 class ZavStockNotificationDetailViewController : public ui::ViewController,
                                                  public ui::TableViewDataSource,
-                                                 public ui::TableViewDelegate {
+                                                 public ui::TableViewDelegate,
+                                                 public ui::AlertViewDelegate {
 public:
     explicit ZavStockNotificationDetailViewController(core::ZAVCoreSDKDelegate& locator);
     ~ZavStockNotificationDetailViewController() override;
@@ -75,10 +77,16 @@ public:
     void OnGetRemindData(const platform::Dictionary& answer);
     void OnSetRemind(const platform::Dictionary& answer);
     // The back button: checks the values, saves and leaves once the server
-    // took the save; a refused value or a failed save keeps the screen.
+    // took the save. A refused value keeps the screen with its message; a
+    // save that could not be sent or that the server refused keeps it too,
+    // under an alert that says why and offers to leave without saving.
     void back();
-    // A save request answered; the store and delete say so by alertStore.
-    void SaveAnswered(bool ok, const platform::Dictionary& answer, bool alertStore = false);
+    // A save request answered while the screen waits for it; false when
+    // it was waiting for none (the answer is then the caller's to show).
+    bool SaveAnswered(bool ok, const platform::Dictionary& answer);
+    // The alert of a failed save, while it shows.
+    ui::AlertView* saveFailure() const { return m_failure.get(); }
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     // The message of an alert row's value ("" when good) after the last
     // check.
     const std::string& problem(int row) const { return m_problem[row]; }
@@ -108,6 +116,11 @@ private:
     ui::TableViewCellPtr TextCell(ui::TableView& table, int section, const std::string& id);
     ui::ViewPtr StockHeading(double width);
     bool SwitchOn(int tag, bool fallback);
+    // Sends one request of the save and counts it; one that did not go out
+    // fails the save at once.
+    void SendSave(const std::function<int64_t()>& send);
+    void FinishSave();
+    void Leave();
     bool CheckValues();
     void ShowProblem(int row);
 
@@ -124,8 +137,13 @@ private:
     std::string m_newPrice, m_marketChange;
     ui::Color m_upColor, m_downColor;
     std::string m_problem[4];
+    // The save's requests not yet answered, whether it is still sending
+    // them, and whether one failed (with the server's words, if any).
     int m_pendingSaves = 0;
+    bool m_sending = false;
     bool m_saveFailed = false;
+    std::string m_failInfo;
+    std::shared_ptr<ui::AlertView> m_failure;
 };
 
 // Registers the screen (parameters "stockCode", "stockName", "setCode").

@@ -26,6 +26,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 #include "value/value.h"
 
 namespace core {
@@ -37,6 +38,7 @@ namespace quotes {
 class StockPageChartHost;
 
 class EZavGgMainViewController : public ui::ViewController,
+                                 public shell::QuoteScreen,
                                  public ui::ScrollViewDelegate,
                                  public GGControllerProtocol {
 public:

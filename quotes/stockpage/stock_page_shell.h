@@ -19,6 +19,7 @@
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 
 namespace shell {
 class MessageRouter;
@@ -26,7 +27,7 @@ class MessageRouter;
 
 namespace quotes {
 
-class ZavNewGGViewController : public ui::ViewController {
+class ZavNewGGViewController : public ui::ViewController, public shell::QuoteScreen {
 public:
     struct Options {
         // The screens the router opens (ranking list, tick list, details);

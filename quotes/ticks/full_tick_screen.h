@@ -19,6 +19,7 @@
 #include "ui/font.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
+#include "zav_vc_protocol.h"
 #include "value/value.h"
 
 namespace core {
@@ -37,6 +38,7 @@ inline constexpr int kTickTableTag = 8;
 inline constexpr char kNoTicksText[] = "暂无分笔明细";
 
 class EZavFullTickController : public ui::ViewController,
+                               public shell::QuoteScreen,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
 public:

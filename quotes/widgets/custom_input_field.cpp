@@ -12,8 +12,6 @@ PhysicalKeyHandler* CustomInputField::Handler() const {
 
 bool CustomInputField::keyDown(const ui::KeyEvent& key) {
     if (passesGestureKeys && ui::IsGestureKey(key)) return false;
-    if (PhysicalKeyHandler* handler = Handler(); handler && handler->HandlePhysicalKey(key))
-        return true;
     return TextField::keyDown(key);
 }
 

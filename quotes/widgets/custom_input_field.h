@@ -1,9 +1,10 @@
 // A text field whose input view is one of the client's own keyboards. Keys
 // of the physical keyboard go through the same rules as the keys of the
-// on-screen keyboard: the keyboard is asked first and reports the key to its
-// host as if it had been pressed on screen, so a user at a desk never has to
-// click keys. Keys the keyboard leaves alone (cursor keys, copy and paste)
-// edit the field as usual.
+// on-screen keyboard (as for any text field with such a keyboard): the
+// keyboard is asked first and reports the key to its host as if it had been
+// pressed on screen. Keys the keyboard leaves alone (cursor keys, copy and
+// paste) edit the field as usual; text committed by an input method goes to
+// the keyboard key by key too.
 #pragma once
 
 #include <string>
@@ -14,13 +15,7 @@
 
 namespace quotes {
 
-// A keyboard that takes keys of the physical keyboard for the field it
-// serves; true when it took the key.
-class PhysicalKeyHandler {
-public:
-    virtual ~PhysicalKeyHandler() = default;
-    virtual bool HandlePhysicalKey(const ui::KeyEvent& key) = 0;
-};
+using PhysicalKeyHandler = ui::PhysicalKeyHandler;
 
 class CustomInputField : public ui::TextField {
 public:

@@ -164,6 +164,11 @@ void MainFrame::MakeDrawer() {
     AddChild(m_accountView);
     ui::View* drawerView = m_accountView->view();
     drawerView->setFrame(ui::Rect(-width, 0, width, bounds.height()));
+    // Closed, the drawer is out of sight and out of reach whatever the
+    // window's size: its rows are laid out for the width it was made at,
+    // and a narrower window would otherwise bring their right ends in.
+    drawerView->setClipsToBounds(true);
+    drawerView->setHidden(true);
     if (m_tabHost) m_tabHost->controller()->view()->setFrame(bounds);
     view()->addSubview(m_accountView->viewPtr());
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -362,6 +367,7 @@ void MainFrame::showLeftViewController(bool open) {
         return;
     }
     m_drawerOpen = true;
+    drawerView->setHidden(false);
     ui::View::animate(kDrawerSlideSeconds, [&] {
         ui::Rect f = drawerView->frame();
         drawerView->setFrame(ui::Rect(0, f.y(), f.width(), f.height()));
@@ -398,11 +404,20 @@ void MainFrame::CloseDrawer() {
     ui::View* host = m_tabHost->controller()->view();
     const ui::Rect bounds = view()->bounds();
     if (m_fakeButton) m_fakeButton->setHidden(true);
-    ui::View::animate(kDrawerSlideSeconds, [&] {
-        ui::Rect f = drawerView->frame();
-        drawerView->setFrame(ui::Rect(f.x() - f.width(), f.y(), f.width(), f.height()));
-        host->setFrame(bounds);
-    });
+    std::weak_ptr<ui::View> drawer = drawerView->weak_from_this();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    ui::View::animate(
+        kDrawerSlideSeconds,
+        [&] {
+            ui::Rect f = drawerView->frame();
+            drawerView->setFrame(ui::Rect(f.x() - f.width(), f.y(), f.width(), f.height()));
+            host->setFrame(bounds);
+        },
+        [this, drawer, weak](bool) {
+            // Hidden once out of sight, unless it was opened again meanwhile.
+            auto view = drawer.lock();
+            if (view && weak.lock() && !m_drawerOpen) view->setHidden(true);
+        });
 }
 
 void MainFrame::ApplyTabColours() {

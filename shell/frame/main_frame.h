@@ -129,10 +129,11 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
-    // A digit or letter typed at a desk on a quote screen (any tab but the
-    // trade and settings tabs, with nothing else taking it) opens the stock
-    // search with it, or types it into the search already open; Escape
-    // closes the account drawer (main_frame_keys.cpp).
+    // A digit or letter typed at a desk on a quote screen (the page of any
+    // tab but the trade and settings tabs, or a quote screen pushed over it,
+    // with nothing else taking it) opens the stock search with it, or types
+    // it into the search already open; Escape closes the account drawer
+    // (main_frame_keys.cpp).
     bool keyCommand(const ui::KeyEvent& key) override;
 
     static constexpr double kTabBarHeight = 50;
@@ -158,6 +159,9 @@ private:
     // Whether the selected tab shows quotes: the tab of a frame item other
     // than the trade, settings and custom items.
     bool OnQuoteTab() const;
+    // Whether that tab shows its own page or a quote screen pushed over it,
+    // with nothing presented over them.
+    bool QuoteScreenInFront() const;
 
     Options m_options;
     std::shared_ptr<TabHost> m_tabHost;

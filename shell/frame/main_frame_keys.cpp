@@ -1,11 +1,12 @@
-// The main frame at a desk: a digit or letter typed on a quote screen,
-// which nothing on the screen took, opens the stock search with that key,
-// as the first key of the search's own keyboard would; Escape closes the
-// account drawer.
+// The main frame at a desk: a digit or letter typed on a quote screen (a
+// quote tab's own page, or a quote screen pushed over it), which nothing on
+// the screen took, opens the stock search with that key, as the first key
+// of the search's own keyboard would; Escape closes the account drawer.
 #include <cctype>
 
 #include "main_frame.h"
 #include "ui/responder.h"
+#include "zav_vc_protocol.h"
 
 namespace shell {
 
@@ -54,6 +55,17 @@ bool MainFrame::OnQuoteTab() const {
     return false;
 }
 
+bool MainFrame::QuoteScreenInFront() const {
+    std::shared_ptr<ui::NavigationController> nav = GetCurTabController();
+    if (!nav || nav->viewControllers().empty() || presentedViewController() != nullptr ||
+        nav->presentedViewController() != nullptr)
+        return false;
+    ui::ViewController* top = nav->topViewController();
+    if (top == nullptr || top->presentedViewController() != nullptr) return false;
+    return top == nav->viewControllers().front().get() ||
+           dynamic_cast<QuoteScreen*>(top) != nullptr;
+}
+
 bool MainFrame::keyCommand(const ui::KeyEvent& key) {
     // Escape closes the account drawer, as a tap beside it does.
     if (key.code == ui::KeyCode::kEscape && key.modifiers == ui::kModifierNone && m_drawerOpen) {
@@ -62,7 +74,7 @@ bool MainFrame::keyCommand(const ui::KeyEvent& key) {
     }
     if (!IsSearchKey(key) || m_drawerOpen || m_bShowPopupView) return false;
     if (!m_bShowSearchVC) {
-        if (!OnQuoteTab()) return false;
+        if (!OnQuoteTab() || !QuoteScreenInFront()) return false;
         PopSearchController();
     }
     if (!m_bShowSearchVC || !m_navsearchvc) return false;

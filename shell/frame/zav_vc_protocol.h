@@ -42,6 +42,15 @@ public:
     virtual void SetSyncTime(const std::string&) {}
 };
 
+// A screen that shows quotes when it is pushed over a tab's page (a stock
+// page, a ranking list): at a desk, a digit or letter typed on it opens the
+// stock search, as on the quote tabs' own pages. Other pushed screens (a
+// form, a phone check) keep their keys.
+class QuoteScreen {
+public:
+    virtual ~QuoteScreen() = default;
+};
+
 // Sends the message to the router when it is still there.
 inline void PushToRouter(const std::weak_ptr<ZavVCProtocol>& router,
                          const platform::Value& message) {

@@ -436,12 +436,18 @@ TEST_F(AccountScreensTest, PhoneVerificationSendsOnTheQuoteSessionAndLogsTheNumb
     EXPECT_EQ(codes[0].sessionType, 0);
     EXPECT_NE(codes[0].body.find("PUL.register_account.1"), std::string::npos);
     DismissAlerts();
-    verify->btnSigninClick();
+    // At a desk, Return in the code field is the 验证 button.
+    m_driver.Tap(*verify->codeField());
+    ASSERT_TRUE(verify->codeField()->isFirstResponder());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
     std::vector<FakeSessionMgr::Call> sent = CallsNamed("PUL.register_account");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].sessionType, 0);
     EXPECT_NE(sent[0].body.find("\"AUTOLOGIN\":\"1\""), std::string::npos);
     EXPECT_FALSE(verify->signInButton()->isEnabled());
+    // While it waits, a second Return sends nothing.
+    m_driver.PressKey(ui::KeyCode::kReturn);
+    EXPECT_EQ(CallsNamed("PUL.register_account").size(), 1u);
     // A wrong code: the button is usable again.
     m_fake->Answer(sent[0].jobNumber,
                    {{"ERR_CODE", "0"}, {"KEY_DATA", "[[-1,\"验证码错误\",0,\"\",0]]"}});

@@ -73,6 +73,21 @@ protected:
     BarSeen m_seen;
 };
 
+// At a desk Return in the field sends what it holds, as the send button
+// does; with nothing typed it sends nothing and opens no photo picker.
+TEST_F(InputBar, ReturnInTheFieldSendsTheText) {
+    m_driver.Tap(m_bar->TextViewInput());
+    ASSERT_TRUE(m_bar->TextViewInput().isFirstResponder());
+    m_driver.PressKey(ui::KeyCode::kReturn);
+    m_driver.AdvanceClock(500);
+    EXPECT_TRUE(m_seen.texts.empty());
+    EXPECT_TRUE(m_driver.FindByClass("ActionSheet").empty());
+    m_driver.TypeText("hello");
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    EXPECT_EQ(m_seen.texts, std::vector<std::string>{"hello"});
+    EXPECT_EQ(m_bar->TextViewInput().text(), "hello") << "the screen empties it once sent";
+}
+
 TEST_F(InputBar, SendingDropsRunsOfThreeBlanksAndAnEmptyFieldOffersPhotos) {
     EXPECT_FALSE(m_bar->isAbleToSendTextMessage());
     const std::pair<std::string, std::string> cases[] = {

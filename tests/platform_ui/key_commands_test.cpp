@@ -7,6 +7,7 @@
 // view around it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ui/button.h"
 #include "ui/grid_view.h"
 #include "ui/navigation_controller.h"
+#include "ui/recording_context.h"
 #include "ui/scroll_view.h"
 #include "ui/table_view.h"
 #include "ui/test_driver.h"
@@ -120,18 +122,115 @@ TEST(KeyCommands, AFieldBeingEditedHearsKeysFirstAndLeavesTheRestToTheScreen) {
     EXPECT_TRUE(log.empty());
     driver.PressKey(KeyCode::kEscape);
     EXPECT_EQ(log, std::vector<std::string>{"root"}) << "a field has no use for Escape";
-    // Return is the delegate's; a field without one leaves it.
+    // Return is the delegate's first; unless it acted on it (answering
+    // false), the screen hears it too, as a field without a delegate
+    // leaves it.
     driver.PressKey(KeyCode::kReturn);
     EXPECT_EQ(log, (std::vector<std::string>{"root", "root"}));
     struct Returns : TextFieldDelegate {
         int returns = 0;
-        bool textFieldShouldReturn(TextField&) override { return ++returns, true; }
+        bool acts = false;
+        bool textFieldShouldReturn(TextField&) override { return ++returns, !acts; }
     } returns;
     field->setDelegate(&returns);
-    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    driver.PressKey(KeyCode::kReturn);
     EXPECT_EQ(returns.returns, 1);
-    EXPECT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.size(), 3u);
+    returns.acts = true;
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(returns.returns, 2);
+    EXPECT_EQ(log.size(), 3u);
     field->setDelegate(nullptr);
+}
+
+// Return on a form presses its default button when nothing took it: from
+// the field being edited (whose delegate left it) or with no field in
+// editing, but not while the button is disabled or hidden, and not when
+// a view of the screen took the key first.
+TEST(KeyCommands, ReturnPressesTheScreensDefaultButton) {
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto screen = std::make_shared<KeyedScreen>(log, "screen");
+    ViewController::SetRootViewController(driver, screen);
+    auto field = MakeView<TextField>(Rect(10, 10, 200, 40));
+    auto listener = MakeView<KeyListener>(log, "list", Rect(0, 100, 375, 100));
+    auto submit = MakeView<Button>(Rect(10, 300, 200, 44));
+    int pressed = 0;
+    submit->addTarget([&](Button&) { ++pressed; }, kControlEventTouchUpInside);
+    screen->view()->addSubview(field);
+    screen->view()->addSubview(listener);
+    screen->view()->addSubview(submit);
+    driver.RunTurn();
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn)) << "no default button yet";
+    screen->setDefaultButton(submit);
+    driver.Tap(*field);
+    driver.TypeText("135");
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(field->text(), "135");
+    field->resignFirstResponder();
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(pressed, 2);
+    submit->setEnabled(false);
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn));
+    submit->setEnabled(true);
+    submit->setHidden(true);
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn));
+    submit->setHidden(false);
+    listener->takes = true;
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(pressed, 2);
+    // Modifiers make it no plain Return.
+    listener->takes = false;
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn, kModifierControl));
+    EXPECT_EQ(pressed, 2);
+    ViewController::ClearRootViewController(driver);
+}
+
+// A field's own on-screen keyboard (its input view) hears the desk's keys
+// first and reports them as its own keys; Escape with that keyboard up
+// closes it as a pop-up's close does, and the pushed screen under it stays.
+// Escape again is the screen's back button.
+TEST(KeyCommands, AFieldsKeypadTakesTheKeysAndEscapeClosesItNotTheScreen) {
+    struct Keypad : View, PhysicalKeyHandler {
+        using View::View;
+        std::vector<std::string> keys;
+        bool HandlePhysicalKey(const KeyEvent& key) override {
+            if (key.code != KeyCode::kCharacter && key.code != KeyCode::kReturn) return false;
+            keys.push_back(key.code == KeyCode::kReturn ? "ok" : key.text);
+            return true;
+        }
+    };
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto first = std::make_shared<KeyedScreen>(log, "first");
+    auto nav = std::make_shared<NavigationController>(first);
+    ViewController::SetRootViewController(driver, nav);
+    auto form = std::make_shared<KeyedScreen>(log, "form");
+    nav->pushViewController(form, false);
+    driver.RunTurn();
+    auto keypad = MakeView<Keypad>(Rect(0, 0, 375, 216));
+    auto quantity = MakeView<TextField>(Rect(10, 100, 200, 40));
+    quantity->setInputView(keypad);
+    form->view()->addSubview(quantity);
+    driver.RunTurn();
+    driver.Tap(*quantity);
+    driver.AdvanceClock(1000);
+    ASSERT_TRUE(quantity->isFirstResponder());
+    ASSERT_NE(keypad->superview(), nullptr);
+    driver.TypeText("100");
+    driver.PressKey(KeyCode::kReturn);
+    EXPECT_EQ(keypad->keys, (std::vector<std::string>{"1", "0", "0", "ok"}));
+    EXPECT_EQ(quantity->text(), "") << "the keypad's host keeps the text";
+    EXPECT_TRUE(driver.PressKey(KeyCode::kEscape));
+    driver.AdvanceClock(1000);
+    EXPECT_FALSE(quantity->isFirstResponder());
+    EXPECT_EQ(keypad->superview(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_TRUE(driver.PressKey(KeyCode::kEscape));
+    driver.AdvanceClock(1000);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    ViewController::ClearRootViewController(driver);
 }
 
 struct KeyNavScene {
@@ -311,10 +410,26 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     rows.title = 0;
     if (auto selected = table->indexPathForSelectedRow())
         table->deselectRowAtIndexPath(*selected, false);
+    table->setContentOffset({0, 0});
     driver.PressKey(KeyCode::kDown);
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
     driver.PressKey(KeyCode::kUp);
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+
+    // Scrolled by the wheel, the first Down chooses the first row in view
+    // and Up the last: the list stays where the user looks.
+    rows.title = -1;
+    for (KeyCode key : {KeyCode::kDown, KeyCode::kUp}) {
+        if (auto selected = table->indexPathForSelectedRow())
+            table->deselectRowAtIndexPath(*selected, false);
+        table->setContentOffset({0, 10 * 44 + 20});
+        driver.RunTurn();
+        driver.PressKey(key);
+        // Rows 10 (partly hidden) to 20 (partly hidden) show.
+        EXPECT_EQ(table->indexPathForSelectedRow(),
+                  (IndexPath{0, key == KeyCode::kDown ? 11 : 19}));
+        EXPECT_EQ(table->contentOffset(), (Point{0, 10 * 44 + 20}));
+    }
 
     // An empty list leaves the keys.
     KeyedRows none(0);
@@ -347,7 +462,22 @@ TEST(KeyCommands, UpDownAndReturnChooseAGridRowClearOfItsHeader) {
     root->addSubview(grid);
     driver.setRootView(root);
     driver.RunTurn();
-    EXPECT_TRUE(driver.PressKey(KeyCode::kUp)) << "Up without a row chooses the last";
+    // The ring the grid draws around the chosen row: a stroke in the
+    // keys' colour, in the grid's content coordinates.
+    auto ring = [&]() -> std::optional<Rect> {
+        auto picture = driver.Record();
+        for (const DrawCall* call : picture->CallsOf(DrawCall::Kind::kStrokePath))
+            if (call->state.strokeColor == KeyRingColor()) return call->path.Bounds();
+        return std::nullopt;
+    };
+    EXPECT_FALSE(ring());
+    EXPECT_TRUE(driver.PressKey(KeyCode::kUp)) << "Up without a row chooses the last in view";
+    // Rows 0 to 5 show whole under the 30-point header (row 6 is cut).
+    EXPECT_EQ(grid->selectedRow(), 5);
+    EXPECT_EQ(grid->contentOffset().y, 0);
+    ASSERT_TRUE(ring());
+    EXPECT_NEAR(ring()->y(), 30 + 5 * 44, 2);
+    for (int i = 0; i < 14; ++i) driver.PressKey(KeyCode::kDown);
     EXPECT_EQ(grid->selectedRow(), 19);
     // The last row's bottom at the view's bottom.
     EXPECT_EQ(grid->contentOffset().y, 30 + 20 * 44 - 330);
@@ -357,6 +487,17 @@ TEST(KeyCommands, UpDownAndReturnChooseAGridRowClearOfItsHeader) {
     driver.PressKey(KeyCode::kDown);
     EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
     EXPECT_EQ(cells.picked, std::vector<int>{10});
+
+    // Scrolled by the wheel away from the chosen row, the next Down starts
+    // from the first row in view instead of going back to the top.
+    grid->setContentOffset({0, 11 * 44 + 10});
+    driver.RunTurn();
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(grid->selectedRow(), 12);
+    EXPECT_EQ(grid->contentOffset().y, 11 * 44 + 10);
+    // A finger takes over: the ring goes.
+    driver.Tap({100, 200});
+    EXPECT_FALSE(ring());
 }
 
 TEST(KeyCommands, AWheelStepGoesToTheViewThatTakesItBeforeTheScrollViewAroundIt) {

@@ -3,6 +3,8 @@
 // inserts, deletes and reloads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -229,6 +231,54 @@ TEST(TableViews, TapsSelectRowsButDragsDoNot) {
     s.table->setContentOffset({0, 0});
     s.driver.RunTurn();
     EXPECT_TRUE(s.table->cellForRowAtIndexPath({0, 3})->isSelected());
+}
+
+// A selected row stays readable on a light list and on a dark one (a black
+// skin's white text): the selection's background keeps a contrast of at
+// least 4.5:1 with the row's text, and differs from the list's background.
+TEST(TableViews, ASelectedRowKeepsItsTextReadableOnLightAndDarkLists) {
+    auto luminance = [](Color c) {
+        auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+    };
+    auto contrast = [&](Color a, Color b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    struct Case {
+        const char* name;
+        Color back, text;
+        // The rows' own backgrounds (cell and content) in the list's
+        // colour, or clear over the list.
+        bool opaqueRows;
+    };
+    const Case cases[] = {
+        {"white list, black text", Color::White(), Color::Black(), true},
+        {"black skin, white text", Color::FromBytes(26, 27, 32), Color::White(), false},
+        {"black skin, rows of their own", Color::FromBytes(26, 27, 32), Color::White(), true},
+        {"dark grey list, light text", Color::FromBytes(60, 60, 66), Color::FromWhite(0.93), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableViewScene s;
+        s.table->setBackgroundColor(c.back);
+        for (TableViewCell* cell : s.table->visibleCells()) {
+            const Color row = c.opaqueRows ? c.back : Color::Clear();
+            cell->setBackgroundColor(row);
+            cell->contentView().setBackgroundColor(row);
+        }
+        s.driver.Tap({100, 64 + 50});  // row 1
+        ASSERT_TRUE(s.table->cellForRowAtIndexPath({0, 1})->isSelected());
+        const Color selected = s.driver.Render().ColorAtPoint({360, 64 + 66});
+        EXPECT_NE(selected, c.back);
+        EXPECT_GE(contrast(selected, c.text), 4.5);
+        // Deselected, the row's own background is back.
+        s.table->deselectRowAtIndexPath({0, 1}, false);
+        s.driver.RunTurn();
+        EXPECT_EQ(s.driver.Render().ColorAtPoint({360, 64 + 66}), c.back);
+    }
 }
 
 // A list that does not scroll itself, inside a page that scrolls (the

@@ -156,7 +156,9 @@ TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
     TextField::TypeIntoFirstResponder(Key::kText, "中");
     TextField::TypeIntoFirstResponder(Key::kBackspace, "");
     EXPECT_EQ(s.limit.log.back(), "change 1,1 ''");
-    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kReturn, ""));
+    // Return types nothing; a delegate that does not act on it leaves it
+    // to the screen.
+    EXPECT_FALSE(TextField::TypeIntoFirstResponder(Key::kReturn, ""));
     EXPECT_EQ(s.account->text(), "a");
 }
 

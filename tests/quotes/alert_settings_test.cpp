@@ -264,40 +264,96 @@ TEST_F(AlertSettingsTest, ValuesThatCannotBeAlertsAreRefusedOnTheirField) {
     EXPECT_EQ(m_driver.FindByText(message), nullptr);
 }
 
-TEST_F(AlertSettingsTest, TheScreenLeavesOnceSavedAndStaysWithItsValuesWhenTheSaveFails) {
-    auto screen = Open();
-    std::vector<std::string> notices;
-    m_locator.statusBarNotice = [&](std::string_view t) { notices.emplace_back(t); };
-    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-    ui::ViewController::SetRootViewController(m_driver, nav);
-    nav->pushViewController(screen, false);
-    m_driver.RunTurn();
-    Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->setOn(true);
-    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->setText("12.5");
-    screen->back();
-    // Still there while the server has not answered; a second tap sends
-    // nothing more.
-    m_driver.RunTurn();
-    EXPECT_EQ(nav->viewControllers().size(), 2u);
-    screen->back();
-    EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), 1u);
-    ASSERT_TRUE(
-        m_fake->Answer(Last(quotes::kAlertStoreService), alertanswers::Text("", -1, "存储失败")));
-    ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
-    m_driver.RunTurn();
-    EXPECT_EQ(nav->viewControllers().size(), 2u);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_NE(notices[0].find("存储失败"), std::string::npos);
-    EXPECT_EQ(Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->text(), "12.5");
-    EXPECT_TRUE(Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->isOn());
-    // Tried again and taken: the screen leaves.
-    screen->back();
-    EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), 2u);
-    ASSERT_TRUE(m_fake->Answer(Last(quotes::kAlertStoreService), alertanswers::Text("")));
-    ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
-    m_driver.RunTurn();
-    m_driver.AdvanceClock(1000);
-    EXPECT_EQ(nav->viewControllers().size(), 1u);
+// The save as a user at a desk makes it: a value typed, its switch turned
+// on, then Escape (the back button). The screen waits for the server and
+// leaves once the save is taken; a save the server refuses, or one that
+// cannot go out at all (no session to carry it), keeps the screen and its
+// values under an alert that says why. Escape closes that alert and the
+// screen stays; the alert's other button leaves without saving.
+TEST_F(AlertSettingsTest, TheScreenLeavesOnceSavedAndAFailedSaveSaysSoAndStays) {
+    struct Case {
+        const char* name;
+        bool sent;
+        const char* refusal;  // the store's answer: "" taken, else refused
+        const char* says;     // what the alert's message holds
+    };
+    const Case cases[] = {
+        {"taken", true, "", ""},
+        {"refused by the server", true, "存储失败", "存储失败"},
+        {"not sent", false, "", "提醒未能发出"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_fake->SetAccept(1);
+        auto screen = Open();
+        auto nav =
+            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        ui::ViewController::SetRootViewController(m_driver, nav);
+        nav->pushViewController(screen, false);
+        m_driver.RunTurn();
+        auto* field = Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag);
+        m_driver.Tap(*field);
+        m_driver.TypeText("40.5");
+        m_driver.Tap(*Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag));
+        ASSERT_TRUE(Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->isOn());
+        const size_t stores = Calls(quotes::kAlertStoreService).size();
+        m_fake->SetAccept(c.sent ? 1 : 0);
+        // Escape leaves the field, then presses the back button.
+        for (int i = 0; i < 2 && Calls(quotes::kAlertStoreService).size() == stores; ++i)
+            m_driver.PressKey(ui::KeyCode::kEscape);
+        m_driver.RunTurn();
+        ASSERT_EQ(Calls(quotes::kAlertStoreService).size(), stores + 1);
+        EXPECT_NE(Calls(quotes::kAlertStoreService).back().body.find("40.5"), std::string::npos);
+        if (c.sent) {
+            // Still there while the server has not answered; a second press
+            // sends nothing more.
+            EXPECT_EQ(nav->viewControllers().size(), 2u);
+            m_driver.PressKey(ui::KeyCode::kEscape);
+            EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), stores + 1);
+            ASSERT_TRUE(m_fake->Answer(Last(quotes::kAlertStoreService),
+                                       alertanswers::Text("", *c.refusal ? -1 : 0, c.refusal)));
+            ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
+            m_driver.RunTurn();
+        }
+        m_driver.AdvanceClock(1000);
+        if (!*c.says) {
+            EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+            EXPECT_EQ(nav->viewControllers().size(), 1u);
+            continue;
+        }
+        ui::AlertView* alert = ui::AlertView::Showing();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert, screen->saveFailure());
+        EXPECT_NE(alert->message().find(c.says), std::string::npos) << alert->message();
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+        EXPECT_EQ(field->text(), "40.5");
+        EXPECT_TRUE(Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->isOn());
+        // Escape closes the alert; the screen and its values stay.
+        m_driver.PressKey(ui::KeyCode::kEscape);
+        m_driver.AdvanceClock(1000);
+        EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+        EXPECT_EQ(field->text(), "40.5");
+        // Back again: tried again, refused again; leaving without saving.
+        m_driver.PressKey(ui::KeyCode::kEscape);
+        if (c.sent) {
+            ASSERT_TRUE(m_fake->Answer(Last(quotes::kAlertStoreService),
+                                       alertanswers::Text("", -1, c.refusal)));
+            ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
+        }
+        m_driver.AdvanceClock(1000);
+        EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), stores + 2);
+        alert = ui::AlertView::Showing();
+        ASSERT_NE(alert, nullptr);
+        // The stack alone holds the screen now: it goes as it leaves, while
+        // its alert still fades out.
+        screen.reset();
+        m_driver.Tap(*alert->buttonAtIndex(alert->firstOtherButtonIndex()));
+        m_driver.AdvanceClock(1000);
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+        EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+    }
+    m_fake->SetAccept(1);
 }
 
 TEST_F(AlertSettingsTest, WithoutNotificationsItOnlyExplainsAndSendsNothing) {

@@ -188,6 +188,45 @@ TEST_F(SearchScreenTest, AtADeskArrowsAndReturnOpenAResultAndEscapeCloses) {
     m_locator.setMainToolBarPro(nullptr);
 }
 
+// Back over the search from a page it opened, the query stays in view,
+// chosen whole: the next key starts a new query ("600002", not
+// "600001600002"), and back-space empties it; keys typed meanwhile add to
+// the query as usual.
+TEST_F(SearchScreenTest, BackOverTheSearchTheNextKeyStartsANewQuery) {
+    SearchPopUpRoot root;
+    m_locator.setMainToolBarPro(&root);
+    shell::ScreenRequest request;
+    request.key = quotes::kSearchScreenKey;
+    auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
+    ASSERT_TRUE(screen);
+    auto nav = std::make_shared<ui::NavigationController>(screen);
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    auto overAndBack = [&] {
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+        m_driver.AdvanceClock(500);
+        nav->popViewControllerAnimated(false);
+        m_driver.AdvanceClock(500);
+        ASSERT_TRUE(screen->field()->isFirstResponder());
+    };
+    m_driver.TypeText("600001");
+    EXPECT_EQ(screen->controller().text(), "600001");
+    overAndBack();
+    EXPECT_EQ(screen->field()->text(), "600001");
+    EXPECT_EQ(screen->field()->selectedText(), "600001");
+    m_driver.TypeText("600002");
+    EXPECT_EQ(screen->controller().text(), "600002");
+    EXPECT_EQ(screen->field()->text(), "600002");
+    m_driver.PressKey(ui::KeyCode::kBackspace);
+    EXPECT_EQ(screen->controller().text(), "60000");
+    overAndBack();
+    m_driver.PressKey(ui::KeyCode::kBackspace);
+    EXPECT_EQ(screen->controller().text(), "");
+    ui::ViewController::ClearRootViewController(m_driver);
+    m_driver.RunTurn();
+    m_locator.setMainToolBarPro(nullptr);
+}
+
 TEST_F(SearchScreenTest, Pictures) {
     std::filesystem::create_directories("search_pictures");
     for (int skin : {0, 1})

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -481,6 +482,29 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         EXPECT_EQ(run.code, 1) << run.out << run.err;
         EXPECT_NE(run.err.find("client: tour: no road \"nowhere\""), std::string::npos) << run.err;
     }
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// The client in a real window under Xvfb, made small as a user drags its
+// corner: the tour's small-window road resizes it to 400×700 and back and
+// finds no part of the closed account drawer shown or taking a click, over
+// the quote page and a stock page. Skipped without xvfb-run.
+TEST(ClientProgram, InARealWindowMadeSmallTheDrawerStaysOutOfSightAndReach) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
+    TempFolder temp;
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
+    ASSERT_TRUE(server.ReadPorts());
+    const ClientRun run = RunClient({"--server", "127.0.0.1:" + std::to_string(server.inet_port()),
+                                     "--trust", temp.Path() + "/srv/loopback.pfx", "--home",
+                                     temp.Path() + "/home", "--tour-roads", "small-window"},
+                                    temp.Path(), 300, {"QT_QPA_PLATFORM=xcb"},
+                                    {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out;
+    const std::string log = ReadFile(temp.Path() + "/home/Logs/client.log");
+    EXPECT_NE(log.find("tour stop 107-small-window-stock-page-"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
 }
 

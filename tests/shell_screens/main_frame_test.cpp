@@ -11,6 +11,7 @@
 #include "page_frame.h"
 #include "ui/recording_context.h"
 #include "ui/text_field.h"
+#include "zav_vc_protocol.h"
 
 namespace frametest {
 namespace {
@@ -457,6 +458,31 @@ TEST_F(FrameTest, ADigitOrLetterTypedOnAQuoteTabOpensTheSearchWithIt) {
     EXPECT_FALSE(type("."));
     EXPECT_FALSE(type("c", ui::kModifierControl));
     EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    // A screen pushed over the tab's page that is no quote screen (a phone
+    // check, a form) keeps its keys, as does one presented over the tab; a
+    // quote screen pushed there (a stock page) takes them as the tab's page.
+    {
+        auto nav = currentTab();
+        nav->pushViewController(PushedPage(true), false);
+        Settle();
+        EXPECT_FALSE(type("6"));
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+        struct QuotePage : ui::ViewController, shell::QuoteScreen {};
+        nav->pushViewController(std::make_shared<QuotePage>(), false);
+        Settle();
+        EXPECT_TRUE(type("6"));
+        EXPECT_TRUE(frame()->IsSearchControllerPoped());
+        frame()->CloseSearchController();
+        Settle();
+        nav->topViewController()->presentViewController(PushedPage(false), false);
+        Settle();
+        EXPECT_FALSE(type("6"));
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+        frame()->dismissViewControllerAnimated(false);
+        nav->popToRootViewControllerAnimated(false);
+        Settle();
+        searches.clear();
+    }
 
     EXPECT_TRUE(type("6"));
     ASSERT_TRUE(frame()->IsSearchControllerPoped());
@@ -566,6 +592,54 @@ TEST_F(FrameTest, DrawerSlidesOverFiveSixthsAndItsCoveringButtonIsMadeOnce) {
     m_delegate->runCommand(platform::Value());
     Settle();
     EXPECT_FALSE(frame()->isDrawerOpen());
+}
+
+// The drawer's rows are laid out for the width it was made at. Closed, it
+// is out of sight and out of reach at every window size: a narrower window
+// does not bring the right ends of its rows in over the screens, and a
+// click there reaches the screen under it, not the drawer.
+TEST_F(FrameTest, TheClosedDrawerIsOutOfSightAndReachAtEverySize) {
+    LaunchToFrame({"ZavAccountCenterViewController"});
+    ASSERT_NE(frame()->drawer(), nullptr);
+    ui::View& drawer = *frame()->drawer()->view();
+    const double made = drawer.frame().width();
+    const ui::Color mark = ui::Color::FromBytes(255, 0, 255);
+    auto edge = ui::MakeView<ui::Button>(ui::Rect(made - 40, 100, 40, 40));
+    edge->setBackgroundColor(mark);
+    int taps = 0;
+    edge->addTarget([&](ui::Button&) { ++taps; }, ui::kControlEventTouchUpInside);
+    drawer.addSubview(edge);
+    auto marked = [&] {
+        const ui::Bitmap shot = m_driver.Render();
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = 0; x < shot.width(); x += 4)
+                if (shot.PixelAt(x, y) == mark) return true;
+        return false;
+    };
+    const ui::Size sizes[] = {{375, 667}, {320, 568}, {300, 525}, {414, 800}, {375, 667}};
+    for (const ui::Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        m_driver.SetScreen(size, 2);
+        Settle();
+        EXPECT_FALSE(marked());
+        for (double x = 2; x < 60; x += 8) m_driver.Tap(ui::Point{x, 120});
+        Settle();
+        EXPECT_EQ(taps, 0);
+        EXPECT_FALSE(frame()->isDrawerOpen());
+    }
+    // Open it shows and takes clicks; closed again it is gone again.
+    frame()->showLeftViewController(true);
+    Settle();
+    EXPECT_TRUE(marked());
+    m_driver.Tap(*edge);
+    EXPECT_EQ(taps, 1);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    Settle();
+    m_driver.SetScreen({320, 568}, 2);
+    Settle();
+    EXPECT_FALSE(marked());
+    m_driver.SetScreen(ui::kScreen47Inch, 2);
+    Settle();
 }
 
 TEST_F(FrameTest, WithoutARegisteredDrawerTheAccountButtonOpensNothing) {

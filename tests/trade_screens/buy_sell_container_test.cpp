@@ -109,6 +109,46 @@ TEST_F(BuySellContainerTest, PickerShowsInPlaceOfTheOrderScreenAndThePickComesBa
     order->cleandata();
 }
 
+// The picker shown again from the same order screen keeps its last query in
+// view, chosen whole: the next key starts a new query instead of adding to
+// it, and back-space empties it.
+TEST_F(BuySellContainerTest, ThePickerShownAgainStartsANewQueryAtTheNextKey) {
+    auto container = Make({{"hostType", 0}, {"buysellflag", 0}});
+    ASSERT_NE(container, nullptr);
+    ShowInNavigation(container);
+    auto* picker = dynamic_cast<trade::TradeCodeSearchScreen*>(container->searchVC());
+    ASSERT_NE(picker, nullptr);
+    auto show = [&] {
+        container->tradeVC()->delegate->showSearchController();
+        m_driver.RunTurn();
+        ASSERT_TRUE(picker->field()->isFirstResponder());
+    };
+    auto pick = [&](const std::string& code) {
+        container->OnSearchBuySell(
+            0u, 0u,
+            platform::Array{
+                Dictionary{{"ZQCODE", code}, {"ZQNAME", "样本"}, {"ZQSETCODE", 1}, {"TARGET", 0}}});
+    };
+    show();
+    m_driver.TypeText("600001");
+    EXPECT_EQ(picker->search().text(), "600001");
+    pick("600001");
+    show();
+    EXPECT_EQ(picker->field()->text(), "600001");
+    EXPECT_EQ(picker->field()->selectedText(), "600001");
+    m_driver.TypeText("600002");
+    EXPECT_EQ(picker->search().text(), "600002");
+    EXPECT_EQ(picker->field()->text(), "600002");
+    // Keys typed while it shows add to the query as usual.
+    m_driver.PressKey(ui::KeyCode::kBackspace);
+    EXPECT_EQ(picker->search().text(), "60000");
+    pick("600002");
+    show();
+    m_driver.PressKey(ui::KeyCode::kBackspace);
+    EXPECT_EQ(picker->search().text(), "");
+    container->tradeVC()->cleandata();
+}
+
 TEST_F(BuySellContainerTest, TradeHomeTabsHoldContainersThatTakeCodesFromOutside) {
     auto home = std::make_shared<trade::TradeHomeScreen>(Services(), 0, "");
     ShowInNavigation(home);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "order_form_fixture.h"
+#include "ui/key_commands.h"
+#include "ui/navigation_controller.h"
 
 namespace orderformtest {
 namespace {
@@ -202,6 +204,64 @@ TEST_F(OrderFormTest, PositionFractionsAndKeypad) {
     m_form->quantityField()->setText("100");
     m_form->DidSelectKey(0, *m_form->keypad());
     EXPECT_NE(m_form->confirmation(), nullptr);
+}
+
+// At a desk, with the form pushed on a stack: the quantity's keypad takes
+// the typed digits as its own keys; Escape closes the keypad (a pop-up) and
+// the form stays with its code, price and quantity; Return is the keypad's
+// 确定 and does what a click on it does, every time: with nothing to order
+// it only closes the keypad, with a quantity and a price it brings the
+// order to its confirmation.
+TEST_F(OrderFormTest, AtADeskTheKeypadTakesTheKeysAndEscapeClosesItNotTheForm) {
+    Use(AShare());
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    nav->pushViewController(m_form, false);
+    m_driver.AdvanceClock(500);
+    ui::TextField* quantity = m_form->quantityField();
+    const std::string code = m_form->codeField()->text(), price = m_form->priceField()->text();
+    auto openKeypad = [&] {
+        m_driver.Tap(*quantity);
+        m_driver.AdvanceClock(500);
+        ASSERT_TRUE(quantity->isFirstResponder());
+        ASSERT_NE(m_form->keypad()->superview(), nullptr);
+    };
+    auto keypadClosed = [&] {
+        m_driver.AdvanceClock(500);
+        return !quantity->isFirstResponder() && m_form->keypad()->superview() == nullptr;
+    };
+    openKeypad();
+    m_driver.TypeText("2a00");
+    EXPECT_EQ(quantity->text(), "200") << "a letter is no key of the number page";
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(keypadClosed());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(quantity->text(), "200");
+    EXPECT_EQ(m_form->codeField()->text(), code);
+    EXPECT_EQ(m_form->priceField()->text(), price);
+
+    // Nothing to order: Return and a click on 确定 only close the keypad.
+    quantity->setText("");
+    for (bool click : {false, true}) {
+        openKeypad();
+        // The form here fills the screen, so its keypad (laid out for the
+        // form's share of a trade screen) reaches past it: its key is
+        // pressed as a click on it would.
+        if (click)
+            ui::PressButton(m_form->keypad()->NumberKey("确定"));
+        else
+            m_driver.PressKey(ui::KeyCode::kReturn);
+        EXPECT_TRUE(keypadClosed()) << click;
+        EXPECT_EQ(m_form->confirmation(), nullptr) << click;
+        EXPECT_EQ(nav->viewControllers().size(), 2u);
+    }
+    // A quantity and a price: Return brings the confirmation.
+    openKeypad();
+    m_driver.TypeText("100");
+    m_driver.PressKey(ui::KeyCode::kReturn);
+    EXPECT_TRUE(keypadClosed());
+    ASSERT_NE(m_form->confirmation(), nullptr);
+    m_driver.RunTurn();
 }
 
 TEST_F(OrderFormTest, PriceTypingKeepsTheAllowedDecimals) {

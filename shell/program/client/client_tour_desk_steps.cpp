@@ -1,7 +1,14 @@
 #include "client_tour_desk_steps.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
 #include "ezav_fxt_view.h"
+#include "main_frame.h"
 #include "stock_page_view.h"
+#include "ui/window.h"
 
 namespace client::tour {
 
@@ -80,6 +87,134 @@ Step PageKeysStay() {
             page = shown();
             if (page == nullptr || page->m_zqcode != code) return w.Fail("the page left " + code);
         }
+        return true;
+    });
+}
+
+Step Key(ui::KeyCode code, const std::string& name) {
+    return Do("the key " + name, [code](Walker& w) {
+        w.hand().PressKey(code);
+        w.hand().Pass(500);
+        return true;
+    });
+}
+
+Step EscapeClosesTheKeypad(const std::string& quantity) {
+    return Do("Escape on the order form's keypad", [quantity](Walker& w) {
+        if (w.OfClass("ZavKeyBoardView").empty()) return w.Fail("no keypad shows");
+        w.hand().PressKey(ui::KeyCode::kEscape);
+        if (!w.WaitFor("the keypad gone", [&] { return w.OfClass("ZavKeyBoardView").empty(); }))
+            return false;
+        if (w.OfClass("PKTableViewCell").empty()) return w.Fail("the order form left");
+        if (w.OfClassWithText("TextField", quantity) == nullptr)
+            return w.Fail("the quantity " + quantity + " is gone");
+        return true;
+    });
+}
+
+Step LeaveAlertSettings() {
+    return Do("Escape on the alert settings", [](Walker& w) {
+        auto settingsShow = [&] { return w.hand().FindVisibleText("股价涨到") != nullptr; };
+        auto failureShows = [&] { return w.hand().FindVisibleText("提醒保存失败") != nullptr; };
+        w.hand().PressKey(ui::KeyCode::kEscape);
+        if (!w.WaitFor("the screen left or the failure told",
+                       [&] { return !settingsShow() || failureShows(); }))
+            return false;
+        if (!failureShows()) return true;
+        // Escape closes the alert; the screen and its values stay.
+        w.hand().PressKey(ui::KeyCode::kEscape);
+        if (!w.WaitFor("the alert closed", [&] { return !failureShows(); })) return false;
+        if (!settingsShow() || w.OfClassWithText("TextField", "40.5") == nullptr)
+            return w.Fail("the settings left with the alert");
+        w.hand().PressKey(ui::KeyCode::kEscape);
+        if (!w.WaitFor("the failure told again", failureShows)) return false;
+        ui::View* leave = w.hand().FindVisibleText("放弃保存");
+        if (leave == nullptr || !w.hand().Tap(*leave)) return w.Fail("no way to leave unsaved");
+        return w.WaitFor("the screen left unsaved", [&] { return !settingsShow(); });
+    });
+}
+
+namespace {
+
+// The screen size and scale the host opened with, for the way back.
+std::optional<std::pair<ui::Size, double>>& OpeningScreen() {
+    static std::optional<std::pair<ui::Size, double>> opening;
+    return opening;
+}
+
+}  // namespace
+
+Step ResizeWindow(int width, int height) {
+    return Do("the window resized to " + std::to_string(width) + "x" + std::to_string(height),
+              [width, height](Walker& w) {
+                  ui::RootHost& host = w.hand().host();
+                  auto* window = dynamic_cast<ui::Window*>(&host);
+                  if (!OpeningScreen())
+                      OpeningScreen() =
+                          std::make_pair(window ? ui::Size{double(window->windowSize().width),
+                                                           double(window->windowSize().height)}
+                                                : host.screenSize(),
+                                         host.scale());
+                  const auto [opened, scale] = *OpeningScreen();
+                  if (window) {
+                      if (width == 0)
+                          window->ResizeWindow(int(opened.width), int(opened.height));
+                      else
+                          window->ResizeWindow(width, height);
+                  } else if (width == 0) {
+                      host.SetScreen(opened, scale);
+                  } else {
+                      // The phone class a window that wide shows at the scale
+                      // a desktop gives the opened screen (4/3), as tall as
+                      // the window leaves room for.
+                      const double points = width * 0.75;
+                      const double screen = points < 347 ? 320 : points < 394 ? 375 : 414;
+                      host.SetScreen({screen, height * screen / width}, scale);
+                  }
+                  w.hand().Pass(800);
+                  if (window && width != 0 &&
+                      (std::lround(window->windowSize().width) != width ||
+                       std::lround(window->windowSize().height) != height))
+                      return w.Fail("the window stays " +
+                                    std::to_string(int(window->windowSize().width)) + "x" +
+                                    std::to_string(int(window->windowSize().height)));
+                  return true;
+              });
+}
+
+Step DrawerOutOfSight() {
+    return Do("the drawer out of sight and reach", [](Walker& w) {
+        shell::MainFrame* frame = w.frame();
+        if (frame == nullptr || frame->drawer() == nullptr) return w.Fail("no account drawer");
+        if (frame->isDrawerOpen()) return w.Fail("the drawer is open");
+        ui::View& drawer = *frame->drawer()->view();
+        ui::RootHost& host = w.hand().host();
+        const ui::Rect screen{{0, 0}, host.screenSize()};
+        // A view of the drawer that shows: not hidden, not faded out, with
+        // some part inside the screen and every clipping view around it.
+        std::string shown;
+        std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
+            if (!shown.empty() || v.isHidden() || v.alpha() <= 0.01) return;
+            const ui::Rect rect = v.convertRectToView(v.bounds(), nullptr);
+            const ui::Rect visible = rect.Intersection(clip);
+            if (!visible.IsEmpty() && (!v.backgroundColor().IsClear() || v.subviews().empty()))
+                shown = v.className() + " \"" + v.accessibilityText() + "\"";
+            const ui::Rect inner = v.clipsToBounds() ? visible : clip;
+            for (const ui::ViewPtr& sub : v.subviews()) walk(*sub, inner);
+        };
+        for (const ui::View* v = &drawer; v != nullptr; v = v->superview())
+            if (v->isHidden() || v->alpha() <= 0.01) return true;
+        walk(drawer, screen);
+        if (!shown.empty()) return w.Fail("the drawer shows " + shown + " on the screen");
+        // Clicks along the left edge reach the screens, not the drawer.
+        for (double y = 20; y < screen.height(); y += 40)
+            for (double x : {2.0, 20.0, 40.0, 60.0}) {
+                ui::View* hit = host.rootView()->hitTest({x, y}, nullptr);
+                if (hit != nullptr && hit->isDescendantOfView(&drawer))
+                    return w.Fail("a click at " + std::to_string(int(x)) + "," +
+                                  std::to_string(int(y)) + " reaches the drawer's " +
+                                  hit->className());
+            }
         return true;
     });
 }

@@ -262,28 +262,36 @@ Step Steps(const std::string& what, std::vector<Step> steps) {
     });
 }
 
-// On the trade home: a limit buy of 100 shares of 600001 at the price of a
-// row of the book, confirmed; the result's alert closed.
-std::vector<Step> BuyOrder(const std::string& bookRow, const std::string& formStop) {
-    return {TapClass("MenuViewBtn", "买入"),
-            TapText("请输入股票代码"),
-            Expect("CustomInputField", "请输入查询代码/首字母"),
-            Stop("42-trade-code-search-{skin}"),
-            Keys("600001"),
-            TapText("样本股份001"),
-            Expect("PKTableViewCell"),
-            Stop(formStop),
-            TapClass("PKTableViewCell", bookRow),
-            TapClass("TextField", "买入量"),
-            TypeKeys("100"),
-            TapClass("Button", "买入"),
-            ExpectText("确认"),
-            Stop("43-buy-confirmation-{skin}"),
-            TapText("确认"),
-            ExpectText("下单成功"),
-            Stop("44-buy-result-{skin}"),
-            TapText("确定"),
+// Steps one after the other.
+std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
+
+// The order's confirmation confirmed; the result's alert closed.
+std::vector<Step> BuyConfirmed() {
+    return {ExpectText("确认"),     Stop("43-buy-confirmation-{skin}"), TapText("确认"),
+            ExpectText("下单成功"), Stop("44-buy-result-{skin}"),       TapText("确定"),
             Gone("下单成功")};
+}
+
+// On the trade home: a limit buy of 100 shares of 600001 at the price of a
+// row of the book, confirmed; the result's alert closed. By keys: Escape
+// closes the quantity's keypad and the form stays; Return on the keypad
+// opened again is its 确定, which takes the order to its confirmation.
+std::vector<Step> BuyOrder(const std::string& bookRow, const std::string& formStop,
+                           bool byKeys = false) {
+    std::vector<Step> order = {TapClass("TextField", "100"), Key(ui::KeyCode::kReturn, "Return")};
+    if (byKeys)
+        order.insert(order.begin(), EscapeClosesTheKeypad("100"));
+    else
+        order = {TapClass("Button", "买入")};
+    return Then(
+        {TapClass("MenuViewBtn", "买入"), TapText("请输入股票代码"),
+         Expect("CustomInputField", "请输入查询代码/首字母"), Stop("42-trade-code-search-{skin}"),
+         Keys("600001"), TapText("样本股份001"), Expect("PKTableViewCell"), Stop(formStop),
+         TapClass("PKTableViewCell", bookRow), TapClass("TextField", "买入量"), TypeKeys("100")},
+        Then(order, BuyConfirmed()));
 }
 
 // In the trade account manager: a new account's login from the add row,
@@ -377,12 +385,6 @@ Step Row(const std::string& title) { return TapClass("TableViewCell", title); }
 Step ExpectRow(const std::string& title) { return Expect("TableViewCell", title); }
 // The page whose bar shows this title.
 Step Page(const std::string& title) { return Expect("NavigationBar", title); }
-
-// Steps one after the other.
-std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
-    first.insert(first.end(), next.begin(), next.end());
-    return first;
-}
 
 // On the one-account login screen: the user's account and password typed,
 // logged in.
@@ -611,7 +613,7 @@ const std::vector<Road>& Roads() {
           "44-buy-result-{skin}", "46-order-list-{skin}", "47-order-cancelled-{skin}"},
          {"trade-login"},
          Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
-                   BuyOrder("买五", "40-buy-{skin}")),
+                   BuyOrder("买五", "40-buy-{skin}", true)),
               {TapClass("MenuViewBtn", "撤单"), WebExpect("样本股份001"),
                Stop("46-order-list-{skin}"), Answering("确定", WebTap("button.cancel")),
                WebExpect("撤单已提交"), Stop("47-order-cancelled-{skin}"), Back(),
@@ -648,43 +650,50 @@ const std::vector<Road>& Roads() {
         // subscription settings, their news columns and the alert list,
         // whose row opens the settings again, where the alert is switched
         // off (deleted); logged out, so the next skin walks the same.
-        {
-            "alerts",
-            {"86-alert-settings-{skin}", "87-subscription-settings-{skin}",
-             "88-column-subscriptions-{skin}", "89-alert-list-{skin}"},
-            {},
-            {Tab("行情"), Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
-             // The stock page from the search.
-             Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
-             BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
-             ExpectText("股价涨到"),
-             // Each answer of the screen's queries puts the stored state back
-             // into the rows: the user waits for them before changing one.
-             Do("the alert settings' answers",
-                [](Walker& w) {
-                    w.hand().Pass(kAlertAnswersMillis);
-                    return true;
-                }),
-             TapInside("TableViewCell", "股价涨到", "Switch"),
-             TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("999"),
-             Stop("86-alert-settings-{skin}"), Back(), ExpectText("取消提醒"), Back(),
-             Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(), Expect("AKTab"),
-             Drawer(), DrawerRow("订阅提醒"), Page("订阅提醒"), ExpectRow("持仓股新闻订阅"),
-             Stop("87-subscription-settings-{skin}"), Row("资讯订阅"), Page("资讯订阅"),
-             ExpectRow("要闻"), Stop("88-column-subscriptions-{skin}"), Back(), Row("个股提醒"),
-             Page("个股提醒"), ExpectText("已设置提醒"), Stop("89-alert-list-{skin}"),
-             TapText("已设置提醒"), ExpectText("股价涨到"),
-             // Each answer of the screen's queries puts the stored state back
-             // into the rows: the user waits for them before changing one.
-             Do("the alert settings' answers",
-                [](Walker& w) {
-                    w.hand().Pass(kAlertAnswersMillis);
-                    return true;
-                }),
-             TapInside("TableViewCell", "股价涨到", "Switch"), Back(),
-             ExpectText("还未设置个股提醒"), Back(), Page("订阅提醒"), Back(), Expect("AKTab"),
-             Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
-             Tab("行情")}},
+        {"alerts",
+         {"86-alert-settings-{skin}", "87-subscription-settings-{skin}",
+          "88-column-subscriptions-{skin}", "89-alert-list-{skin}"},
+         {},
+         {Tab("行情"),
+          // Before the login: a value typed and its switch turned on, then
+          // Escape. The settings leave once saved; a save that cannot be
+          // made says so and stays, until the user leaves it unsaved.
+          Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
+          BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
+          ExpectText("股价涨到"), TapInside("TableViewCell", "股价涨到", "TextField"),
+          TypeKeys("40.5"), TapInside("TableViewCell", "股价涨到", "Switch"), LeaveAlertSettings(),
+          Back(), Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(),
+          Expect("AKTab"), Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
+          // The stock page from the search.
+          Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
+          BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
+          ExpectText("股价涨到"),
+          // Each answer of the screen's queries puts the stored state back
+          // into the rows: the user waits for them before changing one.
+          Do("the alert settings' answers",
+             [](Walker& w) {
+                 w.hand().Pass(kAlertAnswersMillis);
+                 return true;
+             }),
+          TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("40.5"),
+          TapInside("TableViewCell", "股价涨到", "Switch"), Stop("86-alert-settings-{skin}"),
+          Key(ui::KeyCode::kEscape, "Escape"), ExpectText("取消提醒"), Back(),
+          Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(), Expect("AKTab"),
+          Drawer(), DrawerRow("订阅提醒"), Page("订阅提醒"), ExpectRow("持仓股新闻订阅"),
+          Stop("87-subscription-settings-{skin}"), Row("资讯订阅"), Page("资讯订阅"),
+          ExpectRow("要闻"), Stop("88-column-subscriptions-{skin}"), Back(), Row("个股提醒"),
+          Page("个股提醒"), ExpectText("已设置提醒"), Stop("89-alert-list-{skin}"),
+          TapText("已设置提醒"), ExpectText("股价涨到"),
+          // Each answer of the screen's queries puts the stored state back
+          // into the rows: the user waits for them before changing one.
+          Do("the alert settings' answers",
+             [](Walker& w) {
+                 w.hand().Pass(kAlertAnswersMillis);
+                 return true;
+             }),
+          TapInside("TableViewCell", "股价涨到", "Switch"), Back(), ExpectText("还未设置个股提醒"),
+          Back(), Page("订阅提醒"), Back(), Expect("AKTab"), Drawer(), TapText("退出"),
+          ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
         // The one-account user logged in; a feature of the find page opened
         // and left; the first article of the news list in its article page,
         // its menu, a share (recorded) and the article added to the
@@ -1053,6 +1062,19 @@ const std::vector<Road>& Roads() {
           Expect("EZavGridViewCell"), Stop("27-combined-quotes-{skin}"),
           TapClass("EZavGridViewCell"), Expect("EZavGgMainView"), Back(), Page("热门组合"), Back(),
           Expect("AKTab"), Tab("行情")}},
+        // The window made narrow and short: the closed account drawer stays
+        // out of sight and out of reach over the quote page and a stock
+        // page, opens and closes as usual there, and back at the size the
+        // window opened with all is as before.
+        {"small-window",
+         {"107-small-window-stock-page-{skin}"},
+         {},
+         Then({Tab("行情"), ResizeWindow(400, 700), DrawerOutOfSight(), Drawer(), CloseDrawer(),
+               DrawerOutOfSight()},
+              Then(StockPageBySearch("600001", "样本股份001"),
+                   {DrawerOutOfSight(), Stop("107-small-window-stock-page-{skin}"), Back(),
+                    Expect("CustomInputField"), Back(), Expect("AKTab"), ResizeWindow(0, 0),
+                    DrawerOutOfSight()}))},
         // The stock page's more-menu with the layout's rows, and a share of
         // the page's picture (recorded, as every share of this client).
         {"stock-page-menu",

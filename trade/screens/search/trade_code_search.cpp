@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "custom_setting.h"
 #include "files/folders.h"
@@ -222,6 +223,7 @@ void TradeCodeSearch::OnHoldings(const platform::Dictionary& answer, int dictFla
 
 void TradeCodeSearch::ShowKeyValue(const std::string& key) {
     if (onTradeActivity) onTradeActivity();
+    if (std::exchange(m_startOver, false)) m_text.clear();
     bool replaces = false;
     for (const char* whole : kWholeKeyTexts) replaces = replaces || key == whole;
     m_text = replaces ? key : m_text + key;
@@ -240,13 +242,17 @@ void TradeCodeSearch::ShowHistoryIfEmpty() {
 
 void TradeCodeSearch::DeleteWithKeyType() {
     if (m_text.empty()) return;
-    quotes::DropLastCharacter(m_text);
+    if (std::exchange(m_startOver, false))
+        m_text.clear();
+    else
+        quotes::DropLastCharacter(m_text);
     if (m_text.empty()) return ShowHistoryIfEmpty();
     Reload(false);
     FetchPYJC(m_text);
 }
 
 void TradeCodeSearch::DidSelectKey(int code) {
+    m_startOver = false;
     auto put = [this](const char* text) {
         m_text = text;
         Reload(false);
@@ -280,6 +286,7 @@ void TradeCodeSearch::DidSelectKey(int code) {
 
 void TradeCodeSearch::TextChanged(const std::string& text) {
     m_text = text;
+    m_startOver = false;
     if (m_text.empty()) return ShowHistoryIfEmpty();
     FetchPYJC(m_text);
 }

@@ -60,8 +60,17 @@ public:
     void DidSelectKey(int code);
     // The text was edited in the field itself.
     void TextChanged(const std::string& text);
-    void SetText(const std::string& text) { m_text = text; }
+    void SetText(const std::string& text) {
+        if (text == m_text) return;
+        m_text = text;
+        m_startOver = false;
+    }
     const std::string& text() const { return m_text; }
+    // The search shows again with the query it had: the query stays in
+    // view until a key, and the next key starts a new one instead of
+    // adding to it (a digit replaces it, back-space empties it).
+    void StartOverOnNextKey() { m_startOver = !m_text.empty(); }
+    bool startsOver() const { return m_startOver; }
 
     // ---- History ----
     void SaveFilter(const platform::Dictionary& entry);
@@ -116,6 +125,7 @@ private:
     quotes::SearchHistory m_history;
     std::vector<platform::Dictionary> m_filteredNames;
     std::string m_text;
+    bool m_startOver = false;
     bool m_bhisflag = false;
     bool m_bFetchedGFCX = false;
 };

@@ -86,9 +86,14 @@ void TradeCodeSearchScreen::viewDidAppear(bool animated) {
 }
 
 void TradeCodeSearchScreen::showKeyboard() {
+    // Shown again with the query it had: the query stays in view, chosen
+    // whole, and the next key starts a new one.
+    m_search->StartOverOnNextKey();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     platform::RunLoop::Main().Post([this, weak] {
-        if (weak.lock() && m_bar.input) m_bar.input->becomeFirstResponder();
+        if (!weak.lock() || !m_bar.input) return;
+        m_bar.input->becomeFirstResponder();
+        if (m_search->startsOver()) m_bar.input->selectAll();
     });
 }
 
