@@ -134,7 +134,7 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
         {1,
          1,
          {"ZavZXListViewController", "ZavZXListViewController"},
-         {app + "news.html", app + "notice.html"},
+         {app + "mainhtml/zxg/zxg_news.html", app + "mainhtml/zxg/zxg_notice.html"},
          false},
         {2,
          0,
