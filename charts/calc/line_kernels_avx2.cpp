@@ -409,9 +409,8 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
             in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
         }
         // The last pass first: each pass's old values die as the pass
-        // after it has read them, so that the six states and the
-        // constants stay in the sixteen registers rather than going
-        // through memory between steps.
+        // after it has read them, which with the checks finished after
+        // each pass halves the values that go through memory a step.
         __m256i slow = _mm256_setzero_si256();
         const __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos, slow);
         KeepHere(slow);
