@@ -292,11 +292,6 @@ AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 div
         slow);
 }
 
-// Makes the compiler finish `slow` at this point: left free, it gathers
-// every pass's checks into one tree at the end, holding their parts in
-// memory meanwhile.
-AVX2_KERNEL inline void KeepHere(__m256i& slow) { asm("" : "+x"(slow)); }
-
 // The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in
 // t[p][h].
 struct TrixRun {
@@ -409,19 +404,15 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
             in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
         }
         // The last pass first: each pass's old values die as the pass
-        // after it has read them, which with the checks finished after
-        // each pass halves the values that go through memory a step.
+        // after it has read them, which with the checks finished in each
+        // pass (see QuickTexts) halves the values that go through memory a
+        // step.
         __m256i slow = _mm256_setzero_si256();
         const __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos, slow);
-        KeepHere(slow);
         const __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos, slow);
-        KeepHere(slow);
         const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
-        KeepHere(slow);
         const __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos, slow);
-        KeepHere(slow);
         const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
-        KeepHere(slow);
         const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
         if (AnySlow(slow)) [[unlikely]] {
             __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
