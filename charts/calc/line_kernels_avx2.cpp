@@ -403,13 +403,17 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
             in0 = _mm256_i32gather_ps(x, _mm256_add_epi32(at0, offset), 4);
             in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
         }
+        // The last pass first: each pass's old values die as the pass
+        // after it has read them, which with the checks finished in each
+        // pass (see QuickTexts) halves the values that go through memory a
+        // step.
         __m256i slow = _mm256_setzero_si256();
-        const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
-        const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
-        const __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos, slow);
-        const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
         const __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos, slow);
+        const __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos, slow);
+        const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
         const __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos, slow);
+        const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
+        const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
         if (AnySlow(slow)) [[unlikely]] {
             __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
             TrixRound(run, r, u);

@@ -48,6 +48,10 @@ AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
                          _mm256_set1_epi32(0x1fffffff));
     slow = _mm256_or_si256(slow, _mm256_cmpgt_epi32(_mm256_set1_epi32(31), fromNear));
     slow = _mm256_or_si256(slow, _mm256_castps_si256(large));
+    // The checks end here: left free, the compiler gathers those of every
+    // call in a block into one tree at the block's end, holding their parts
+    // (and the values their registers would have kept) in memory meanwhile.
+    asm("" : "+x"(slow));
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
                                 1);
 }

@@ -283,8 +283,12 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
     const __m256i w15 = _mm256_alignr_epi8(x[(K + 1) & 7], x[K], 8);
     const __m256i w7 = _mm256_alignr_epi8(x[(K + 5) & 7], x[(K + 4) & 7], 8);
     const __m256i w2 = x[(K + 7) & 7];
+    // A rotation by a whole byte is one byte shuffle.
+    const __m256i rotateByte = _mm256_set_epi64x(0x080f0e0d0c0b0a09LL, 0x0007060504030201LL,
+                                                 0x080f0e0d0c0b0a09LL, 0x0007060504030201LL);
     const __m256i sigma0 =
-        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), Rotr4(w15, 8)), _mm256_srli_epi64(w15, 7));
+        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), _mm256_shuffle_epi8(w15, rotateByte)),
+                         _mm256_srli_epi64(w15, 7));
     const __m256i sigma1 =
         _mm256_xor_si256(_mm256_xor_si256(Rotr4(w2, 19), Rotr4(w2, 61)), _mm256_srli_epi64(w2, 6));
     x[K] = _mm256_add_epi64(_mm256_add_epi64(x[K], sigma0), _mm256_add_epi64(w7, sigma1));
@@ -309,6 +313,19 @@ PAIR_INLINE void ScheduleFourPairs(__m256i (&x)[8], uint64_t* at, const uint64_t
 // sixteen reads W + K at w.
 #define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
 #define SIXTEEN_ROUNDS EIGHT(0, WK_AT) EIGHT(8, WK_AT)
+
+// Eight rounds with four pairs of the next schedule from pair j on, one
+// after every two rounds: spread this finely, the vector work never queues
+// up in a block that holds back the rounds behind it.
+#define TWO_ROUNDS_AND_PAIR(t, j, a, b, c, d, e, f, g, h) \
+    ROUND(a, b, c, d, e, f, g, h, (t), WK_AT)             \
+    ROUND(h, a, b, c, d, e, f, g, (t) + 1, WK_AT)         \
+    ScheduleTwoBlocks<(j)>(x, at + 4 * (j), k + 4 * (j));
+#define EIGHT_WITH_PAIRS(t, j)                                    \
+    TWO_ROUNDS_AND_PAIR(t, j, a, b, c, d, e, f, g, h)             \
+    TWO_ROUNDS_AND_PAIR((t) + 2, (j) + 1, g, h, a, b, c, d, e, f) \
+    TWO_ROUNDS_AND_PAIR((t) + 4, (j) + 2, e, f, g, h, a, b, c, d) \
+    TWO_ROUNDS_AND_PAIR((t) + 6, (j) + 3, c, d, e, f, g, h, a, b)
 
 // Compression of two or more blocks, a pair at a time: the message
 // schedule of both blocks of a pair in 256-bit vectors (each half one
@@ -340,10 +357,8 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
                 const uint64_t* w = wk + 2 * round;
                 uint64_t* at = next + 2 * round + 32;
                 const uint64_t* k = kPairRound.k + 2 * round + 32;
-                EIGHT(0, WK_AT)
-                ScheduleFourPairs<0>(x, at, k);
-                EIGHT(8, WK_AT)
-                ScheduleFourPairs<4>(x, at + 16, k + 16);
+                EIGHT_WITH_PAIRS(0, 0)
+                EIGHT_WITH_PAIRS(8, 4)
             }
         }
 #pragma GCC unroll 1
@@ -363,6 +378,8 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
         FOLD_STATE
     }
 }
+#undef EIGHT_WITH_PAIRS
+#undef TWO_ROUNDS_AND_PAIR
 #undef SIXTEEN_ROUNDS
 #undef WK_AT
 
