@@ -526,13 +526,15 @@ const std::vector<Road>& Roads() {
           Segment("市场")}},
         // A sector of the overview's sector tile: its page, with the
         // sector index's quote and intraday chart, and its full-screen
-        // K-line.
+        // day bars and minutes.
         {"sector",
-         {"13-stock-page-sector-{skin}", "15-stock-page-sector-kline-{skin}"},
+         {"13-stock-page-sector-{skin}", "15-stock-page-sector-kline-{skin}",
+          "15-stock-page-sector-minutes-{skin}"},
          {},
          {Tab("行情"), Segment("市场"), SectorTile(), Stop("13-stock-page-sector-{skin}"),
           TapText("日K"), Expect("EZavFxtView"), TapClass("EZavFxtView"), Expect("EFxtCheckView"),
-          Stop("15-stock-page-sector-kline-{skin}"), TapImage("sclose"), Expect("PageTabBar"),
+          Stop("15-stock-page-sector-kline-{skin}"), TapClass("EFxtCheckView", "分时"),
+          Stop("15-stock-page-sector-minutes-{skin}"), TapImage("sclose"), Expect("PageTabBar"),
           Back(), Expect("ZavBkView")}},
         {"search",
          {"03-search-{skin}", "03-search-results-{skin}", "13-stock-page-from-search-{skin}"},
