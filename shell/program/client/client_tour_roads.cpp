@@ -183,6 +183,28 @@ std::vector<Step> StockPageBySearch(const std::string& code, const std::string& 
             Expect("EZavGgMainView")};
 }
 
+// Waits for the overview's sector tile to fill and taps the first sector's
+// name (its top line; the line below opens the leading stock), then waits
+// for that sector's stock page.
+Step SectorTile() {
+    return Do("a sector of the sector tile", [](Walker& w) {
+        ui::View* name = nullptr;
+        if (!w.WaitFor("a sector's name", [&] {
+                for (ui::View* tile : w.OfClass("ZavBkView"))
+                    if (!tile->subviews().empty() &&
+                        !tile->subviews().front()->accessibilityText().empty()) {
+                        name = tile->subviews().front().get();
+                        return true;
+                    }
+                return false;
+            }))
+            return false;
+        const std::string sector = name->accessibilityText();
+        if (!w.hand().Tap(*name)) return w.Fail("the sector " + sector + " cannot be tapped");
+        return Expect("EZavGgMainView").run(w);
+    });
+}
+
 // A period of the full-screen K-line, its bars come in.
 Step Period(const std::string& title) {
     return Do("period " + title, [title](Walker& w) {
@@ -504,6 +526,18 @@ const std::vector<Road>& Roads() {
           TapText("完成"),
           Back(),
           Segment("市场")}},
+        // A sector of the overview's sector tile: its page, with the
+        // sector index's quote and intraday chart, and its full-screen
+        // day bars and minutes.
+        {"sector",
+         {"13-stock-page-sector-{skin}", "15-stock-page-sector-kline-{skin}",
+          "15-stock-page-sector-minutes-{skin}"},
+         {},
+         {Tab("行情"), Segment("市场"), SectorTile(), Stop("13-stock-page-sector-{skin}"),
+          TapText("日K"), Expect("EZavFxtView"), TapClass("EZavFxtView"), Expect("EFxtCheckView"),
+          Stop("15-stock-page-sector-kline-{skin}"), TapClass("EFxtCheckView", "分时"),
+          Stop("15-stock-page-sector-minutes-{skin}"), TapImage("sclose"), Expect("PageTabBar"),
+          Back(), Expect("ZavBkView")}},
         {"search",
          {"03-search-{skin}", "03-search-results-{skin}", "13-stock-page-from-search-{skin}"},
          {},
@@ -515,7 +549,8 @@ const std::vector<Road>& Roads() {
         {"kline",
          {"15-stock-page-five-day-{skin}", "16-info-detail-{skin}",
           "15-stock-page-kline-portrait-{skin}", "15-stock-page-kline-{skin}",
-          "15-stock-page-kline-minutes-{skin}", "15-stock-page-kline-zoomed-out-{skin}"},
+          "15-stock-page-kline-minutes-{skin}", "15-stock-page-kline-week-{skin}",
+          "15-stock-page-kline-zoomed-out-{skin}"},
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
               {TapText("五日"),
@@ -535,7 +570,8 @@ const std::vector<Road>& Roads() {
                Period("15M"),
                Period("30M"),
                Period("60M"),
-               Period("周K"),
+               TapClass("EFxtCheckView", "周K"),
+               Stop("15-stock-page-kline-week-{skin}"),
                Period("月K"),
                Period("季K"),
                Period("年K"),
@@ -557,11 +593,14 @@ const std::vector<Road>& Roads() {
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
               {TapText("明细"), TapClass("DataFulltickComponent"),
-               Do("the full tick list",
+               Do("the full tick list with rows",
                   [](Walker& w) {
-                      return w.WaitFor("the full tick list", [&w] {
+                      // In a session the list has the day's ticks: rows, not
+                      // the empty-list line.
+                      return w.WaitFor("the full tick list with rows", [&w] {
                           return w.OfClass("EZavGgMainView").empty() &&
-                                 w.hand().FindVisibleText("600001") != nullptr;
+                                 w.hand().FindVisibleText("600001") != nullptr &&
+                                 !w.OfClass("TableViewCell").empty();
                       });
                   }),
                Stop("17-full-ticks-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
