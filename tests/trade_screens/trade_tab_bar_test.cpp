@@ -81,7 +81,8 @@ TEST_F(TradeTabBarTest, SlotsShareANewWidth) {
         SCOPED_TRACE(credit);
         auto bar = Show(credit);
         bar->setFrame({0, 600, 300, bar->viewHeight()});
-        bar->layoutIfNeeded();
+        m_driver.RunTurn();
+        ASSERT_EQ(bar->frame().width(), 300);
         const double w = credit ? 60 : 75;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(bar->item(1234 + i)->frame(), ui::Rect(w * i, 0, w, bar->viewHeight()));
