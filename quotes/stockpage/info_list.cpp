@@ -150,6 +150,15 @@ ui::TableViewCellPtr EZavGgXxdlView::cellForRowAtIndexPath(ui::TableView&, ui::I
     return cell;
 }
 
+void EZavGgXxdlView::layoutSubviews() {
+    const double S = shell::MainScreenWidth();
+    if (S != m_rowsWidth) {
+        if (m_rowsWidth >= 0) reloadData();
+        m_rowsWidth = S;
+    }
+    ui::TableView::layoutSubviews();
+}
+
 void EZavGgXxdlView::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, false);
     if (!m_items || path.row < 0 || size_t(path.row) >= m_items->size()) return;

@@ -65,6 +65,9 @@ public:
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
+    // Rows are laid out for the screen's width when made; a window resized
+    // since makes them again at the new width.
+    void layoutSubviews() override;
     // The answer of a text request.
     void OnHQZxinfoRecive(const platform::Dictionary& answer);
 
@@ -75,6 +78,7 @@ private:
     std::shared_ptr<const core::PositionInfo> m_PosInfo;
     std::shared_ptr<Receiver> m_receiver;
     std::optional<std::vector<XxdlInfo>> m_items;
+    double m_rowsWidth = -1;  // the screen width the shown rows were made at
 };
 
 }  // namespace quotes

@@ -236,6 +236,17 @@ void EZavBaseInfoView::initlabelEx() {
     }
 }
 
+void EZavBaseInfoView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    const double width = bounds().size.width;
+    if (width == m_rect.size.width) return;
+    m_rect.size.width = width;
+    if (!m_category) return;
+    initlabelEx();
+    const charts::EZavSinHqInfo shown = m_info.deepCopy();
+    showBase(shown, *m_category);
+}
+
 void EZavBaseInfoView::showBase(const charts::EZavSinHqInfo& info, const std::string& gglb) {
     m_info = info.deepCopy();
     if (!m_category || *m_category != gglb) {

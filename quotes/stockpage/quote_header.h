@@ -46,6 +46,9 @@ public:
     EZavBaseInfoView(const ui::Rect& frame, core::ZAVCoreSDKDelegate& locator);
     ~EZavBaseInfoView() override;
     std::string className() const override { return "EZavBaseInfoView"; }
+    // The fields are laid out for the header's width; at another width (a
+    // resized window) they are laid out again with the values shown.
+    void layoutSubviews() override;
 
     // Shows a snapshot; first loads the field set and rebuilds the slots
     // when the category differs from the one shown.

@@ -181,6 +181,7 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
             }
         } else if (p.m_fxzstseg && !p.m_segarr1.empty()) {
             p.m_fxzstseg->setFrame({0, double(p.m_gghqheight), W, barH});
+            p.PlaceMinuteLabel();
             y += h;
             h = barH;
         }
@@ -548,9 +549,7 @@ void EZavGgMainView::BuildChartTabBar() {
     m_fxzstseg->setSelectedSegmentIndex(0);
     if (!dayBars) return;
     // The "分钟" label over the extra segment, with its small triangle.
-    const double S = m_fxzstseg->bounds().size.width, T = m_fxzstseg->bounds().size.height;
-    const double n = double(titles.size());
-    auto label = std::make_shared<ui::Label>(ui::Rect{S - S / n, 0, S / n, T});
+    auto label = std::make_shared<ui::Label>(ui::Rect{});
     label->setBackgroundColor(ui::Color::Clear());
     label->setText("分钟");
     label->setUserInteractionEnabled(true);
@@ -560,16 +559,27 @@ void EZavGgMainView::BuildChartTabBar() {
     label->setFont(TabStyle(false, true).font);
     label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         [this](ui::GestureRecognizer&) { OnClickFz1(); }));
-    if (auto image = ui::Image::Named("vtria")) {
-        const ui::Size text = shell::sizeWithMyFont("分钟", label->font());
-        auto triangle = std::make_shared<ui::ImageView>(image);
-        const ui::Size is = image->size();
-        triangle->setFrame({(S / n + text.width) / 2, T / 2 + text.height / 2 - is.height - 1,
-                            is.width, is.height});
-        label->addSubview(triangle);
-    }
+    if (auto image = ui::Image::Named("vtria"))
+        label->addSubview(std::make_shared<ui::ImageView>(image));
     m_fxzstseg->addSubview(label);
     m_fxzstseg->bringSubviewToFront(label.get());
+    PlaceMinuteLabel();
+}
+
+void EZavGgMainView::PlaceMinuteLabel() {
+    if (!m_fxzstseg || m_fxzstseg->numberOfSegments() == 0) return;
+    auto* label = dynamic_cast<ui::Label*>(m_fxzstseg->viewWithTag(kMinuteLabelTag));
+    if (label == nullptr) return;
+    // Over the last segment, the triangle just right of the centred text.
+    const double S = m_fxzstseg->bounds().size.width, T = m_fxzstseg->bounds().size.height;
+    const double n = double(m_fxzstseg->numberOfSegments());
+    label->setFrame({S - S / n, 0, S / n, T});
+    if (label->subviews().empty()) return;
+    ui::View& triangle = *label->subviews().front();
+    const ui::Size text = shell::sizeWithMyFont("分钟", label->font());
+    const ui::Size is = triangle.frame().size;
+    triangle.setFrame(
+        {(S / n + text.width) / 2, T / 2 + text.height / 2 - is.height - 1, is.width, is.height});
 }
 
 void EZavGgMainView::BuildSidePanels() {

@@ -269,6 +269,9 @@ private:
     void BuildPageTable();
     void BuildDropdownList();
     void BuildChartTabBar();
+    // The minute label and its triangle over the chart tab bar's last
+    // segment, at the bar's width.
+    void PlaceMinuteLabel();
     void BuildSidePanels();
     void ShowSidePanel(bool refresh);
     void HideSidePanel();

@@ -150,6 +150,35 @@ TEST_F(InfoListTest, RowsShowTitleAndTimeAndATapOpensTheText) {
     EXPECT_EQ(opened[0].second, "全文");
 }
 
+// A window made narrower (or wider) lays the rows out again at its new
+// width: the time stays inside the row at its right edge and the title
+// within the edges.
+TEST_F(InfoListTest, RowsFollowTheWindowsWidth) {
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 375, 667});
+    auto list = MakeList();
+    auto host = std::make_shared<ui::ViewController>();
+    host->view()->addSubview(list);
+    ui::ViewController::SetRootViewController(m_driver, host);
+    list->setXxdlInfoArray(std::vector<XxdlInfo>{Item(20261214, 93000, "样本公告", "a.txt")});
+    list->reloadData();
+    m_driver.RunTurn();
+    const double edge = m_locator.GetPosInfo()->GGNews_Edge();
+    for (double width : {300.0, 414.0}) {
+        platform::SetMainScreen({platform::InterfaceIdiom::kPhone, width, 667});
+        list->setFrame({0, 0, width, 300});
+        m_driver.RunTurn();
+        ASSERT_EQ(list->visibleCells().size(), 1u) << width;
+        ui::View* cell = list->visibleCells()[0];
+        const ui::View* title = cell->viewWithTag(EZavGgXxdlView::kTitleTag);
+        const ui::View* time = cell->viewWithTag(EZavGgXxdlView::kTimeTag);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->frame().MaxX(), width - edge) << width;
+        EXPECT_EQ(title->frame().MaxX(), int(width - 2 * edge) + edge) << width;
+    }
+    platform::SetMainScreen({});
+}
+
 TEST_F(InfoListTest, FailedOrEmptyAnswersOpenNothingAndAZeroLengthOpensEmpty) {
     auto list = MakeList();
     list->setXxdlInfoArray(std::vector<XxdlInfo>{Item(20261214, 93000, "t", "u")});

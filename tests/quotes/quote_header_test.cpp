@@ -264,6 +264,26 @@ TEST_F(QuoteHeaderTest, SlotsAreLaidOutFromTheSizeTable) {
     EXPECT_EQ(header->labels().size(), 35u);
     EXPECT_EQ(header->industryImage(), nullptr);
 
+    // Made narrower (a resized window), the slots are laid out again across
+    // the new width with their values: W 300: half = 140, quarter = 70,
+    // xR = 155, xR2 = 225; grid: colW = 88, x 12/106/200.
+    header->setFrame({0, 0, 300, 160});
+    header->layoutIfNeeded();
+    const struct {
+        int tag;
+        ui::Rect frame;
+    } narrower[] = {{0, {10, 8, 140, 30}},
+                    {3, {155, 8, 65, 14}},
+                    {6, {225, 24, 70, 16}},
+                    {14, {106, 82, 88, 15}},
+                    {34, {200, 139, 88, 15}}};
+    for (const auto& c : narrower) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(header->label(c.tag)->frame(), c.frame);
+    }
+    EXPECT_EQ(header->label(0)->text(), "10.50");
+    EXPECT_EQ(header->labels().size(), 35u);
+
     // Drawn: the price, captions and values where the slots are.
     m_driver.setRootView(header);
     m_driver.RunTurn();

@@ -17,6 +17,7 @@
 #include "ranking_list_screen.h"
 #include "stock_page_view.h"
 #include "ui/recording_context.h"
+#include "zav_header_helpers.h"
 
 namespace {
 
@@ -535,6 +536,28 @@ TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
     EXPECT_EQ(page->m_TVContainer->rectForRowAtIndexPath({0, 0}).size.height, 603);
     EXPECT_EQ(page->m_fxzstseg->alpha(), 0.0);
     EXPECT_EQ(page->fxt()->frame().size.height, 603 - page->m_gghqheight);
+}
+
+// The minute label lies over the chart tab bar's last segment, its
+// triangle just right of the text, at the width the page was made at and
+// after the window is made narrower or wider.
+TEST_F(StockPageTableTest, TheMinuteLabelStaysOverTheLastTabAtEveryWidth) {
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    for (double W : {375.0, 300.0, 420.0}) {
+        SCOPED_TRACE(W);
+        page->setFrame({0, 0, W, 603});
+        m_driver.RunTurn();
+        ASSERT_EQ(page->m_fxzstseg->numberOfSegments(), 5);
+        EXPECT_EQ(page->m_fxzstseg->frame().size.width, W);
+        auto* label = dynamic_cast<ui::Label*>(page->m_fxzstseg->viewWithTag(909));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->frame(), page->m_fxzstseg->segmentRect(4));
+        EXPECT_EQ(label->frame().MaxX(), W);
+        if (label->subviews().empty()) continue;
+        const double text = shell::sizeWithMyFont("分钟", label->font()).width;
+        EXPECT_EQ(label->subviews().front()->frame().x(), (W / 5 + text) / 2);
+    }
 }
 
 void PageTablePut(std::vector<uint8_t>& d, size_t at, uint32_t v, int bytes) {

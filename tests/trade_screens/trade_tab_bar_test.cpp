@@ -74,6 +74,24 @@ TEST_F(TradeTabBarTest, SlotsWithAndWithoutTheSwitch) {
     EXPECT_EQ(credit->item(1235)->currentTitle(), "卖出");
 }
 
+// The bar given another width (a resized window) shares it evenly again,
+// the switch last.
+TEST_F(TradeTabBarTest, SlotsShareANewWidth) {
+    for (bool credit : {false, true}) {
+        SCOPED_TRACE(credit);
+        auto bar = Show(credit);
+        bar->setFrame({0, 600, 300, bar->viewHeight()});
+        m_driver.RunTurn();
+        ASSERT_EQ(bar->frame().width(), 300);
+        const double w = credit ? 60 : 75;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bar->item(1234 + i)->frame(), ui::Rect(w * i, 0, w, bar->viewHeight()));
+        if (credit) {
+            EXPECT_EQ(bar->switchButton()->frame(), ui::Rect(240, 0, 60, bar->viewHeight()));
+        }
+    }
+}
+
 TEST_F(TradeTabBarTest, MessageTypesInBothModes) {
     auto bar = Show(true);
     const std::vector<std::pair<int, std::string>> ordinary = {

@@ -1106,12 +1106,15 @@ const std::vector<Road>& Roads() {
         // page, opens and closes as usual there, and back at the size the
         // window opened with all is as before.
         {"small-window",
-         {"107-small-window-stock-page-{skin}"},
+         {"107-small-window-stock-page-{skin}", "107-small-window-stock-page-resized-{skin}"},
          {},
          Then({Tab("行情"), ResizeWindow(400, 700), DrawerOutOfSight(), Drawer(), CloseDrawer(),
                DrawerOutOfSight()},
               Then(StockPageBySearch("600001", "样本股份001"),
-                   {DrawerOutOfSight(), Stop("107-small-window-stock-page-{skin}"), Back(),
+                   {DrawerOutOfSight(), Stop("107-small-window-stock-page-{skin}"),
+                    // The open page made wide and small again lays out anew.
+                    ResizeWindow(0, 0), ResizeWindow(400, 700),
+                    Stop("107-small-window-stock-page-resized-{skin}"), Back(),
                     Expect("CustomInputField"), Back(), Expect("AKTab"), ResizeWindow(0, 0),
                     DrawerOutOfSight()}))},
         // The stock page's more-menu with the layout's rows, and a share of

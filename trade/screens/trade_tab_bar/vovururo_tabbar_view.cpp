@@ -104,6 +104,16 @@ void VovUruroTabbarView::initView(bool supportsCredit) {
     }
 }
 
+void VovUruroTabbarView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    // The buttons share the bar's width evenly, the switch last.
+    const ui::Rect b = bounds();
+    const double w = b.width() / (kItemCount + (m_switch ? 1 : 0));
+    for (int i = 0; i < kItemCount; ++i)
+        if (ui::Button* button = item(kBuyTag + i)) button->setFrame({w * i, 0, w, m_viewHeight});
+    if (m_switch) m_switch->setFrame({w * kItemCount, 0, w, m_viewHeight});
+}
+
 ui::Button* VovUruroTabbarView::item(int tag) const {
     for (const ui::ViewPtr& sub : subviews())
         if (sub->tag() == tag) return dynamic_cast<ui::Button*>(sub.get());

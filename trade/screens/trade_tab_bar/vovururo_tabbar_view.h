@@ -33,6 +33,7 @@ public:
     VovUruroTabbarView(core::ZAVCoreSDKDelegate* delegate, platform::Dictionary dict,
                        bool supportsCredit);
     std::string className() const override { return "VovUruroTabbarView"; }
+    void layoutSubviews() override;
 
     // The page's screen router, not owned; none makes taps send nothing.
     void setVcdelegate(shell::ZavVCProtocol* router) { m_vcdelegate = router; }
