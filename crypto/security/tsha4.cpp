@@ -317,6 +317,32 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
     TWO_ROUNDS_AND_PAIR((t) + 4, (j) + 2, e, f, g, h, a, b, c, d) \
     TWO_ROUNDS_AND_PAIR((t) + 6, (j) + 3, c, d, e, f, g, h, a, b)
 
+// The 80 rounds of a block whose W + K are at `wk` (every fourth word, in
+// pairs), then the chaining words updated. Unless `schedule` is null, the
+// rounds also compute words 16 to 79 of the pair whose words 0 to 15 are in
+// x, eight pairs a loop, for `schedule` (its words 16 and 17).
+#define BLOCK_ROUNDS(wk, schedule)                                    \
+    {                                                                 \
+        const uint64_t* const blockWk = (wk);                         \
+        uint64_t* const blockSchedule = (schedule);                   \
+        uint64_t bc = b ^ c;                                          \
+        int round = 0;                                                \
+        if (blockSchedule != nullptr) {                               \
+            _Pragma("GCC unroll 1") for (; round < 64; round += 16) { \
+                const uint64_t* w = blockWk + 2 * round;              \
+                uint64_t* at = blockSchedule + 2 * round;             \
+                const uint64_t* k = kPairRound.k + 2 * round + 32;    \
+                EIGHT_WITH_PAIRS(0, 0)                                \
+                EIGHT_WITH_PAIRS(8, 4)                                \
+            }                                                         \
+        }                                                             \
+        _Pragma("GCC unroll 1") for (; round < 80; round += 16) {     \
+            const uint64_t* w = blockWk + 2 * round;                  \
+            SIXTEEN_ROUNDS                                            \
+        }                                                             \
+        FOLD_STATE                                                    \
+    }
+
 // Compression a pair of blocks at a time: the message schedule of both
 // blocks of a pair in 256-bit vectors (each half one block's), so each
 // vector instruction serves two blocks. The schedule of a pair is computed
@@ -332,7 +358,6 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
     for (size_t n = 0; n < 2 && n < count; ++n) {
-        const uint64_t* wk = wkBuffers[0] + 2 * n;
         uint64_t* schedule = wkBuffers[0] + 32;
         if (n == 1) {
             schedule = nullptr;
@@ -341,63 +366,26 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
                 schedule = wkBuffers[1] + 32;
             }
         }
-        uint64_t bc = b ^ c;
-        int round = 0;
-        if (schedule != nullptr) {
-#pragma GCC unroll 1
-            for (; round < 64; round += 16) {
-                const uint64_t* w = wk + 2 * round;
-                uint64_t* at = schedule + 2 * round;
-                const uint64_t* k = kPairRound.k + 2 * round + 32;
-                EIGHT_WITH_PAIRS(0, 0)
-                EIGHT_WITH_PAIRS(8, 4)
-            }
-        }
-#pragma GCC unroll 1
-        for (; round < 80; round += 16) {
-            const uint64_t* w = wk + 2 * round;
-            SIXTEEN_ROUNDS
-        }
-        FOLD_STATE
+        BLOCK_ROUNDS(wkBuffers[0] + 2 * n, schedule)
     }
     if (count <= 2) return;
     count -= 2;
     p += 256;
     for (int current = 1; count >= 1; count -= 2, p += 256, current ^= 1) {
         const uint64_t* wk = wkBuffers[current];
-        uint64_t* next = wkBuffers[current ^ 1];
-        uint64_t bc = b ^ c;
-        int round = 0;
+        uint64_t* next = nullptr;
         if (count >= 3) {
-            // The next pair's words 0 to 15, then 16 to 79 eight pairs
-            // a loop.
+            next = wkBuffers[current ^ 1];
             LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
-#pragma GCC unroll 1
-            for (; round < 64; round += 16) {
-                const uint64_t* w = wk + 2 * round;
-                uint64_t* at = next + 2 * round + 32;
-                const uint64_t* k = kPairRound.k + 2 * round + 32;
-                EIGHT_WITH_PAIRS(0, 0)
-                EIGHT_WITH_PAIRS(8, 4)
-            }
+            next += 32;
         }
-#pragma GCC unroll 1
-        for (; round < 80; round += 16) {
-            const uint64_t* w = wk + 2 * round;
-            SIXTEEN_ROUNDS
-        }
-        FOLD_STATE
+        BLOCK_ROUNDS(wk, next)
         if (count == 1) break;
         // The second block's words sit after the first's.
-        bc = b ^ c;
-#pragma GCC unroll 1
-        for (round = 0; round < 80; round += 16) {
-            const uint64_t* w = wk + 2 * round + 2;
-            SIXTEEN_ROUNDS
-        }
-        FOLD_STATE
+        BLOCK_ROUNDS(wk + 2, nullptr)
     }
 }
+#undef BLOCK_ROUNDS
 #undef EIGHT_WITH_PAIRS
 #undef TWO_ROUNDS_AND_PAIR
 #undef SIXTEEN_ROUNDS
