@@ -319,8 +319,9 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
 
 // The 80 rounds of a block whose W + K are at `wk` (every fourth word, in
 // pairs), then the chaining words updated. Unless `schedule` is null, the
-// rounds also compute words 16 to 79 of the pair whose words 0 to 15 are in
-// x, eight pairs a loop, for `schedule` (its words 16 and 17).
+// first 64 rounds also compute words 16 to 79 of the pair of blocks whose
+// words 0 to 15 are in x, one pair of words after every two rounds; W + K
+// of its words 16 and 17 go to `schedule`, the others after them.
 #define BLOCK_ROUNDS(wk, schedule)                                    \
     {                                                                 \
         const uint64_t* const blockWk = (wk);                         \
@@ -349,9 +350,12 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
 // during the rounds of the first block of the pair before; the first
 // pair's, having nothing before it to hide behind, during the rounds of its
 // own first block, each pair of words sixteen rounds before its use, and
-// the second pair's during the first pair's second block. An odd last
-// block (or a single one) takes its schedule from a pair whose second half
-// repeats it.
+// the second pair's during the first pair's second block. (Every pair
+// computing its own schedule that way was measured a twentieth slower a
+// block: the rounds' loads then closely follow the schedule's stores to the
+// same buffer. Half or twice the density of schedule work per round was
+// slower too.) An odd last block (or a single one) takes its schedule from
+// a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(32) uint64_t wkBuffers[2][160];
     __m256i x[8];
