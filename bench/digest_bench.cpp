@@ -1,10 +1,13 @@
 // Digest throughput beside OpenSSL's in the same run, on 1 MiB and 64-byte
-// buffers (SHA-512 also on 1 KiB and 16 KiB). The SHA-1 and SHA-256 cases
-// also run on the portable compression. The SHA-512 build in use heads the
-// output; SHA512_PATH=none, ssse3, avx2 or avx512 in the environment caps it.
+// buffers (SHA-512 also on 1 KiB and 16 KiB, and alternated with OpenSSL's
+// for a paired ratio). The SHA-1 and SHA-256 cases also run on the portable
+// compression. The SHA-512 build in use heads the output; SHA512_PATH=none,
+// ssse3, avx2 or avx512 in the environment caps it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -115,6 +118,58 @@ void BM_Sha512(benchmark::State& state) {
     Finish(state, n);
 }
 
+// SHA-512 and OpenSSL's, alternated: each iteration times a batch of ours
+// (at least 16 KiB of input) and the same batch of OpenSSL's, in turn the
+// one first and the other, and the counters give the median of the
+// iterations' time ratios and the fastest batch of each. Neighbouring work
+// slows both sides of an iteration alike, so the ratio holds steadier on a
+// loaded machine than two separate medians.
+void BM_Sha512PairedWithOpenSsl(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    const size_t batch = n >= (16u << 10) ? 1 : (16u << 10) / n;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    BYTE out[EVP_MAX_MD_SIZE];
+    unsigned int len;
+    using Clock = std::chrono::steady_clock;
+    auto timeBatch = [&](bool ours) {
+        const auto start = Clock::now();
+        for (size_t i = 0; i < batch; ++i) {
+            if (ours) {
+                Sha512State st;
+                Sha512Start(&st, 0);
+                Sha512Update(&st, p, static_cast<int>(n));
+                Sha512Finish(&st, out);
+            } else {
+                EVP_DigestInit_ex(ctx, EVP_sha512(), nullptr);
+                EVP_DigestUpdate(ctx, p, n);
+                EVP_DigestFinal_ex(ctx, out, &len);
+            }
+            benchmark::DoNotOptimize(out);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    double oursBest = 0, theirsBest = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        const double first = timeBatch(oursFirst);
+        const double second = timeBatch(!oursFirst);
+        const double ours = oursFirst ? first : second;
+        const double theirs = oursFirst ? second : first;
+        oursFirst = !oursFirst;
+        ratios.push_back(ours / theirs);
+        if (oursBest == 0 || ours < oursBest) oursBest = ours;
+        if (theirsBest == 0 || theirs < theirsBest) theirsBest = theirs;
+    }
+    EVP_MD_CTX_free(ctx);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["ours_ns"] = oursBest * 1e9 / static_cast<double>(batch);
+    state.counters["openssl_ns"] = theirsBest * 1e9 / static_cast<double>(batch);
+    Finish(state, 2 * n * batch);
+}
+
 // The selector as the engine uses it: one Update and a Final per packet.
 void BM_HashRender(benchmark::State& state) {
     const size_t n = static_cast<size_t>(state.range(1));
@@ -158,6 +213,7 @@ BENCHMARK(BM_Sha256Portable)->SIZES;
 BENCHMARK(BM_OpenSslSha256)->SIZES;
 BENCHMARK(BM_Sha512)->SHA512_SIZES;
 BENCHMARK(BM_OpenSslSha512)->SHA512_SIZES;
+BENCHMARK(BM_Sha512PairedWithOpenSsl)->SHA512_SIZES;
 BENCHMARK(BM_HashRender)->ArgsProduct({{0, 1, 2, 3, 7, 9}, {64, 1 << 20}});
 
 }  // namespace

@@ -297,16 +297,6 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
         _mm256_add_epi64(x[K], _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
 }
 
-// Four pairs of words from t on (t / 2 = First modulo 8), at and k as
-// for t.
-template <int First>
-PAIR_INLINE void ScheduleFourPairs(__m256i (&x)[8], uint64_t* at, const uint64_t* k) {
-    ScheduleTwoBlocks<First>(x, at, k);
-    ScheduleTwoBlocks<First + 1>(x, at + 4, k + 4);
-    ScheduleTwoBlocks<First + 2>(x, at + 8, k + 8);
-    ScheduleTwoBlocks<First + 3>(x, at + 12, k + 12);
-}
-
 // The rounds go sixteen at a time in loops, so that the code stays small
 // enough for the decoded-instruction cache: fully unrolled, two blocks'
 // rounds did not fit, and decoding them bounded the speed. Round i of the
@@ -327,57 +317,79 @@ PAIR_INLINE void ScheduleFourPairs(__m256i (&x)[8], uint64_t* at, const uint64_t
     TWO_ROUNDS_AND_PAIR((t) + 4, (j) + 2, e, f, g, h, a, b, c, d) \
     TWO_ROUNDS_AND_PAIR((t) + 6, (j) + 3, c, d, e, f, g, h, a, b)
 
-// Compression of two or more blocks, a pair at a time: the message
-// schedule of both blocks of a pair in 256-bit vectors (each half one
-// block's), computed during the first block's rounds of the pair before,
-// so each vector instruction serves two blocks. An odd last block takes
-// its schedule from a pair whose second half repeats it.
+// The 80 rounds of a block whose W + K are at `wk` (every fourth word, in
+// pairs), then the chaining words updated. Unless `schedule` is null, the
+// first 64 rounds also compute words 16 to 79 of the pair of blocks whose
+// words 0 to 15 are in x, one pair of words after every two rounds; W + K
+// of its words 16 and 17 go to `schedule`, the others after them.
+#define BLOCK_ROUNDS(wk, schedule)                                    \
+    {                                                                 \
+        const uint64_t* const blockWk = (wk);                         \
+        uint64_t* const blockSchedule = (schedule);                   \
+        uint64_t bc = b ^ c;                                          \
+        int round = 0;                                                \
+        if (blockSchedule != nullptr) {                               \
+            _Pragma("GCC unroll 1") for (; round < 64; round += 16) { \
+                const uint64_t* w = blockWk + 2 * round;              \
+                uint64_t* at = blockSchedule + 2 * round;             \
+                const uint64_t* k = kPairRound.k + 2 * round + 32;    \
+                EIGHT_WITH_PAIRS(0, 0)                                \
+                EIGHT_WITH_PAIRS(8, 4)                                \
+            }                                                         \
+        }                                                             \
+        _Pragma("GCC unroll 1") for (; round < 80; round += 16) {     \
+            const uint64_t* w = blockWk + 2 * round;                  \
+            SIXTEEN_ROUNDS                                            \
+        }                                                             \
+        FOLD_STATE                                                    \
+    }
+
+// Compression a pair of blocks at a time: the message schedule of both
+// blocks of a pair in 256-bit vectors (each half one block's), so each
+// vector instruction serves two blocks. The schedule of a pair is computed
+// during the rounds of the first block of the pair before; the first
+// pair's, having nothing before it to hide behind, during the rounds of its
+// own first block, each pair of words sixteen rounds before its use, and
+// the second pair's during the first pair's second block. (Every pair
+// computing its own schedule that way was measured a twentieth slower a
+// block: the rounds' loads then closely follow the schedule's stores to the
+// same buffer. Half or twice the density of schedule work per round was
+// slower too.) An odd last block (or a single one) takes its schedule from
+// a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(32) uint64_t wkBuffers[2][160];
     __m256i x[8];
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
-#pragma GCC unroll 1
-    for (int t = 16; t < 80; t += 16) {
-        ScheduleFourPairs<0>(x, wkBuffers[0] + 2 * t, kPairRound.k + 2 * t);
-        ScheduleFourPairs<4>(x, wkBuffers[0] + 2 * t + 16, kPairRound.k + 2 * t + 16);
-    }
-    int current = 0;
-    for (; count >= 1; count -= 2, p += 256, current ^= 1) {
-        const uint64_t* wk = wkBuffers[current];
-        uint64_t* next = wkBuffers[current ^ 1];
-        uint64_t bc = b ^ c;
-        int round = 0;
-        if (count >= 3) {
-            // The next pair's words 0 to 15, then 16 to 79 eight pairs
-            // a loop.
-            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
-#pragma GCC unroll 1
-            for (; round < 64; round += 16) {
-                const uint64_t* w = wk + 2 * round;
-                uint64_t* at = next + 2 * round + 32;
-                const uint64_t* k = kPairRound.k + 2 * round + 32;
-                EIGHT_WITH_PAIRS(0, 0)
-                EIGHT_WITH_PAIRS(8, 4)
+    for (size_t n = 0; n < 2 && n < count; ++n) {
+        uint64_t* schedule = wkBuffers[0] + 32;
+        if (n == 1) {
+            schedule = nullptr;
+            if (count >= 3) {
+                LoadBlocks(x, wkBuffers[1], p + 256, count >= 4 ? p + 384 : p + 256);
+                schedule = wkBuffers[1] + 32;
             }
         }
-#pragma GCC unroll 1
-        for (; round < 80; round += 16) {
-            const uint64_t* w = wk + 2 * round;
-            SIXTEEN_ROUNDS
+        BLOCK_ROUNDS(wkBuffers[0] + 2 * n, schedule)
+    }
+    if (count <= 2) return;
+    count -= 2;
+    p += 256;
+    for (int current = 1; count >= 1; count -= 2, p += 256, current ^= 1) {
+        const uint64_t* wk = wkBuffers[current];
+        uint64_t* next = nullptr;
+        if (count >= 3) {
+            next = wkBuffers[current ^ 1];
+            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
+            next += 32;
         }
-        FOLD_STATE
+        BLOCK_ROUNDS(wk, next)
         if (count == 1) break;
         // The second block's words sit after the first's.
-        bc = b ^ c;
-#pragma GCC unroll 1
-        for (round = 0; round < 80; round += 16) {
-            const uint64_t* w = wk + 2 * round + 2;
-            SIXTEEN_ROUNDS
-        }
-        FOLD_STATE
+        BLOCK_ROUNDS(wk + 2, nullptr)
     }
 }
+#undef BLOCK_ROUNDS
 #undef EIGHT_WITH_PAIRS
 #undef TWO_ROUNDS_AND_PAIR
 #undef SIXTEEN_ROUNDS
@@ -396,8 +408,10 @@ __attribute__((target("avx512f,avx512vl,avx2,bmi2"))) void CompressAvx512(uint64
     CompressPairs(H, p, count);
 }
 
-// The scalar code compiled for BMI2, for single blocks, where computing a
-// schedule ahead does not pay.
+// The scalar code compiled for BMI2, for single blocks on processors
+// without AVX2. With AVX2 a single block goes the pair way, its schedule
+// computed during its own rounds as a first block's is: measured a sixth
+// faster than this.
 __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, size_t count) {
     CompressBody(H, p, count);
 }
@@ -407,7 +421,7 @@ void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
     const int level = ShaVectorLevelInUse();
     if (level != SHA_VECTOR_NONE) {
-        if (count == 1) {
+        if (count == 1 && level < SHA_VECTOR_AVX2) {
             CompressBmi2(H, p, count);
         } else if (level == SHA_VECTOR_AVX512) {
             CompressAvx512(H, p, count);

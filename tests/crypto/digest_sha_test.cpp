@@ -145,7 +145,8 @@ TEST(ShaPaths, EverySha512VectorBuildMatchesOpenSsl) {
     for (int level = SHA_VECTOR_SSSE3; level <= ShaCpuVectorLevel(); level++) {
         ShaCapVectorLevel(level);
         ASSERT_EQ(ShaVectorLevelInUse(), level);
-        for (size_t n : {111, 112, 128, 239, 240, 256, 383, 384, 1023, 1024, 1152, 2999}) {
+        for (size_t n :
+             {111, 112, 128, 239, 240, 256, 383, 384, 512, 640, 768, 896, 1023, 1024, 1152, 2999}) {
             EXPECT_EQ(Sha512Of(0, data.data(), n), Reference(EVP_sha512(), data.data(), n))
                 << "level " << level << " length " << n;
             EXPECT_EQ(Sha512Of(1, data.data(), n), Reference(EVP_sha384(), data.data(), n))
