@@ -865,15 +865,17 @@ struct DmiSmoothing {
                 lane.writeFrom = k == 0 ? 0 : warmup;
             }
         }
-        SmoothingLanes(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
+        const auto run = avx2::Available() ? avx2::SmoothingLanes : SmoothingLanes;
+        run(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
     }
 };
 
 // Smooths the chains over entries [from, end) with period N.
 void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
     const DmiSmoothing steps{chains, count, passes, float(N - 1), float(N + 1)};
-    // Four lanes a vector: six vectors of one pass or three of two.
-    const int laneRoom = passes == 1 ? 24 : 12;
+    // Four lanes a vector: six vectors of one pass or three of two; eight
+    // lanes a vector on the AVX2 path, where two passes take two vectors.
+    const int laneRoom = passes == 1 ? 24 : avx2::Available() ? 16 : 12;
     RunInSegments(steps, count, from, end, N < 1 ? 0 : 16 * (N + 1), laneRoom);
 }
 

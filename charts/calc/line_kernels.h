@@ -159,6 +159,9 @@ void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+// SmoothingLanes (below), eight lanes to a vector.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
 }  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

@@ -1,0 +1,216 @@
+// The lockstep smoothing runs (SmoothingLanes, KdjLanes) in 256-bit vectors
+// for the AVX2 path: eight lanes to a vector, their inputs and outputs
+// turned between lanes and steps eight steps at a time by transposes, so
+// that a step reads and writes whole vectors. Each lane does the IEEE
+// operations of the element-by-element form in the same order, with no
+// fused multiply-adds, so the results are the other forms' bit for bit.
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+#include "line_kernels_avx2.h"
+
+namespace charts::avx2 {
+
+namespace {
+
+// An 8 x 8 block of floats turned about its diagonal: row q of the result
+// holds entry q of every input row.
+AVX2_KERNEL inline void Transpose8(__m256 (&r)[8]) {
+    __m256 t[8], u[8];
+#pragma GCC unroll 4
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
+    }
+#pragma GCC unroll 2
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+        r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+    }
+}
+
+// The inputs of eight lanes for steps j0 .. j0 + 7: in[s] holds step
+// j0 + s of every lane.
+AVX2_KERNEL inline void BlockInputs(const SmoothingLane* lanes, int j0, __m256 (&in)[8]) {
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) in[q] = _mm256_loadu_ps(lanes[q].in + j0);
+    Transpose8(in);
+}
+
+// One lane's input at step j of eight lanes.
+AVX2_KERNEL inline __m256 StepInputs(const SmoothingLane* lanes, int j) {
+    return _mm256_setr_ps(lanes[0].in[j], lanes[1].in[j], lanes[2].in[j], lanes[3].in[j],
+                          lanes[4].in[j], lanes[5].in[j], lanes[6].in[j], lanes[7].in[j]);
+}
+
+// Writes output `pass` of eight lanes for the `count` steps from j0 kept in
+// block[0 .. count - 1] (block[s] holding step j0 + s of every lane), each
+// lane from its step writeFrom on.
+AVX2_KERNEL inline void StoreBlock(const SmoothingLane* lanes, int pass, int j0, int count,
+                                   __m256 (&block)[8]) {
+    if (count == 8) {
+        Transpose8(block);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) {
+            const SmoothingLane& l = lanes[q];
+            if (j0 >= l.writeFrom) [[likely]] {
+                _mm256_storeu_ps(l.out[pass] + j0, block[q]);
+            } else if (j0 + 8 > l.writeFrom) {
+                alignas(32) float row[8];
+                _mm256_store_ps(row, block[q]);
+                for (int s = l.writeFrom - j0; s < 8; ++s) l.out[pass][j0 + s] = row[s];
+            }
+        }
+        return;
+    }
+    for (int s = 0; s < count; ++s) {
+        alignas(32) float values[8];
+        _mm256_store_ps(values, block[s]);
+        for (int q = 0; q < 8; ++q)
+            if (j0 + s >= lanes[q].writeFrom) lanes[q].out[pass][j0 + s] = values[q];
+    }
+}
+
+AVX2_KERNEL inline __m256 LoadLaneStates(const float (*state)[2], int first, int p) {
+    alignas(32) float values[8];
+    for (int q = 0; q < 8; ++q) values[q] = state[first + q][p];
+    return _mm256_load_ps(values);
+}
+
+AVX2_KERNEL inline void SaveLaneStates(__m256 v, float (*state)[2], int first, int p) {
+    alignas(32) float values[8];
+    _mm256_store_ps(values, v);
+    for (int q = 0; q < 8; ++q) state[first + q][p] = values[q];
+}
+
+// SmoothingLanes with G groups of eight lanes and P passes, each pass of a
+// group in one vector.
+template <int G, int P>
+AVX2_KERNEL inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps, float prevWeight,
+                                         float divisor, float (*state)[2]) {
+    __m256 t[G][P];
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p) t[g][p] = LoadLaneStates(state, 8 * g, p);
+    const __m256 weights = _mm256_set1_ps(prevWeight), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    for (int j0 = 0; j0 < steps; j0 += 8) {
+        const int count = std::min(8, steps - j0);
+        __m256 in[G][8];
+        for (int g = 0; g < G; ++g) {
+            if (count == 8) {
+                BlockInputs(lanes + 8 * g, j0, in[g]);
+            } else {
+                for (int s = 0; s < count; ++s) in[g][s] = StepInputs(lanes + 8 * g, j0 + s);
+            }
+        }
+        __m256 out[G][P][8];
+        for (int s = 0; s < count; ++s) {
+            __m256i slow = _mm256_setzero_si256();
+            __m256 next[G][P];
+#pragma GCC unroll 3
+            for (int g = 0; g < G; ++g) {
+                __m256 feed = in[g][s];
+#pragma GCC unroll 2
+                for (int p = 0; p < P; ++p) {
+                    next[g][p] = QuickTexts(
+                        _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(weights, t[g][p]),
+                                                    _mm256_mul_ps(twos, feed)),
+                                      divisors),
+                        slow);
+                    feed = next[g][p];
+                }
+            }
+            if (AnySlow(slow)) [[unlikely]] {
+                // Off the quick path somewhere: this step lane by lane.
+                for (int g = 0; g < G; ++g) {
+                    alignas(32) float input[8], before[P][8], now[P][8];
+                    _mm256_store_ps(input, in[g][s]);
+                    for (int p = 0; p < P; ++p) _mm256_store_ps(before[p], t[g][p]);
+                    for (int q = 0; q < 8; ++q) {
+                        float f = input[q];
+                        for (int p = 0; p < P; ++p) {
+                            now[p][q] = AsText((prevWeight * before[p][q] + 2.0f * f) / divisor);
+                            f = now[p][q];
+                        }
+                    }
+                    for (int p = 0; p < P; ++p) next[g][p] = _mm256_load_ps(now[p]);
+                }
+            }
+            for (int g = 0; g < G; ++g) {
+                for (int p = 0; p < P; ++p) {
+                    t[g][p] = next[g][p];
+                    out[g][p][s] = next[g][p];
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g)
+            for (int p = 0; p < P; ++p) StoreBlock(lanes + 8 * g, p, j0, count, out[g][p]);
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p) SaveLaneStates(t[g][p], state, 8 * g, p);
+}
+
+}  // namespace
+
+AVX2_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                                float prevWeight, float divisor, float (*state)[2]) {
+    // Groups of four made groups of eight; an odd one is filled with copies
+    // of its last lane that store nothing.
+    constexpr int kMost = 24;
+    const int count = 4 * groups;
+    const int wideGroups = (groups + 1) / 2;
+    if (count < 1 || count > kMost) return;
+    SmoothingLane padded[kMost];
+    float padState[kMost][2];
+    for (int k = 0; k < 8 * wideGroups; ++k) {
+        const int from = std::min(k, count - 1);
+        padded[k] = lanes[from];
+        padState[k][0] = state[from][0];
+        padState[k][1] = state[from][1];
+        if (k >= count) padded[k].writeFrom = steps;
+    }
+    if (passes == 1) {
+        switch (wideGroups) {
+            case 1:
+                SmoothingLanesOf<1, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            case 2:
+                SmoothingLanesOf<2, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            case 3:
+                SmoothingLanesOf<3, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                return;
+        }
+    } else if (passes == 2) {
+        switch (wideGroups) {
+            case 1:
+                SmoothingLanesOf<1, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+            case 2:
+                SmoothingLanesOf<2, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                return;
+        }
+    } else {
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        state[k][0] = padState[k][0];
+        state[k][1] = padState[k][1];
+    }
+}
+
+}  // namespace charts::avx2
