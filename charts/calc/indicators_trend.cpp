@@ -37,7 +37,13 @@ void KLineCalc::RefreshBarFields(int16_t n) {
     }
     float* raw[kBarFieldCount];
     for (size_t f = 0; f < kBarFieldCount; ++f) raw[f] = c.raw[f].data();
+    const bool vectors = wide::Available() || avx2::Available();
     for (size_t i = 0; i < known; ++i) {
+        // Whole blocks of unchanged bars are passed over eight at a time.
+        if (vectors) {
+            i = avx2::FirstChangedBar(m_AnalyseData.data(), raw, i, known);
+            if (i == known) break;
+        }
         const Analyse_Unit& bar = m_AnalyseData[i];
         const float value[kBarFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
                                              float(double(bar.volumn))};

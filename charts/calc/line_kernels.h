@@ -75,9 +75,14 @@ CHART_LINE_KERNELS(wide)
 CHART_LINE_KERNELS(portable)
 #undef CHART_LINE_KERNELS
 struct SmoothingLane;
+struct Analyse_Unit;
 namespace wide {
 // Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
+// The first bar in [from, to) whose open, high, low, close or volume (as
+// float(double(volume))) differs in its bits from entry i of raw[0] ..
+// raw[4], or one in the same block of eight before it; `to` when none does.
+size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
@@ -159,6 +164,10 @@ void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+// The first bar in [from, to) whose open, high, low, close or volume (as
+// float(double(volume))) differs in its bits from entry i of raw[0] ..
+// raw[4], or one in the same block of eight before it; `to` when none does.
+size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
