@@ -7,6 +7,7 @@
 #include "indicator_steps.h"
 #include "line_kernels.h"
 #include "segmented_run.h"
+#include "swing_index.h"
 
 namespace charts {
 
@@ -408,28 +409,20 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         return;
     }
     Series& ASI = ScratchLine(v, 0, n);
-    ASI[0] = 0;
     const Series &Os = b.O(), &Hs = b.H(), &Ls = b.L(), &Cs = b.C();
-    for (size_t i = 1; i < size_t(n); ++i) {
-        const float pO = Os[i - 1], pL = Ls[i - 1], pC = Cs[i - 1];
-        const float O = Os[i], H = Hs[i], L = Ls[i], C = Cs[i];
-        const float AA = std::fabs(H - pC), BB = std::fabs(L - pC), CC = std::fabs(H - pL),
-                    DD = std::fabs(pC - pO);
-        const float MX = std::max(std::max(AA, BB), CC);
-        float R = 0;
-        if (double(std::fabs(MX - AA)) < 0.000001) {
-            R = AA + BB * 0.5f + DD * 0.25f;
-        } else if (double(std::fabs(MX - BB)) < 0.000001) {
-            R = BB + AA * 0.5f + DD * 0.25f;
-        } else if (double(std::fabs(MX - CC)) < 0.000001) {
-            R = CC + DD * 0.25f;
+    const float period = float(p.p1);
+    if ((wide::Available() || avx2::Available()) && Os.size() >= size_t(n) &&
+        Hs.size() >= size_t(n) && Ls.size() >= size_t(n) && Cs.size() >= size_t(n)) {
+        // The same sums, the swing indexes eight bars at a time.
+        avx2::SwingIndexSums(Os.data(), Hs.data(), Ls.data(), Cs.data(), size_t(n), period,
+                             ASI.data());
+    } else {
+        ASI[0] = 0;
+        for (size_t i = 1; i < size_t(n); ++i) {
+            const float SI = SwingIndex(Os[i - 1], Ls[i - 1], Cs[i - 1], Os[i], Hs[i], Ls[i],
+                                        Cs[i], period);
+            ASI[i] = AsText(ASI[i - 1] + SI);
         }
-        float SI = 0;
-        if (!(double(std::fabs(R)) < 0.000001)) {
-            const float X = (pC + ((C - pC) + (C - O) * 0.5f)) - pO;
-            SI = 50.0f * X / R * std::max(AA, BB) / float(p.p1);
-        }
-        ASI[i] = AsText(ASI[i - 1] + SI);
     }
     Series& MAASI = ScratchLine(v, 1, n);
     AveragedInto(z, ASI, n, p.p1, MAASI);

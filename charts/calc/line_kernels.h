@@ -79,10 +79,6 @@ struct Analyse_Unit;
 namespace wide {
 // Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
-// The first bar in [from, to) whose open, high, low, close or volume (as
-// float(double(volume))) differs in its bits from entry i of raw[0] ..
-// raw[4], or one in the same block of eight before it; `to` when none does.
-size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
@@ -168,6 +164,11 @@ void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int ke
 // float(double(volume))) differs in its bits from entry i of raw[0] ..
 // raw[4], or one in the same block of eight before it; `to` when none does.
 size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
+// ASI's line over n >= 1 bars from their opens, highs, lows and closes:
+// out[0] = 0, out[i] = AsText(out[i - 1] + SwingIndex of bar i after bar
+// i - 1 with the period given).
+void SwingIndexSums(const float* O, const float* H, const float* L, const float* C, size_t n,
+                    float period, float* out);
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
