@@ -78,6 +78,8 @@ AVX2_KERNEL inline float ChainText(float v) {
 
 }  // namespace
 
+AVX2_KERNEL float TextOfOne(float v) { return ChainText(v); }
+
 AVX2_KERNEL void SwingIndexSums(const float* O, const float* H, const float* L, const float* C,
                                 size_t n, float period, float* out) {
     if (n < 1) return;

@@ -430,6 +430,59 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
+namespace {
+
+// SAR's stop of each bar i in [from, n) from the one before, PS: S[i] gets
+// text(stop), sar[i] the stop itself and trend[i] 0 while rising, 1 while
+// falling. H and L are the bars' highs and lows; EP starts at the first
+// bar's high, the step factor at AF0. The stops are one chain, each
+// waiting on the one before, so the state stays in registers and the
+// rounding (text) is the one argument that changes with the path.
+template <class Text>
+void SarSteps(const float* H, const float* L, float* S, float* sar, int32_t* trend, size_t from,
+              size_t n, float AF0, float STEP, float AFMAX, Text text) {
+    float EP = H[0], AF = AF0, PS = S[from - 1];
+    bool rising = true;
+    for (size_t i = from; i < n; ++i) {
+        const float h = H[i], l = L[i], pH = H[i - 1], pL = L[i - 1];
+        auto step = [&] { AF = (AF + STEP >= AFMAX) ? AFMAX : AF + STEP; };
+        float SAR;
+        if (rising) {
+            if (double(l - PS) < -0.00001) {
+                SAR = std::max(EP + AF0 * (l - EP), std::max(h, pH));
+                rising = false;
+                AF = AF0;
+                EP = l;
+            } else {
+                if (double(h - EP) > 0.00001) {
+                    EP = h;
+                    step();
+                }
+                SAR = std::min(PS + AF * (EP - PS), std::min(l, pL));
+            }
+        } else {
+            if (double(h - PS) > 0.00001) {
+                SAR = std::min(PS + AF0 * (h - EP), std::min(l, pL));
+                rising = true;
+                AF = AF0;
+                EP = h;
+            } else {
+                if (double(l - EP) < -0.00001) {
+                    EP = l;
+                    step();
+                }
+                SAR = std::max(PS + AF * (EP - PS), std::max(h, pH));
+            }
+        }
+        PS = text(SAR);
+        S[i] = PS;
+        sar[i] = SAR;
+        trend[i] = rising ? 0 : 1;
+    }
+}
+
+}  // namespace
+
 void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const int16_t N = p.p1;
@@ -437,62 +490,32 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
                 AFMAX = float(p.p4) / 100.0f;
     const std::vector<Analyse_Unit>& bars = v.m_AnalyseData;
     const size_t records = v.m_ZbData.size();
-    v.positionArray.clear();
+    // One trend entry a bar: those of the start bars rising.
+    v.positionArray.assign(size_t(n), 0);
     Series& S = ScratchLine(v, 0, n);
     S.assign(b.Ct().begin(), b.Ct().end());
     if (N >= 1) {
         float low = 0, high = 0;
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);
         S[size_t(N - 1)] = AsText(low);
-        for (size_t i = 0; i < size_t(N); ++i) {
-            if (i < records) v.m_ZbData[i].zb_1 = Drawable(high);
-            v.positionArray.push_back(0);
-        }
+        for (size_t i = 0; i < std::min(size_t(N), records); ++i) v.m_ZbData[i].zb_1 = Drawable(high);
     } else {
         // Without start bars the first bar's close is the first SAR, so the
         // trend list lines up with the bars.
         if (records > 0) v.m_ZbData[0].zb_1 = Drawable(S[0]);
-        v.positionArray.push_back(0);
     }
-    float EP = bars[0].highp, AF = AF0;
-    bool rising = true;
-    for (size_t i = size_t(std::max<int16_t>(N, 1)); i < size_t(n); ++i) {
-        const float H = bars[i].highp, L = bars[i].lowp;
-        const float pH = bars[i - 1].highp, pL = bars[i - 1].lowp;
-        const float PS = S[i - 1];
-        auto step = [&] { AF = (AF + STEP >= AFMAX) ? AFMAX : AF + STEP; };
-        float SAR;
-        if (rising) {
-            if (double(L - PS) < -0.00001) {
-                SAR = std::max(EP + AF0 * (L - EP), std::max(H, pH));
-                rising = false;
-                AF = AF0;
-                EP = L;
-            } else {
-                if (double(H - EP) > 0.00001) {
-                    EP = H;
-                    step();
-                }
-                SAR = std::min(PS + AF * (EP - PS), std::min(L, pL));
-            }
-        } else {
-            if (double(H - PS) > 0.00001) {
-                SAR = std::min(PS + AF0 * (H - EP), std::min(L, pL));
-                rising = true;
-                AF = AF0;
-                EP = H;
-            } else {
-                if (double(L - EP) < -0.00001) {
-                    EP = L;
-                    step();
-                }
-                SAR = std::max(PS + AF * (EP - PS), std::max(H, pH));
-            }
-        }
-        S[i] = AsText(SAR);
-        v.positionArray.push_back(rising ? 0 : 1);
-        if (i < records) v.m_ZbData[i].zb_1 = Drawable(SAR);
+    const size_t from = size_t(std::max<int16_t>(N, 1));
+    Series& stops = ScratchLine(v, 1, n);
+    const float *H = b.H().data(), *L = b.L().data();
+    if (wide::Available() || avx2::Available()) {
+        SarSteps(H, L, S.data(), stops.data(), v.positionArray.data(), from, size_t(n), AF0, STEP,
+                 AFMAX, avx2::TextOfOne);
+    } else {
+        SarSteps(H, L, S.data(), stops.data(), v.positionArray.data(), from, size_t(n), AF0, STEP,
+                 AFMAX, [](float x) { return AsText(x); });
     }
+    for (size_t i = from; i < std::min(size_t(n), records); ++i)
+        v.m_ZbData[i].zb_1 = Drawable(stops[i]);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1}, .widenByPrices = true});
 }
 

@@ -164,6 +164,12 @@ void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int ke
 // float(double(volume))) differs in its bits from entry i of raw[0] ..
 // raw[4], or one in the same block of eight before it; `to` when none does.
 size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
+// count (1 to 4) lines into records: for i in [0, end), the floats at
+// first + i * stride get Drawable(lines[0][i]) .. Drawable(lines[count -
+// 1][i]); those after them are left as they are.
+void StoreLines(const float* const* lines, int count, size_t end, float* first, size_t stride);
+// AsText(v), its rounding to whole millionths by one instruction.
+float TextOfOne(float v);
 // ASI's line over n >= 1 bars from their opens, highs, lows and closes:
 // out[0] = 0, out[i] = AsText(out[i - 1] + SwingIndex of bar i after bar
 // i - 1 with the period given).

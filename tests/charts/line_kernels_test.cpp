@@ -300,6 +300,40 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
     }
 }
 
+// Three and four lines into records: each record's values as Drawable
+// gives them, the floats after them and the records past the end
+// untouched, at every tail length.
+TEST(LineKernels, ThreeAndFourLineStoresWriteOnlyTheirLines) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const float inf = std::numeric_limits<float>::infinity(),
+                big = std::numeric_limits<float>::max();
+    const std::vector<float> values = {1.5f, -0.0f, big,   -big, inf,  -inf,  std::nanf(""),
+                                       1e-40f, 3.0f, 7.25f, -2.0f, 0.0f, 1e30f, kNoValue};
+    std::vector<std::vector<float>> lines(4);
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t i = 0; i < values.size(); ++i)
+            lines[k].push_back(values[(i * (k + 3) + k) % values.size()]);
+    const float* sources[4] = {lines[0].data(), lines[1].data(), lines[2].data(),
+                               lines[3].data()};
+    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+    constexpr size_t kStride = 6;
+    for (int count : {3, 4}) {
+        for (size_t end = 0; end <= values.size(); ++end) {
+            SCOPED_TRACE(::testing::Message() << count << " lines, " << end << " records");
+            std::vector<float> records((values.size() + 1) * kStride, -9.0f);
+            avx2::StoreLines(sources, count, end, records.data() + 1, kStride);
+            for (size_t i = 0; i < records.size(); ++i) {
+                const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+                float want = -9.0f;
+                if (i >= 1 && record < end && field < size_t(count))
+                    want = drawable(lines[field][record]);
+                ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(want))
+                    << "at " << i;
+            }
+        }
+    }
+}
+
 // The moving mean with its squared deviations, the mean's chain and the
 // windows' sums interleaved: both as the plain loops give them, for every
 // window length, start and tail, values of mixed magnitudes included.
