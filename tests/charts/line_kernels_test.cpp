@@ -141,6 +141,15 @@ TEST(LineKernels, RoundingFormsReadBackAsEachValueAlone) {
     }
 }
 
+// The one-value rounding of the AVX2 path's chains: every value as AsText
+// reads it back.
+TEST(LineKernels, OneValueRoundingAsAsText) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    for (float v : RoundingInputs())
+        ASSERT_EQ(chartstest::FloatBits(avx2::TextOfOne(v)), chartstest::FloatBits(AsText(v)))
+            << v;
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
