@@ -629,13 +629,15 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& C = b.C();
-    Series& R = ScratchLine(v, 0, n);
-    ShiftedInto(C, 1, n, R);
-    Series& rise = ScratchLine(v, 1, n);
-    Series& fall = ScratchLine(v, 2, n);
-    #pragma GCC ivdep
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float d = C[i] - R[i];
+    // Each period's smoothing works in place on its own copy of the rises
+    // and the falls.
+    Series* U[3] = {&ScratchLine(v, 3, n), &ScratchLine(v, 4, n), &ScratchLine(v, 5, n)};
+    Series* W[3] = {&ScratchLine(v, 6, n), &ScratchLine(v, 7, n), &ScratchLine(v, 8, n)};
+    float* rises[3] = {U[0]->data(), U[1]->data(), U[2]->data()};
+    float* falls[3] = {W[0]->data(), W[1]->data(), W[2]->data()};
+    auto split = [&](size_t i) {
+        // The close one bar back, the first bar's own close before it.
+        const float d = C[i] - C[i == 0 ? 0 : i - 1];
         // A change under 0.01 either way goes into the rises with its sign.
         // The split is made on the change in whole thousandths: the float
         // prices put a one-tick change a little under or over 0.01, and a
@@ -643,15 +645,18 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // 0 and RSI out of 0 to 100.
         const double change = Thousandths(d);
         const bool intoRise = (change >= 0.01) | (std::fabs(change) < 0.01);
-        rise[i] = intoRise ? d : 0.0f;
-        fall[i] = intoRise ? 0.0f : -d;
-    }
-    Series* U[3] = {&ScratchLine(v, 3, n), &ScratchLine(v, 4, n), &ScratchLine(v, 5, n)};
-    Series* W[3] = {&ScratchLine(v, 6, n), &ScratchLine(v, 7, n), &ScratchLine(v, 8, n)};
-    for (int k = 0; k < 3; ++k) {
-        U[k]->assign(rise.begin(), rise.end());
-        W[k]->assign(fall.begin(), fall.end());
-    }
+        for (int k = 0; k < 3; ++k) {
+            rises[k][i] = intoRise ? d : 0.0f;
+            falls[k][i] = intoRise ? 0.0f : -d;
+        }
+    };
+    // The first bar here; the bars after it in blocks of eight by the vector
+    // form where it runs, the rest here.
+    split(0);
+    size_t from = 1;
+    if ((wide::Available() || avx2::Available()) && C.size() >= size_t(n))
+        from = avx2::SplitChanges(C.data(), size_t(n), rises, falls, 3);
+    for (size_t i = from; i < size_t(n); ++i) split(i);
     QlmemaTogether(
         z, {{U[0], p.p1}, {W[0], p.p1}, {U[1], p.p2}, {W[1], p.p2}, {U[2], p.p3}, {W[2], p.p3}}, n);
     for (int k = 0; k < 3; ++k) {

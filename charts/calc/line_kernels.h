@@ -168,6 +168,13 @@ size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t
 // first + i * stride get Drawable(lines[0][i]) .. Drawable(lines[count -
 // 1][i]); those after them are left as they are.
 void StoreLines(const float* const* lines, int count, size_t end, float* first, size_t stride);
+// RSI's rises and falls of the closes C[0, n): for bars i from 1 on, in
+// whole blocks of eight, d = C[i] - C[i - 1] goes into rises[k][i] (and +0
+// into falls[k][i]) when its whole thousandths are at least 0.01 or under
+// 0.01 either way, else -d into falls[k][i] (and +0 into rises[k][i]), for
+// k in [0, copies). Returns the first bar not written (1 when none is).
+size_t SplitChanges(const float* C, size_t n, float* const* rises, float* const* falls,
+                    int copies);
 // AsText(v), its rounding to whole millionths by one instruction.
 float TextOfOne(float v);
 // ASI's line over n >= 1 bars from their opens, highs, lows and closes:
