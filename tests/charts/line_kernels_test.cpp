@@ -150,6 +150,53 @@ TEST(LineKernels, OneValueRoundingAsAsText) {
             << v;
 }
 
+// RSI's split of the changes into rises and falls, against the bar-by-bar
+// split on the change in whole thousandths: ticks a little under and over
+// 0.01 either way at several price levels, changes too large for whole
+// thousandths, signed zeros, infinities and NaN.
+TEST(LineKernels, ChangesSplitAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> C;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> tick(-3, 3);
+    for (float level : {0.35f, 3.45f, 48.6f, 1688.0f}) {
+        float c = level;
+        for (int i = 0; i < 61; ++i) C.push_back(c = c + 0.005f * float(tick(rng)));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {3e12f, -3e12f, 0.0f, -0.0f, inf, 5.0f, -inf, std::nanf(""), 1.0f, 1.01f,
+                      1.0f, 0.99f, 1.0f, 1.009f})
+        C.push_back(odd);
+    const size_t n = C.size();
+    std::vector<float> rises[2], falls[2];
+    for (int k = 0; k < 2; ++k) {
+        rises[k].assign(n, -7.0f);
+        falls[k].assign(n, -7.0f);
+    }
+    float* r[2] = {rises[0].data(), rises[1].data()};
+    float* f[2] = {falls[0].data(), falls[1].data()};
+    const size_t done = avx2::SplitChanges(C.data(), n, r, f, 2);
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantRise = -7.0f, wantFall = -7.0f;
+        if (i >= 1 && i < done) {
+            const float d = C[i] - C[i - 1];
+            const double scaled = double(d) * 1000.0;
+            const double whole = ((scaled + 6755399441055744.0) - 6755399441055744.0) / 1000.0;
+            const double change = std::fabs(scaled) < 2251799813685248.0 ? whole : double(d);
+            const bool intoRise = change >= 0.01 || std::fabs(change) < 0.01;
+            wantRise = intoRise ? d : 0.0f;
+            wantFall = intoRise ? 0.0f : -d;
+        }
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(chartstest::FloatBits(rises[k][i]), chartstest::FloatBits(wantRise))
+                << "rise " << i << " copy " << k;
+            ASSERT_EQ(chartstest::FloatBits(falls[k][i]), chartstest::FloatBits(wantFall))
+                << "fall " << i << " copy " << k;
+        }
+    }
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
