@@ -571,8 +571,12 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(LL, Lt, p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     Series& RSV = ScratchLine(v, 2, n);
+    size_t from = 0;
+    if (wide::Available() || avx2::Available())
+        from = avx2::StochasticValues(HH.data(), LL.data(), Ht.data(), Lt.data(), Ct.data(), end,
+                                      RSV.data());
     #pragma GCC ivdep
-    for (size_t i = 0; i < end; ++i) {
+    for (size_t i = from; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
             rsv = double(std::fabs(HH[i] - LL[i])) < 0.00001

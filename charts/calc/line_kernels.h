@@ -175,6 +175,13 @@ void StoreLines(const float* const* lines, int count, size_t end, float* first, 
 // k in [0, copies). Returns the first bar not written (1 when none is).
 size_t SplitChanges(const float* C, size_t n, float* const* rises, float* const* falls,
                     int copies);
+// KDJ's raw stochastic values for bars i in [0, end), in whole blocks of
+// eight: from the window's highest HH[i] and lowest LL[i] where both are
+// below the "no value" mark, else from the bar's own high H[i] and low L[i],
+// each as CalcKDJ's element-by-element form gives it. Returns the first bar
+// not written.
+size_t StochasticValues(const float* HH, const float* LL, const float* H, const float* L,
+                        const float* C, size_t end, float* RSV);
 // AsText(v), its rounding to whole millionths by one instruction.
 float TextOfOne(float v);
 // ASI's line over n >= 1 bars from their opens, highs, lows and closes:

@@ -197,6 +197,68 @@ TEST(LineKernels, ChangesSplitAsBarByBar) {
     }
 }
 
+// KDJ's raw stochastic values against the bar-by-bar choices: windows
+// not yet full (the mark), flat windows and bar ranges either side of
+// their thresholds, zero divisors, overflowing quotients and NaN.
+TEST(LineKernels, StochasticValuesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const float nan = std::nanf(""), big = std::numeric_limits<float>::max();
+    const float flat = 0.00001f, narrow = 0.0001f;
+    struct Bar {
+        float hh, ll, h, l, c;
+    };
+    std::vector<Bar> bars = {
+        {kNoValue, kNoValue, 10.5f, 9.5f, 10.0f},  {kNoValue, 9.0f, 10.5f, 10.5f, 10.0f},
+        {11.0f, kNoValue, 10.0f + narrow, 10.0f, 10.0f},
+        {kNoValue, kNoValue, narrow, 0.0f, 1.0f},  {kNoValue, kNoValue, std::nextafter(narrow, 1.0f), 0.0f, 1.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, 10.0f},         {10.0f, 10.0f, 10.5f, 9.5f, 10.0f},
+        {flat, 0.0f, 1.0f, 0.0f, 0.5f},            {std::nextafter(flat, 0.0f), 0.0f, 1.0f, 0.0f, 0.5f},
+        {std::nextafter(flat, 1.0f), 0.0f, 1.0f, 0.0f, 0.5f},
+        {big, -big, 1.0f, 0.0f, 0.5f},             {1e-30f, -1e-30f, 1.0f, 0.0f, big},
+        {nan, 9.0f, 10.5f, 9.5f, 10.0f},           {11.0f, nan, 10.5f, 9.5f, 10.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, nan},           {kNoValue, kNoValue, nan, 9.5f, 10.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, -0.0f},         {-0.0f, 0.0f, 0.0f, -0.0f, 0.0f},
+    };
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> price(5.0f, 6.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        bars.push_back({std::max(a, b), std::min(a, b), a, std::min(a, b), price(rng)});
+    }
+    std::vector<float> HH, LL, H, L, C;
+    for (const Bar& b : bars) {
+        HH.push_back(b.hh);
+        LL.push_back(b.ll);
+        H.push_back(b.h);
+        L.push_back(b.l);
+        C.push_back(b.c);
+    }
+    auto ratio = [big](float num, float den) {
+        const float q = num / den;
+        return den != 0.0f && std::fabs(q) <= big ? q : 0.0f;
+    };
+    const size_t n = bars.size();
+    std::vector<float> got(n, -7.0f);
+    const size_t done = avx2::StochasticValues(HH.data(), LL.data(), H.data(), L.data(), C.data(),
+                                               n, got.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float want = -7.0f;
+        if (i < done) {
+            if (HH[i] < kNoValue && LL[i] < kNoValue) {
+                want = double(std::fabs(HH[i] - LL[i])) < 0.00001
+                           ? 50.0f
+                           : ratio((C[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
+            } else {
+                const float range = H[i] - L[i];
+                want = double(range) > 0.0001 ? ratio((C[i] - L[i]) * 100.0f, range) : 0.0f;
+            }
+            if (!std::isfinite(want)) want = kNoValue;
+        }
+        ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want)) << "bar " << i;
+    }
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
