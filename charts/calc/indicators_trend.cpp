@@ -550,10 +550,11 @@ struct KdjSmoothing {
         return SameFloatBits(s[0], K[i]) && SameFloatBits(s[1], D[i]);
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
-        SmoothingLane lanes[12];
+        SmoothingLane lanes[16];
         for (int k = 0; k < S; ++k)
             lanes[k] = {rsv + begin[k], {K + begin[k], D + begin[k]}, k == 0 ? 0 : warmup};
-        KdjLanes(lanes, S / 4, steps, m, state);
+        const auto run = avx2::Available() ? avx2::KdjLanes : KdjLanes;
+        run(lanes, S / 4, steps, m, state);
     }
 };
 
@@ -603,7 +604,9 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         if (end > 0) K[0] = D[0] = RSV[0];
         if (end > 1) {
             const KdjSmoothing steps{RSV.data(), K.data(), D.data(), fm, RSV[0]};
-            RunInSegments(steps, 1, 1, int(end), 32 * m, 12);
+            // Twelve lanes in three vectors of four; sixteen in two of eight
+            // on the AVX2 path.
+            RunInSegments(steps, 1, 1, int(end), 32 * m, avx2::Available() ? 16 : 12);
         }
         for (size_t i = 0; i < end; ++i) J[i] = fm * K[i] - (fm - 1.0f) * D[i];
         StoreLines(v, n, K, D, J, RSV);

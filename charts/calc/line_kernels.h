@@ -189,9 +189,10 @@ float TextOfOne(float v);
 // i - 1 with the period given).
 void SwingIndexSums(const float* O, const float* H, const float* L, const float* C, size_t n,
                     float period, float* out);
-// SmoothingLanes (below), eight lanes to a vector.
+// SmoothingLanes and KdjLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
+void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]);
 }  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

@@ -93,16 +93,63 @@ AVX2_KERNEL inline void SaveLaneStates(__m256 v, float (*state)[2], int first, i
     for (int q = 0; q < 8; ++q) state[first + q][p] = values[q];
 }
 
-// SmoothingLanes with G groups of eight lanes and P passes, each pass of a
-// group in one vector.
-template <int G, int P>
-AVX2_KERNEL inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps, float prevWeight,
-                                         float divisor, float (*state)[2]) {
+// The passes of SmoothingLanes: each s = AsText((prevWeight * s + 2 * x) /
+// divisor), x being the lane's input for the first and the pass before's
+// new value for the second.
+template <int P>
+struct TextSmoothing {
+    __m256 weights, divisors, twos;
+    float prevWeight, divisor;
+
+    AVX2_KERNEL inline void Advance(__m256 in, __m256 (&t)[P], __m256i& slow) const {
+        __m256 feed = in;
+#pragma GCC unroll 2
+        for (int p = 0; p < P; ++p) {
+            t[p] = QuickTexts(
+                _mm256_div_ps(
+                    _mm256_add_ps(_mm256_mul_ps(weights, t[p]), _mm256_mul_ps(twos, feed)),
+                    divisors),
+                slow);
+            feed = t[p];
+        }
+    }
+    // The same lane by lane, each by the exact rounding.
+    AVX2_KERNEL inline void Exact(__m256 in, const __m256 (&before)[P], __m256 (&t)[P]) const {
+        alignas(32) float input[8], was[P][8], now[P][8];
+        _mm256_store_ps(input, in);
+        for (int p = 0; p < P; ++p) _mm256_store_ps(was[p], before[p]);
+        for (int q = 0; q < 8; ++q) {
+            float f = input[q];
+            for (int p = 0; p < P; ++p) {
+                now[p][q] = AsText((prevWeight * was[p][q] + 2.0f * f) / divisor);
+                f = now[p][q];
+            }
+        }
+        for (int p = 0; p < P; ++p) t[p] = _mm256_load_ps(now[p]);
+    }
+};
+
+// KDJ's K and D (KdjLanes): k' = (x + (m - 1) * k) / m, d = Drawable((k' +
+// (m - 1) * d) / m), k = Drawable(k'); never off a quick path.
+struct KdjSmoothing {
+    __m256 older, divisors;
+
+    AVX2_KERNEL inline void Advance(__m256 in, __m256 (&t)[2], __m256i&) const {
+        const __m256 k = _mm256_div_ps(_mm256_add_ps(in, _mm256_mul_ps(older, t[0])), divisors);
+        t[1] = Drawable8(_mm256_div_ps(_mm256_add_ps(k, _mm256_mul_ps(older, t[1])), divisors));
+        t[0] = Drawable8(k);
+    }
+    AVX2_KERNEL inline void Exact(__m256, const __m256 (&)[2], __m256 (&)[2]) const {}
+};
+
+// The lockstep of G groups of eight lanes whose state is P vectors each,
+// stepped by `step`.
+template <int G, int P, class Step>
+AVX2_KERNEL inline void LanesOf(const SmoothingLane* lanes, int steps, float (*state)[2],
+                                const Step& step) {
     __m256 t[G][P];
     for (int g = 0; g < G; ++g)
         for (int p = 0; p < P; ++p) t[g][p] = LoadLaneStates(state, 8 * g, p);
-    const __m256 weights = _mm256_set1_ps(prevWeight), divisors = _mm256_set1_ps(divisor),
-                 twos = _mm256_set1_ps(2.0f);
     for (int j0 = 0; j0 < steps; j0 += 8) {
         const int count = std::min(8, steps - j0);
         __m256 in[G][8];
@@ -119,32 +166,12 @@ AVX2_KERNEL inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps, 
             __m256 next[G][P];
 #pragma GCC unroll 3
             for (int g = 0; g < G; ++g) {
-                __m256 feed = in[g][s];
-#pragma GCC unroll 2
-                for (int p = 0; p < P; ++p) {
-                    next[g][p] = QuickTexts(
-                        _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(weights, t[g][p]),
-                                                    _mm256_mul_ps(twos, feed)),
-                                      divisors),
-                        slow);
-                    feed = next[g][p];
-                }
+                for (int p = 0; p < P; ++p) next[g][p] = t[g][p];
+                step.Advance(in[g][s], next[g], slow);
             }
             if (AnySlow(slow)) [[unlikely]] {
                 // Off the quick path somewhere: this step lane by lane.
-                for (int g = 0; g < G; ++g) {
-                    alignas(32) float input[8], before[P][8], now[P][8];
-                    _mm256_store_ps(input, in[g][s]);
-                    for (int p = 0; p < P; ++p) _mm256_store_ps(before[p], t[g][p]);
-                    for (int q = 0; q < 8; ++q) {
-                        float f = input[q];
-                        for (int p = 0; p < P; ++p) {
-                            now[p][q] = AsText((prevWeight * before[p][q] + 2.0f * f) / divisor);
-                            f = now[p][q];
-                        }
-                    }
-                    for (int p = 0; p < P; ++p) next[g][p] = _mm256_load_ps(now[p]);
-                }
+                for (int g = 0; g < G; ++g) step.Exact(in[g][s], t[g], next[g]);
             }
             for (int g = 0; g < G; ++g) {
                 for (int p = 0; p < P; ++p) {
@@ -160,16 +187,16 @@ AVX2_KERNEL inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps, 
         for (int p = 0; p < P; ++p) SaveLaneStates(t[g][p], state, 8 * g, p);
 }
 
-}  // namespace
-
-AVX2_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
-                                float prevWeight, float divisor, float (*state)[2]) {
-    // Groups of four made groups of eight; an odd one is filled with copies
-    // of its last lane that store nothing.
+// Groups of four lanes made groups of eight, an odd one filled with copies
+// of its last lane that store nothing, and run by run(padded, wideGroups,
+// padState); the state of the lanes given comes back.
+template <class Run>
+inline void PaddedLanes(const SmoothingLane* lanes, int groups, int steps, float (*state)[2],
+                        const Run& run) {
     constexpr int kMost = 24;
     const int count = 4 * groups;
-    const int wideGroups = (groups + 1) / 2;
     if (count < 1 || count > kMost) return;
+    const int wideGroups = (groups + 1) / 2;
     SmoothingLane padded[kMost];
     float padState[kMost][2];
     for (int k = 0; k < 8 * wideGroups; ++k) {
@@ -179,38 +206,72 @@ AVX2_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pass
         padState[k][1] = state[from][1];
         if (k >= count) padded[k].writeFrom = steps;
     }
-    if (passes == 1) {
-        switch (wideGroups) {
-            case 1:
-                SmoothingLanesOf<1, 1>(padded, steps, prevWeight, divisor, padState);
-                break;
-            case 2:
-                SmoothingLanesOf<2, 1>(padded, steps, prevWeight, divisor, padState);
-                break;
-            case 3:
-                SmoothingLanesOf<3, 1>(padded, steps, prevWeight, divisor, padState);
-                break;
-            default:
-                return;
-        }
-    } else if (passes == 2) {
-        switch (wideGroups) {
-            case 1:
-                SmoothingLanesOf<1, 2>(padded, steps, prevWeight, divisor, padState);
-                break;
-            case 2:
-                SmoothingLanesOf<2, 2>(padded, steps, prevWeight, divisor, padState);
-                break;
-            default:
-                return;
-        }
-    } else {
-        return;
-    }
+    if (!run(padded, wideGroups, padState)) return;
     for (int k = 0; k < count; ++k) {
         state[k][0] = padState[k][0];
         state[k][1] = padState[k][1];
     }
+}
+
+AVX2_KERNEL bool SmoothingLanesPadded(const SmoothingLane* lanes, int wideGroups, int passes,
+                                      int steps, float prevWeight, float divisor,
+                                      float (*state)[2]) {
+    const __m256 weights = _mm256_set1_ps(prevWeight), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    const TextSmoothing<1> one{weights, divisors, twos, prevWeight, divisor};
+    const TextSmoothing<2> two{weights, divisors, twos, prevWeight, divisor};
+    switch (passes * 4 + wideGroups) {
+        case 4 + 1:
+            LanesOf<1, 1>(lanes, steps, state, one);
+            return true;
+        case 4 + 2:
+            LanesOf<2, 1>(lanes, steps, state, one);
+            return true;
+        case 4 + 3:
+            LanesOf<3, 1>(lanes, steps, state, one);
+            return true;
+        case 8 + 1:
+            LanesOf<1, 2>(lanes, steps, state, two);
+            return true;
+        case 8 + 2:
+            LanesOf<2, 2>(lanes, steps, state, two);
+            return true;
+        default:
+            return false;
+    }
+}
+
+AVX2_KERNEL bool KdjLanesPadded(const SmoothingLane* lanes, int wideGroups, int steps, float m,
+                                float (*state)[2]) {
+    const KdjSmoothing kd{_mm256_set1_ps(m - 1.0f), _mm256_set1_ps(m)};
+    switch (wideGroups) {
+        case 1:
+            LanesOf<1, 2>(lanes, steps, state, kd);
+            return true;
+        case 2:
+            LanesOf<2, 2>(lanes, steps, state, kd);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                    float prevWeight, float divisor, float (*state)[2]) {
+    PaddedLanes(lanes, groups, steps, state,
+                [&](const SmoothingLane* padded, int wideGroups, float (*padState)[2]) {
+                    return SmoothingLanesPadded(padded, wideGroups, passes, steps, prevWeight,
+                                                divisor, padState);
+                });
+}
+
+void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]) {
+    PaddedLanes(lanes, groups, steps, state,
+                [&](const SmoothingLane* padded, int wideGroups, float (*padState)[2]) {
+                    return KdjLanesPadded(padded, wideGroups, steps, m, padState);
+                });
 }
 
 }  // namespace charts::avx2

@@ -21,16 +21,19 @@ using namespace charts;
 namespace {
 
 using SmoothingRun = void (*)(const SmoothingLane*, int, int, int, float, float, float (*)[2]);
+using KdjRun = void (*)(const SmoothingLane*, int, int, float, float (*)[2]);
 
 struct LaneForm {
     const char* name;
     bool runs;
     SmoothingRun smoothing;
+    KdjRun kdj;
+    int kdjGroups;  // the most groups of four its KDJ lanes take
 };
 
 std::vector<LaneForm> LaneForms() {
-    return {{"avx2", avx2::Supported(), avx2::SmoothingLanes},
-            {"portable", true, SmoothingLanes}};
+    return {{"avx2", avx2::Supported(), avx2::SmoothingLanes, avx2::KdjLanes, 4},
+            {"portable", true, SmoothingLanes, KdjLanes, 3}};
 }
 
 constexpr float kUntouched = -9.5f;
@@ -121,6 +124,54 @@ TEST(SmoothingLanes, EveryFormAsItsLanesOneByOne) {
                                       chartstest::FloatBits(want.outputs[size_t(p)][i]))
                                 << "pass " << p << " entry " << i;
                 }
+            }
+        }
+    }
+}
+
+// K and D of KDJ: the same lanes, the stochastic values among them large
+// enough for the smoothing to overflow into the mark.
+TEST(SmoothingLanes, KdjEveryFormAsItsLanesOneByOne) {
+    std::vector<float> values = LaneInputs();
+    values.push_back(std::numeric_limits<float>::max());
+    values.push_back(-std::numeric_limits<float>::max());
+    const float m = 3.0f;
+    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+    for (const LaneForm& form : LaneForms()) {
+        if (!form.runs) continue;
+        for (int groups = 1; groups <= form.kdjGroups; ++groups) {
+            for (int steps : {1, 7, 8, 9, 64, 203}) {
+                SCOPED_TRACE(::testing::Message() << form.name << ", " << groups << " groups, "
+                                                  << steps << " steps");
+                const int count = 4 * groups;
+                LaneSetup want = MakeLanes(values, count, steps, 2, unsigned(steps * 3 + groups));
+                LaneSetup got = MakeLanes(values, count, steps, 2, unsigned(steps * 3 + groups));
+                for (int q = 0; q < count; ++q) {
+                    const SmoothingLane& l = want.lanes[size_t(q)];
+                    float k = want.state[size_t(q)][0], d = want.state[size_t(q)][1];
+                    for (int j = 0; j < steps; ++j) {
+                        const float kNew = (l.in[j] + (m - 1.0f) * k) / m;
+                        d = drawable((kNew + (m - 1.0f) * d) / m);
+                        k = drawable(kNew);
+                        if (j >= l.writeFrom) {
+                            l.out[0][j] = k;
+                            l.out[1][j] = d;
+                        }
+                    }
+                    want.state[size_t(q)] = {k, d};
+                }
+                form.kdj(got.lanes.data(), groups, steps, m,
+                         reinterpret_cast<float (*)[2]>(got.state.data()));
+                for (int q = 0; q < count; ++q)
+                    for (int p = 0; p < 2; ++p)
+                        ASSERT_EQ(chartstest::FloatBits(got.state[size_t(q)][size_t(p)]),
+                                  chartstest::FloatBits(want.state[size_t(q)][size_t(p)]))
+                            << "state of lane " << q << " line " << p;
+                for (int p = 0; p < 2; ++p)
+                    for (size_t i = 0; i < want.outputs[size_t(p)].size(); ++i)
+                        ASSERT_EQ(chartstest::FloatBits(got.outputs[size_t(p)][i]),
+                                  chartstest::FloatBits(want.outputs[size_t(p)][i]))
+                            << "line " << p << " entry " << i;
             }
         }
     }
