@@ -6,6 +6,7 @@
 
 #include "indicator_steps.h"
 #include "line_kernels.h"
+#include "sar_step.h"
 #include "segmented_run.h"
 #include "swing_index.h"
 
@@ -432,66 +433,54 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 
 namespace {
 
-// SAR's stop of each bar i in [from, n) from the one before, PS: S[i] gets
-// text(stop), sar[i] the stop itself and trend[i] 0 while rising, 1 while
-// falling. H and L are the bars' highs and lows; EP starts at the first
-// bar's high, the step factor at AF0. The stops are one chain, each
-// waiting on the one before, so the state stays in registers and the
-// rounding (text) is the one argument that changes with the path.
-template <class Text>
-void SarSteps(const float* H, const float* L, float* S, float* sar, int32_t* trend, size_t from,
-              size_t n, float AF0, float STEP, float AFMAX, Text text) {
-    float EP = H[0], AF = AF0, PS = S[from - 1];
-    bool rising = true;
-    for (size_t i = from; i < n; ++i) {
-        const float h = H[i], l = L[i], pH = H[i - 1], pL = L[i - 1];
-        auto step = [&] { AF = (AF + STEP >= AFMAX) ? AFMAX : AF + STEP; };
-        float SAR;
-        if (rising) {
-            if (double(l - PS) < -0.00001) {
-                SAR = std::max(EP + AF0 * (l - EP), std::max(h, pH));
-                rising = false;
-                AF = AF0;
-                EP = l;
-            } else {
-                if (double(h - EP) > 0.00001) {
-                    EP = h;
-                    step();
-                }
-                SAR = std::min(PS + AF * (EP - PS), std::min(l, pL));
-            }
-        } else {
-            if (double(h - PS) > 0.00001) {
-                SAR = std::min(PS + AF0 * (h - EP), std::min(l, pL));
-                rising = true;
-                AF = AF0;
-                EP = h;
-            } else {
-                if (double(l - EP) < -0.00001) {
-                    EP = l;
-                    step();
-                }
-                SAR = std::max(PS + AF * (EP - PS), std::max(h, pH));
-            }
-        }
-        PS = text(SAR);
-        S[i] = PS;
-        sar[i] = SAR;
-        trend[i] = rising ? 0 : 1;
+// SAR's chain as the steps of RunInSegments (see there): runs started from
+// a guess take the same trend, extreme and factor as the true run at a
+// reversal or a new extreme both see, and their stops meet soon after. The
+// lines written hold everything a run's state is matched on.
+struct SarSegments {
+    static constexpr int kState = kSarSlots;
+    const float *H, *L;
+    SarLines out;
+    SarFactors factors;
+    float seed[kSarSlots];
+    float (*text)(float);
+
+    void Seed(int, float (&s)[kSarSlots]) const { std::copy(seed, seed + kSarSlots, s); }
+    // Rising from the bar before's low towards its high.
+    void Guess(int, float (&s)[kSarSlots], int i) const {
+        s[kSarStop] = s[kSarRaw] = L[i - 1];
+        s[kSarExtreme] = H[i - 1];
+        s[kSarFactor] = factors.start;
+        s[kSarRising] = 1.0f;
     }
-}
+    void Step(int, float (&s)[kSarSlots], int i) const {
+        SarStep(s, H[i], L[i], H[i - 1], L[i - 1], factors, text);
+    }
+    void Store(int, const float (&s)[kSarSlots], int i) const {
+        out.stop[i] = s[kSarStop];
+        out.raw[i] = s[kSarRaw];
+        out.extreme[i] = s[kSarExtreme];
+        out.factor[i] = s[kSarFactor];
+        out.falling[i] = s[kSarRising] != 0.0f ? 0.0f : 1.0f;
+    }
+    bool Stored(int, const float (&s)[kSarSlots], int i) const {
+        const float stored[kSarSlots] = {out.stop[i], out.extreme[i], out.factor[i],
+                                         out.falling[i] != 0.0f ? 0.0f : 1.0f, out.raw[i]};
+        return std::memcmp(s, stored, sizeof stored) == 0;
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[kSarSlots]) const {
+        avx2::SarLanes({H, L, begin, S, warmup, steps, factors, state, out});
+    }
+};
 
 }  // namespace
 
 void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const int16_t N = p.p1;
-    const float AF0 = float(p.p2) / 100.0f, STEP = float(p.p3) / 100.0f,
-                AFMAX = float(p.p4) / 100.0f;
+    const SarFactors factors{float(p.p2) / 100.0f, float(p.p3) / 100.0f, float(p.p4) / 100.0f};
     const std::vector<Analyse_Unit>& bars = v.m_AnalyseData;
     const size_t records = v.m_ZbData.size();
-    // One trend entry a bar: those of the start bars rising.
-    v.positionArray.assign(size_t(n), 0);
     Series& S = ScratchLine(v, 0, n);
     S.assign(b.Ct().begin(), b.Ct().end());
     if (N >= 1) {
@@ -504,18 +493,25 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // trend list lines up with the bars.
         if (records > 0) v.m_ZbData[0].zb_1 = Drawable(S[0]);
     }
-    const size_t from = size_t(std::max<int16_t>(N, 1));
-    Series& stops = ScratchLine(v, 1, n);
-    const float *H = b.H().data(), *L = b.L().data();
-    if (wide::Available() || avx2::Available()) {
-        SarSteps(H, L, S.data(), stops.data(), v.positionArray.data(), from, size_t(n), AF0, STEP,
-                 AFMAX, avx2::TextOfOne);
-    } else {
-        SarSteps(H, L, S.data(), stops.data(), v.positionArray.data(), from, size_t(n), AF0, STEP,
-                 AFMAX, [](float x) { return AsText(x); });
-    }
-    for (size_t i = from; i < std::min(size_t(n), records); ++i)
-        v.m_ZbData[i].zb_1 = Drawable(stops[i]);
+    const int from = std::max<int>(N, 1);
+    Series& raw = ScratchLine(v, 1, n);
+    Series& falling = ScratchLine(v, 2, n);
+    const float* H = b.H().data();
+    const bool lanes = avx2::Available();
+    SarSegments steps{H,
+                      b.L().data(),
+                      {S.data(), raw.data(), ScratchLine(v, 3, n).data(),
+                       ScratchLine(v, 4, n).data(), falling.data()},
+                      factors,
+                      {S[size_t(from - 1)], H[0], factors.start, 1.0f, 0.0f},
+                      lanes || wide::Available() ? avx2::TextOfOne : [](float x) { return AsText(x); }};
+    // The runs meet within some tens of bars: a warm-up of 96 covers them.
+    RunInSegments(steps, 1, from, n, 96, lanes ? 24 : 0);
+    // One trend entry a bar: those of the start bars rising.
+    v.positionArray.assign(size_t(n), 0);
+    for (size_t i = size_t(from); i < size_t(n); ++i) v.positionArray[i] = int32_t(falling[i]);
+    for (size_t i = size_t(from); i < std::min(size_t(n), records); ++i)
+        v.m_ZbData[i].zb_1 = Drawable(raw[i]);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1}, .widenByPrices = true});
 }
 

@@ -76,6 +76,7 @@ CHART_LINE_KERNELS(portable)
 #undef CHART_LINE_KERNELS
 struct SmoothingLane;
 struct Analyse_Unit;
+struct SarLaneRun;
 namespace wide {
 // Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
@@ -193,6 +194,8 @@ void SwingIndexSums(const float* O, const float* H, const float* L, const float*
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
 void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]);
+// SAR's chain in lanes side by side (see SarLaneRun), eight to a vector.
+void SarLanes(const SarLaneRun& run);
 }  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group
