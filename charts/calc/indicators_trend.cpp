@@ -794,21 +794,38 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series &Ht = b.Ht(), &Lt = b.Lt();
-    Series& HL = ScratchLine(v, 0, n);
-    for (size_t i = 0; i < size_t(n); ++i) HL[i] = Ht[i] + Lt[i];
-    TextsOf(HL.data(), HL.data(), HL.size());
-    Series& RHL = ScratchLine(v, 1, n);
-    ShiftedInto(HL, 1, n, RHL);
     Series& U = ScratchLine(v, 2, n);
     Series& W = ScratchLine(v, 3, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float mid = RHL[i] * 0.5f;
-        float up = Ht[i] - mid, down = mid - Lt[i];
-        U[i] = up > 0 ? up : 0.0f;
-        W[i] = down > 0 ? down : 0.0f;
+    if (wide::Available() || avx2::Available()) {
+        // The same moves as texts in one pass; the first bar and the tail
+        // here.
+        auto move = [&](size_t i) {
+            // The midpoint of the bar before, the first bar's own before it.
+            const size_t before = i == 0 ? 0 : i - 1;
+            const float mid = AsText(Ht[before] + Lt[before]) * 0.5f;
+            const float up = Ht[i] - mid, down = mid - Lt[i];
+            U[i] = AsText(up > 0 ? up : 0.0f);
+            W[i] = AsText(down > 0 ? down : 0.0f);
+        };
+        move(0);
+        for (size_t i = avx2::MidpointMoves(Ht.data(), Lt.data(), size_t(n), U.data(), W.data());
+             i < size_t(n); ++i)
+            move(i);
+    } else {
+        Series& HL = ScratchLine(v, 0, n);
+        for (size_t i = 0; i < size_t(n); ++i) HL[i] = Ht[i] + Lt[i];
+        TextsOf(HL.data(), HL.data(), HL.size());
+        Series& RHL = ScratchLine(v, 1, n);
+        ShiftedInto(HL, 1, n, RHL);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            float mid = RHL[i] * 0.5f;
+            float up = Ht[i] - mid, down = mid - Lt[i];
+            U[i] = up > 0 ? up : 0.0f;
+            W[i] = down > 0 ? down : 0.0f;
+        }
+        TextsOf(U.data(), U.data(), U.size());
+        TextsOf(W.data(), W.data(), W.size());
     }
-    TextsOf(U.data(), U.data(), U.size());
-    TextsOf(W.data(), W.data(), W.size());
     Series& SU = ScratchLine(v, 4, n);
     Series& SW = ScratchLine(v, 5, n);
     SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);

@@ -183,6 +183,11 @@ size_t SplitChanges(const float* C, size_t n, float* const* rises, float* const*
 // not written.
 size_t StochasticValues(const float* HH, const float* LL, const float* H, const float* L,
                         const float* C, size_t end, float* RSV);
+// CR's moves from the midpoint of the bar before: for bars i from 1 on, in
+// whole blocks of eight, with m = AsText(H[i - 1] + L[i - 1]) * 0.5, up[i] =
+// AsText(max(H[i] - m, +0)) and down[i] = AsText(max(m - L[i], +0)) (a NaN
+// move as +0). Returns the first bar not written (1 when none is).
+size_t MidpointMoves(const float* H, const float* L, size_t n, float* up, float* down);
 // AsText(v), its rounding to whole millionths by one instruction.
 float TextOfOne(float v);
 // ASI's line over n >= 1 bars from their opens, highs, lows and closes:

@@ -1,10 +1,13 @@
-// RSI's split of the close-to-close changes into rises and falls in
-// 256-bit vectors for the AVX2 path: eight bars a round, the change in
-// whole thousandths taken in double precision four lanes at a time, with
-// the operations of the element-by-element form in its order.
+// RSI's split of the close-to-close changes into rises and falls, and CR's
+// moves of the high and the low from the bar before's midpoint, in 256-bit
+// vectors for the AVX2 path: eight bars a round (RSI's change in whole
+// thousandths in double precision four lanes at a time), with the
+// operations of the element-by-element forms in their order.
 #include <immintrin.h>
 
 #include <cstddef>
+
+#include "calc_zb.h"
 
 #include "line_kernels.h"
 #include "line_kernels_avx2.h"
@@ -51,6 +54,41 @@ AVX2_KERNEL size_t SplitChanges(const float* C, size_t n, float* const* rises, f
             _mm256_storeu_ps(rises[k] + i, up);
             _mm256_storeu_ps(falls[k] + i, down);
         }
+    }
+    return i;
+}
+
+}  // namespace charts::avx2
+
+namespace charts::avx2 {
+
+namespace {
+
+// AsText of eight values, by the exact form where the quick one may differ.
+AVX2_KERNEL inline __m256 Texts8(__m256 v) {
+    __m256i slow = _mm256_setzero_si256();
+    const __m256 texts = QuickTexts(v, slow);
+    if (!AnySlow(slow)) [[likely]]
+        return texts;
+    alignas(32) float values[8];
+    _mm256_store_ps(values, v);
+    for (float& x : values) x = AsText(x);
+    return _mm256_load_ps(values);
+}
+
+}  // namespace
+
+AVX2_KERNEL size_t MidpointMoves(const float* H, const float* L, size_t n, float* up,
+                                 float* down) {
+    const __m256 half = _mm256_set1_ps(0.5f), zero = _mm256_setzero_ps();
+    size_t i = 1;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 h = _mm256_loadu_ps(H + i), l = _mm256_loadu_ps(L + i);
+        const __m256 mid = _mm256_mul_ps(
+            Texts8(_mm256_add_ps(_mm256_loadu_ps(H + i - 1), _mm256_loadu_ps(L + i - 1))), half);
+        const __m256 u = _mm256_sub_ps(h, mid), d = _mm256_sub_ps(mid, l);
+        _mm256_storeu_ps(up + i, Texts8(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GT_OQ), u)));
+        _mm256_storeu_ps(down + i, Texts8(_mm256_and_ps(_mm256_cmp_ps(d, zero, _CMP_GT_OQ), d)));
     }
     return i;
 }

@@ -259,6 +259,56 @@ TEST(LineKernels, StochasticValuesAsBarByBar) {
     }
 }
 
+// CR's moves from the bar before's midpoint against the bar-by-bar form:
+// moves either way, none, NaN and infinite prices, and midpoints whose
+// texts lie off the quick rounding's path.
+TEST(LineKernels, MidpointMovesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> H, L;
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> tick(-4, 4);
+    float mid = 20.0f;
+    for (int i = 0; i < 90; ++i) {
+        mid += 0.01f * float(tick(rng));
+        H.push_back(mid + 0.01f * float(tick(rng) + 4));
+        L.push_back(mid - 0.01f * float(tick(rng) + 4));
+    }
+    float x = 2251.799813f;
+    for (int i = 0; i < 40; ++i, x = std::nextafter(x, 1e30f)) {
+        H.push_back(x);
+        L.push_back(x);
+    }
+    // Prices off any grid below 2, whose sums have digits past the sixth.
+    std::uniform_real_distribution<float> price(0.1f, 2.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        H.push_back(std::max(a, b));
+        L.push_back(std::min(a, b));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {std::nanf(""), inf, -inf, 0.0f, -0.0f, 3e9f, 1e-7f}) {
+        H.push_back(odd);
+        L.push_back(1.0f);
+        H.push_back(2.0f);
+        L.push_back(odd);
+    }
+    const size_t n = H.size();
+    std::vector<float> up(n, -7.0f), down(n, -7.0f);
+    const size_t done = avx2::MidpointMoves(H.data(), L.data(), n, up.data(), down.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantUp = -7.0f, wantDown = -7.0f;
+        if (i >= 1 && i < done) {
+            const float m = AsText(H[i - 1] + L[i - 1]) * 0.5f;
+            const float u = H[i] - m, d = m - L[i];
+            wantUp = AsText(u > 0 ? u : 0.0f);
+            wantDown = AsText(d > 0 ? d : 0.0f);
+        }
+        ASSERT_EQ(chartstest::FloatBits(up[i]), chartstest::FloatBits(wantUp)) << "up " << i;
+        ASSERT_EQ(chartstest::FloatBits(down[i]), chartstest::FloatBits(wantDown)) << "down " << i;
+    }
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
