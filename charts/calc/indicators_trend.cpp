@@ -938,37 +938,59 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const Series &Ht = b.Ht(), &Lt = b.Lt();
     Series& RC = ScratchLine(v, 0, n);
-    ShiftedInto(b.Ct(), 1, n, RC);
     Series& TR = ScratchLine(v, 1, n);
-    #pragma GCC ivdep
-    for (size_t i = 0; i < size_t(n); ++i) {
-        // The first of the largest, as std::max of a list gives it.
-        float range = Ht[i] - Lt[i];
-        const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
-        range = range < up ? up : range;
-        TR[i] = range < down ? down : range;
-    }
-    TextsOf(TR.data(), TR.data(), TR.size());
-    // The previous high and low, with the first bar's close before bar 0.
     Series& HD = ScratchLine(v, 2, n);
     Series& LD = ScratchLine(v, 3, n);
-    if (n >= 1) {
-        HD[0] = Ht[0] - RC[0];
-        LD[0] = RC[0] - Lt[0];
-    }
-    #pragma GCC ivdep
-    for (size_t i = 1; i < size_t(n); ++i) {
-        HD[i] = Ht[i] - Ht[i - 1];
-        LD[i] = Lt[i - 1] - Lt[i];
-    }
-    TextsOf(HD.data(), HD.data(), HD.size());
-    TextsOf(LD.data(), LD.data(), LD.size());
     Series& DMP = ScratchLine(v, 4, n);
     Series& DMM = ScratchLine(v, 5, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        const float hd = HD[i], ld = LD[i];
-        DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
-        DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+    if (wide::Available() || avx2::Available()) {
+        // The same lines in one pass; the first bar and the tail here.
+        const Series& Ct = b.Ct();
+        auto at = [&](size_t i) {
+            // The close before, the first bar's own before it.
+            const float close = Ct[i == 0 ? 0 : i - 1];
+            float range = Ht[i] - Lt[i];
+            const float up = std::fabs(Ht[i] - close), down = std::fabs(close - Lt[i]);
+            range = range < up ? up : range;
+            TR[i] = AsText(range < down ? down : range);
+            const float hd = AsText(i == 0 ? Ht[0] - close : Ht[i] - Ht[i - 1]);
+            const float ld = AsText(i == 0 ? close - Lt[0] : Lt[i - 1] - Lt[i]);
+            DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
+            DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+        };
+        at(0);
+        for (size_t i = avx2::DirectionalMoves(Ht.data(), Lt.data(), Ct.data(), size_t(n),
+                                               TR.data(), DMP.data(), DMM.data());
+             i < size_t(n); ++i)
+            at(i);
+    } else {
+        ShiftedInto(b.Ct(), 1, n, RC);
+        #pragma GCC ivdep
+        for (size_t i = 0; i < size_t(n); ++i) {
+            // The first of the largest, as std::max of a list gives it.
+            float range = Ht[i] - Lt[i];
+            const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
+            range = range < up ? up : range;
+            TR[i] = range < down ? down : range;
+        }
+        TextsOf(TR.data(), TR.data(), TR.size());
+        // The previous high and low, with the first bar's close before bar 0.
+        if (n >= 1) {
+            HD[0] = Ht[0] - RC[0];
+            LD[0] = RC[0] - Lt[0];
+        }
+        #pragma GCC ivdep
+        for (size_t i = 1; i < size_t(n); ++i) {
+            HD[i] = Ht[i] - Ht[i - 1];
+            LD[i] = Lt[i - 1] - Lt[i];
+        }
+        TextsOf(HD.data(), HD.data(), HD.size());
+        TextsOf(LD.data(), LD.data(), LD.size());
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const float hd = HD[i], ld = LD[i];
+            DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
+            DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+        }
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.

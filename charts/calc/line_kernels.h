@@ -188,6 +188,14 @@ size_t StochasticValues(const float* HH, const float* LL, const float* H, const 
 // AsText(max(H[i] - m, +0)) and down[i] = AsText(max(m - L[i], +0)) (a NaN
 // move as +0). Returns the first bar not written (1 when none is).
 size_t MidpointMoves(const float* H, const float* L, size_t n, float* up, float* down);
+// DMI's true range and directional movements: for bars i from 1 on, in
+// whole blocks of eight, TR[i] = AsText of the first largest of H[i] - L[i],
+// |H[i] - C[i - 1]| and |C[i - 1] - L[i]|; with hd = AsText(H[i] - H[i - 1])
+// and ld = AsText(L[i - 1] - L[i]), DMP[i] = hd where hd > 0 and hd > ld,
+// else +0, and DMM[i] likewise with the two swapped. Returns the first bar
+// not written (1 when none is).
+size_t DirectionalMoves(const float* H, const float* L, const float* C, size_t n, float* TR,
+                        float* DMP, float* DMM);
 // AsText(v), its rounding to whole millionths by one instruction.
 float TextOfOne(float v);
 // ASI's line over n >= 1 bars from their opens, highs, lows and closes:

@@ -1,5 +1,6 @@
-// RSI's split of the close-to-close changes into rises and falls, and CR's
-// moves of the high and the low from the bar before's midpoint, in 256-bit
+// RSI's split of the close-to-close changes into rises and falls, CR's
+// moves of the high and the low from the bar before's midpoint and DMI's
+// true range and directional movements, in 256-bit
 // vectors for the AVX2 path: eight bars a round (RSI's change in whole
 // thousandths in double precision four lanes at a time), with the
 // operations of the element-by-element forms in their order.
@@ -89,6 +90,34 @@ AVX2_KERNEL size_t MidpointMoves(const float* H, const float* L, size_t n, float
         const __m256 u = _mm256_sub_ps(h, mid), d = _mm256_sub_ps(mid, l);
         _mm256_storeu_ps(up + i, Texts8(_mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GT_OQ), u)));
         _mm256_storeu_ps(down + i, Texts8(_mm256_and_ps(_mm256_cmp_ps(d, zero, _CMP_GT_OQ), d)));
+    }
+    return i;
+}
+
+}  // namespace charts::avx2
+
+namespace charts::avx2 {
+
+AVX2_KERNEL size_t DirectionalMoves(const float* H, const float* L, const float* C, size_t n,
+                                    float* TR, float* DMP, float* DMM) {
+    const __m256 zero = _mm256_setzero_ps(), sign = _mm256_set1_ps(-0.0f);
+    size_t i = 1;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 h = _mm256_loadu_ps(H + i), l = _mm256_loadu_ps(L + i);
+        const __m256 previous = _mm256_loadu_ps(C + i - 1);
+        // The first of the largest: a later one only where strictly larger.
+        __m256 range = _mm256_sub_ps(h, l);
+        range = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(h, previous)), range);
+        range = _mm256_max_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(previous, l)), range);
+        _mm256_storeu_ps(TR + i, Texts8(range));
+        const __m256 hd = Texts8(_mm256_sub_ps(h, _mm256_loadu_ps(H + i - 1)));
+        const __m256 ld = Texts8(_mm256_sub_ps(_mm256_loadu_ps(L + i - 1), l));
+        const __m256 plus = _mm256_and_ps(_mm256_cmp_ps(hd, zero, _CMP_GT_OQ),
+                                          _mm256_cmp_ps(hd, ld, _CMP_GT_OQ));
+        const __m256 minus = _mm256_and_ps(_mm256_cmp_ps(ld, zero, _CMP_GT_OQ),
+                                           _mm256_cmp_ps(ld, hd, _CMP_GT_OQ));
+        _mm256_storeu_ps(DMP + i, _mm256_and_ps(plus, hd));
+        _mm256_storeu_ps(DMM + i, _mm256_and_ps(minus, ld));
     }
     return i;
 }

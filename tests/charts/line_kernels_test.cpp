@@ -309,6 +309,59 @@ TEST(LineKernels, MidpointMovesAsBarByBar) {
     }
 }
 
+// DMI's true range and movements against the bar-by-bar form: ties among
+// the three ranges, moves either way and none, prices off any grid below
+// 2, NaN and infinities.
+TEST(LineKernels, DirectionalMovesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> H, L, C;
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> tick(-3, 3);
+    float c = 20.0f;
+    for (int i = 0; i < 80; ++i) {
+        c += 0.01f * float(tick(rng));
+        C.push_back(c);
+        H.push_back(c + 0.01f * float(tick(rng) + 3));
+        L.push_back(c - 0.01f * float(tick(rng) + 3));
+    }
+    std::uniform_real_distribution<float> price(0.1f, 2.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        H.push_back(std::max(a, b));
+        L.push_back(std::min(a, b));
+        C.push_back(price(rng));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {std::nanf(""), inf, -inf, 0.0f, -0.0f, 3e9f}) {
+        H.push_back(odd);
+        L.push_back(1.0f);
+        C.push_back(1.5f);
+        H.push_back(2.0f);
+        L.push_back(odd);
+        C.push_back(odd);
+    }
+    const size_t n = H.size();
+    std::vector<float> tr(n, -7.0f), plus(n, -7.0f), minus(n, -7.0f);
+    const size_t done = avx2::DirectionalMoves(H.data(), L.data(), C.data(), n, tr.data(),
+                                               plus.data(), minus.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantTR = -7.0f, wantPlus = -7.0f, wantMinus = -7.0f;
+        if (i >= 1 && i < done) {
+            float range = H[i] - L[i];
+            const float up = std::fabs(H[i] - C[i - 1]), down = std::fabs(C[i - 1] - L[i]);
+            range = range < up ? up : range;
+            wantTR = AsText(range < down ? down : range);
+            const float hd = AsText(H[i] - H[i - 1]), ld = AsText(L[i - 1] - L[i]);
+            wantPlus = hd > 0 && hd > ld ? hd : 0.0f;
+            wantMinus = ld > 0 && ld > hd ? ld : 0.0f;
+        }
+        ASSERT_EQ(chartstest::FloatBits(tr[i]), chartstest::FloatBits(wantTR)) << "TR " << i;
+        ASSERT_EQ(chartstest::FloatBits(plus[i]), chartstest::FloatBits(wantPlus)) << "+DM " << i;
+        ASSERT_EQ(chartstest::FloatBits(minus[i]), chartstest::FloatBits(wantMinus)) << "-DM " << i;
+    }
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
