@@ -955,8 +955,8 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             TR[i] = AsText(range < down ? down : range);
             const float hd = AsText(i == 0 ? Ht[0] - close : Ht[i] - Ht[i - 1]);
             const float ld = AsText(i == 0 ? close - Lt[0] : Lt[i - 1] - Lt[i]);
-            DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
-            DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+            DMP[i] = ((hd > 0) & (hd > ld)) ? hd : 0.0f;
+            DMM[i] = ((ld > 0) & (ld > hd)) ? ld : 0.0f;
         };
         at(0);
         for (size_t i = avx2::DirectionalMoves(Ht.data(), Lt.data(), Ct.data(), size_t(n),
