@@ -22,27 +22,37 @@ AVX2_KERNEL inline void RecordsOf(const float* const* lines, int count, size_t i
     _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
 }
 
+// Four records a round as RecordsOf gives them, each by one store of its
+// kCount values.
+template <int kCount>
+AVX2_KERNEL inline size_t StoreRecords(const float* const* lines, size_t end, float* first,
+                                       size_t stride) {
+    size_t i = 0;
+    for (; i + 4 <= end; i += 4) {
+        __m128 v[4];
+        RecordsOf(lines, kCount, i, v);
+        float* at = first + i * stride;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            if constexpr (kCount == 4) {
+                _mm_storeu_ps(at + size_t(k) * stride, v[k]);
+            } else {
+                StoreThree(at + size_t(k) * stride, v[k]);
+            }
+        }
+    }
+    return i;
+}
+
 }  // namespace
 
 AVX2_KERNEL void StoreLines(const float* const* lines, int count, size_t end, float* first,
                             size_t stride) {
     size_t i = 0;
     if (count == 4) {
-        for (; i + 4 <= end; i += 4) {
-            __m128 v[4];
-            RecordsOf(lines, 4, i, v);
-            float* at = first + i * stride;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) _mm_storeu_ps(at + size_t(k) * stride, v[k]);
-        }
+        i = StoreRecords<4>(lines, end, first, stride);
     } else if (count == 3) {
-        for (; i + 4 <= end; i += 4) {
-            __m128 v[4];
-            RecordsOf(lines, 3, i, v);
-            float* at = first + i * stride;
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) StoreThree(at + size_t(k) * stride, v[k]);
-        }
+        i = StoreRecords<3>(lines, end, first, stride);
     }
     for (; i < end; ++i) {
         float* at = first + i * stride;

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "calc_zb.h"
+#include "lane_padding.h"
 #include "line_kernels.h"
 #include "line_kernels_avx2.h"
 #include "sar_step.h"
@@ -187,32 +188,6 @@ AVX2_KERNEL inline void LanesOf(const SmoothingLane* lanes, int steps, float (*s
     }
     for (int g = 0; g < G; ++g)
         for (int p = 0; p < P; ++p) SaveLaneStates(t[g][p], state, 8 * g, p);
-}
-
-// Groups of four lanes made groups of eight, an odd one filled with copies
-// of its last lane that store nothing, and run by run(padded, wideGroups,
-// padState); the state of the lanes given comes back.
-template <class Run>
-inline void PaddedLanes(const SmoothingLane* lanes, int groups, int steps, float (*state)[2],
-                        const Run& run) {
-    constexpr int kMost = 24;
-    const int count = 4 * groups;
-    if (count < 1 || count > kMost) return;
-    const int wideGroups = (groups + 1) / 2;
-    SmoothingLane padded[kMost];
-    float padState[kMost][2];
-    for (int k = 0; k < 8 * wideGroups; ++k) {
-        const int from = std::min(k, count - 1);
-        padded[k] = lanes[from];
-        padState[k][0] = state[from][0];
-        padState[k][1] = state[from][1];
-        if (k >= count) padded[k].writeFrom = steps;
-    }
-    if (!run(padded, wideGroups, padState)) return;
-    for (int k = 0; k < count; ++k) {
-        state[k][0] = padState[k][0];
-        state[k][1] = padState[k][1];
-    }
 }
 
 AVX2_KERNEL bool SmoothingLanesPadded(const SmoothingLane* lanes, int wideGroups, int passes,
