@@ -439,6 +439,10 @@ namespace {
 // lines written hold everything a run's state is matched on.
 struct SarSegments {
     static constexpr int kState = kSarSlots;
+    // The bars at a segment's start within which its carried run is
+    // matched against the lane's; the lanes store the extreme and the
+    // factor only there.
+    static constexpr int kMatchSteps = 64;
     const float *H, *L;
     SarLines out;
     SarFactors factors;
@@ -469,7 +473,7 @@ struct SarSegments {
         return std::memcmp(s, stored, sizeof stored) == 0;
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[kSarSlots]) const {
-        avx2::SarLanes({H, L, begin, S, warmup, steps, factors, state, out});
+        avx2::SarLanes({H, L, begin, S, warmup, steps, kMatchSteps, factors, state, out});
     }
 };
 
@@ -506,7 +510,7 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
                       {S[size_t(from - 1)], H[0], factors.start, 1.0f, 0.0f},
                       lanes || wide::Available() ? avx2::TextOfOne : [](float x) { return AsText(x); }};
     // The runs meet within some tens of bars: a warm-up of 96 covers them.
-    RunInSegments(steps, 1, from, n, 96, lanes ? 24 : 0);
+    RunInSegments(steps, 1, from, n, 96, lanes ? 24 : 0, SarSegments::kMatchSteps);
     // One trend entry a bar: those of the start bars rising.
     v.positionArray.assign(size_t(n), 0);
     for (size_t i = size_t(from); i < size_t(n); ++i) v.positionArray[i] = int32_t(falling[i]);

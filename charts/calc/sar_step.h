@@ -68,12 +68,14 @@ struct SarLines {
 // the highs H and lows L, lane q from bar begin[q] (at least 1) with the
 // state state[q], for `steps` bars; lane 0 stores from its first bar, the
 // others from their bar `warmup` on, into the lines: the stop's text, the
-// stop, the extreme, the factor and 1 where falling (0 where rising).
-// state[q] is left with each lane's last state.
+// stop, the extreme, the factor and 1 where falling (0 where rising); the
+// extreme and the factor (which only the matching of runs reads) at least
+// for the bars from `warmup` to warmup + matchWithin. state[q] is left with
+// each lane's last state.
 struct SarLaneRun {
     const float *H, *L;
     const int* begin;
-    int lanes, warmup, steps;
+    int lanes, warmup, steps, matchWithin;
     SarFactors factors;
     float (*state)[kSarSlots];
     SarLines out;

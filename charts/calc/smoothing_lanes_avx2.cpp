@@ -412,9 +412,13 @@ AVX2_KERNEL inline void SarLanesOf(const SarLaneRun& run, const int* begin) {
                 out[g][4][s] = _mm256_andnot_ps(n.rising, ones);
             }
         }
+        // The extreme and the factor only where runs are matched.
+        const bool matched = j0 + count > run.warmup && j0 < run.warmup + run.matchWithin;
         for (int g = 0; g < G; ++g) {
-            for (int k = 0; k < 5; ++k)
-                StoreBlock(outputs[g][k / 2], k % 2, j0, count, out[g][k]);
+            for (int k = 0; k < 5; ++k) {
+                if (matched || k / 2 != 1)
+                    StoreBlock(outputs[g][k / 2], k % 2, j0, count, out[g][k]);
+            }
         }
     }
     for (int g = 0; g < G; ++g) SarStates(v[g], run.state, 8 * g);
