@@ -297,7 +297,7 @@ TEST(IndicatorEdges, SarStartBarsAndTrendList) {
     EXPECT_EQ(none.m_ZbData[0].zb_1, none.m_AnalyseData[0].closep);
 }
 
-// A long series runs SAR's chain in pieces side by side, each started from
+// A long series runs SAR's chain in segments side by side, each started from
 // a guess and matched to the true run; the stops and the trend list must
 // be those of the plain bar-by-bar chain, for walks of several tick sizes
 // (which take their runs a different number of bars to meet), a smooth

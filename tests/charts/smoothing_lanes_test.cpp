@@ -1,8 +1,8 @@
 // The lockstep smoothing runs in every form the processor runs against
 // their lane-by-lane arithmetic, bit for bit: lanes that start storing
-// part way into a block of steps, lane counts that leave a vector part
-// filled, step counts off the blocks, and inputs whose results lie near
-// the rounding points of their texts.
+// within a block of steps, lane counts that leave a vector half filled,
+// step counts off the blocks, and inputs whose results lie near the
+// rounding points of their texts.
 #include <gtest/gtest.h>
 
 #include <array>
