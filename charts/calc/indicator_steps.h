@@ -178,6 +178,14 @@ void StoreLines(KLineCalc& view, int16_t n, const Lines&... lines) {
             return;
         }
     }
+    if constexpr (kCount >= 3) {
+        static_assert(offsetof(zb_Unit, zb_4) == offsetof(zb_Unit, zb_1) + 3 * sizeof(float));
+        if (avx2::Available() && end > 0) {
+            avx2::StoreLines(src, int(kCount), end, &records[0].zb_1,
+                             sizeof(zb_Unit) / sizeof(float));
+            return;
+        }
+    }
     for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = records[i];
         r.zb_1 = Drawable(src[0][i]);

@@ -6,7 +6,9 @@
 
 #include "indicator_steps.h"
 #include "line_kernels.h"
+#include "sar_step.h"
 #include "segmented_run.h"
+#include "swing_index.h"
 
 namespace charts {
 
@@ -408,28 +410,20 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         return;
     }
     Series& ASI = ScratchLine(v, 0, n);
-    ASI[0] = 0;
     const Series &Os = b.O(), &Hs = b.H(), &Ls = b.L(), &Cs = b.C();
-    for (size_t i = 1; i < size_t(n); ++i) {
-        const float pO = Os[i - 1], pL = Ls[i - 1], pC = Cs[i - 1];
-        const float O = Os[i], H = Hs[i], L = Ls[i], C = Cs[i];
-        const float AA = std::fabs(H - pC), BB = std::fabs(L - pC), CC = std::fabs(H - pL),
-                    DD = std::fabs(pC - pO);
-        const float MX = std::max(std::max(AA, BB), CC);
-        float R = 0;
-        if (double(std::fabs(MX - AA)) < 0.000001) {
-            R = AA + BB * 0.5f + DD * 0.25f;
-        } else if (double(std::fabs(MX - BB)) < 0.000001) {
-            R = BB + AA * 0.5f + DD * 0.25f;
-        } else if (double(std::fabs(MX - CC)) < 0.000001) {
-            R = CC + DD * 0.25f;
+    const float period = float(p.p1);
+    if ((wide::Available() || avx2::Available()) && Os.size() >= size_t(n) &&
+        Hs.size() >= size_t(n) && Ls.size() >= size_t(n) && Cs.size() >= size_t(n)) {
+        // The same sums, the swing indexes eight bars at a time.
+        avx2::SwingIndexSums(Os.data(), Hs.data(), Ls.data(), Cs.data(), size_t(n), period,
+                             ASI.data());
+    } else {
+        ASI[0] = 0;
+        for (size_t i = 1; i < size_t(n); ++i) {
+            const float SI = SwingIndex(Os[i - 1], Ls[i - 1], Cs[i - 1], Os[i], Hs[i], Ls[i],
+                                        Cs[i], period);
+            ASI[i] = AsText(ASI[i - 1] + SI);
         }
-        float SI = 0;
-        if (!(double(std::fabs(R)) < 0.000001)) {
-            const float X = (pC + ((C - pC) + (C - O) * 0.5f)) - pO;
-            SI = 50.0f * X / R * std::max(AA, BB) / float(p.p1);
-        }
-        ASI[i] = AsText(ASI[i - 1] + SI);
     }
     Series& MAASI = ScratchLine(v, 1, n);
     AveragedInto(z, ASI, n, p.p1, MAASI);
@@ -437,69 +431,91 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
+namespace {
+
+// SAR's chain as the steps of RunInSegments (see there): runs started from
+// a guess take the same trend, extreme and factor as the true run at a
+// reversal or a new extreme both see, and their stops meet soon after. The
+// lines written hold everything a run's state is matched on.
+struct SarSegments {
+    static constexpr int kState = kSarSlots;
+    // The bars at a segment's start within which its carried run is
+    // matched against the lane's; the lanes store the extreme and the
+    // factor only there.
+    static constexpr int kMatchSteps = 64;
+    const float *H, *L;
+    SarLines out;
+    SarFactors factors;
+    float seed[kSarSlots];
+    float (*text)(float);
+
+    void Seed(int, float (&s)[kSarSlots]) const { std::copy(seed, seed + kSarSlots, s); }
+    // Rising from the bar before's low towards its high.
+    void Guess(int, float (&s)[kSarSlots], int i) const {
+        s[kSarStop] = s[kSarRaw] = L[i - 1];
+        s[kSarExtreme] = H[i - 1];
+        s[kSarFactor] = factors.start;
+        s[kSarRising] = 1.0f;
+    }
+    void Step(int, float (&s)[kSarSlots], int i) const {
+        SarStep(s, H[i], L[i], H[i - 1], L[i - 1], factors, text);
+    }
+    void Store(int, const float (&s)[kSarSlots], int i) const {
+        out.stop[i] = s[kSarStop];
+        out.raw[i] = s[kSarRaw];
+        out.extreme[i] = s[kSarExtreme];
+        out.factor[i] = s[kSarFactor];
+        out.falling[i] = s[kSarRising] != 0.0f ? 0.0f : 1.0f;
+    }
+    bool Stored(int, const float (&s)[kSarSlots], int i) const {
+        const float stored[kSarSlots] = {out.stop[i], out.extreme[i], out.factor[i],
+                                         out.falling[i] != 0.0f ? 0.0f : 1.0f, out.raw[i]};
+        return std::memcmp(s, stored, sizeof stored) == 0;
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[kSarSlots]) const {
+        avx2::SarLanes({H, L, begin, S, warmup, steps, kMatchSteps, factors, state, out});
+    }
+};
+
+}  // namespace
+
 void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const int16_t N = p.p1;
-    const float AF0 = float(p.p2) / 100.0f, STEP = float(p.p3) / 100.0f,
-                AFMAX = float(p.p4) / 100.0f;
+    const SarFactors factors{float(p.p2) / 100.0f, float(p.p3) / 100.0f, float(p.p4) / 100.0f};
     const std::vector<Analyse_Unit>& bars = v.m_AnalyseData;
     const size_t records = v.m_ZbData.size();
-    v.positionArray.clear();
     Series& S = ScratchLine(v, 0, n);
     S.assign(b.Ct().begin(), b.Ct().end());
     if (N >= 1) {
         float low = 0, high = 0;
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);
         S[size_t(N - 1)] = AsText(low);
-        for (size_t i = 0; i < size_t(N); ++i) {
-            if (i < records) v.m_ZbData[i].zb_1 = Drawable(high);
-            v.positionArray.push_back(0);
-        }
+        for (size_t i = 0; i < std::min(size_t(N), records); ++i) v.m_ZbData[i].zb_1 = Drawable(high);
     } else {
         // Without start bars the first bar's close is the first SAR, so the
         // trend list lines up with the bars.
         if (records > 0) v.m_ZbData[0].zb_1 = Drawable(S[0]);
-        v.positionArray.push_back(0);
     }
-    float EP = bars[0].highp, AF = AF0;
-    bool rising = true;
-    for (size_t i = size_t(std::max<int16_t>(N, 1)); i < size_t(n); ++i) {
-        const float H = bars[i].highp, L = bars[i].lowp;
-        const float pH = bars[i - 1].highp, pL = bars[i - 1].lowp;
-        const float PS = S[i - 1];
-        auto step = [&] { AF = (AF + STEP >= AFMAX) ? AFMAX : AF + STEP; };
-        float SAR;
-        if (rising) {
-            if (double(L - PS) < -0.00001) {
-                SAR = std::max(EP + AF0 * (L - EP), std::max(H, pH));
-                rising = false;
-                AF = AF0;
-                EP = L;
-            } else {
-                if (double(H - EP) > 0.00001) {
-                    EP = H;
-                    step();
-                }
-                SAR = std::min(PS + AF * (EP - PS), std::min(L, pL));
-            }
-        } else {
-            if (double(H - PS) > 0.00001) {
-                SAR = std::min(PS + AF0 * (H - EP), std::min(L, pL));
-                rising = true;
-                AF = AF0;
-                EP = H;
-            } else {
-                if (double(L - EP) < -0.00001) {
-                    EP = L;
-                    step();
-                }
-                SAR = std::max(PS + AF * (EP - PS), std::max(H, pH));
-            }
-        }
-        S[i] = AsText(SAR);
-        v.positionArray.push_back(rising ? 0 : 1);
-        if (i < records) v.m_ZbData[i].zb_1 = Drawable(SAR);
-    }
+    const int from = std::max<int>(N, 1);
+    Series& raw = ScratchLine(v, 1, n);
+    Series& falling = ScratchLine(v, 2, n);
+    const float* H = b.H().data();
+    const bool lanes = avx2::Available();
+    SarSegments steps{H,
+                      b.L().data(),
+                      {S.data(), raw.data(), ScratchLine(v, 3, n).data(),
+                       ScratchLine(v, 4, n).data(), falling.data()},
+                      factors,
+                      {S[size_t(from - 1)], H[0], factors.start, 1.0f, 0.0f},
+                      lanes || wide::Available() ? avx2::TextOfOne : [](float x) { return AsText(x); }};
+    // The runs meet within some tens of bars: a warm-up of 96 covers them.
+    RunInSegments(steps, 1, from, n, 96, lanes ? 24 : 0, SarSegments::kMatchSteps);
+    // One trend entry a bar: those of the start bars rising.
+    v.positionArray.assign(size_t(n), 0);
+    for (size_t i = size_t(from); i < size_t(n); ++i) v.positionArray[i] = int32_t(falling[i]);
+    for (size_t i = size_t(from); i < std::min(size_t(n), records); ++i)
+        v.m_ZbData[i].zb_1 = Drawable(raw[i]);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1}, .widenByPrices = true});
 }
 

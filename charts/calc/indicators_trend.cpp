@@ -37,7 +37,13 @@ void KLineCalc::RefreshBarFields(int16_t n) {
     }
     float* raw[kBarFieldCount];
     for (size_t f = 0; f < kBarFieldCount; ++f) raw[f] = c.raw[f].data();
+    const bool vectors = wide::Available() || avx2::Available();
     for (size_t i = 0; i < known; ++i) {
+        // Whole blocks of unchanged bars are passed over eight at a time.
+        if (vectors) {
+            i = avx2::FirstChangedBar(m_AnalyseData.data(), raw, i, known);
+            if (i == known) break;
+        }
         const Analyse_Unit& bar = m_AnalyseData[i];
         const float value[kBarFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
                                              float(double(bar.volumn))};
@@ -544,10 +550,11 @@ struct KdjSmoothing {
         return SameFloatBits(s[0], K[i]) && SameFloatBits(s[1], D[i]);
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
-        SmoothingLane lanes[12];
+        SmoothingLane lanes[16];
         for (int k = 0; k < S; ++k)
             lanes[k] = {rsv + begin[k], {K + begin[k], D + begin[k]}, k == 0 ? 0 : warmup};
-        KdjLanes(lanes, S / 4, steps, m, state);
+        const auto run = avx2::Available() ? avx2::KdjLanes : KdjLanes;
+        run(lanes, S / 4, steps, m, state);
     }
 };
 
@@ -565,8 +572,12 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(LL, Lt, p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     Series& RSV = ScratchLine(v, 2, n);
+    size_t from = 0;
+    if (wide::Available() || avx2::Available())
+        from = avx2::StochasticValues(HH.data(), LL.data(), Ht.data(), Lt.data(), Ct.data(), end,
+                                      RSV.data());
     #pragma GCC ivdep
-    for (size_t i = 0; i < end; ++i) {
+    for (size_t i = from; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
             rsv = double(std::fabs(HH[i] - LL[i])) < 0.00001
@@ -593,7 +604,9 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         if (end > 0) K[0] = D[0] = RSV[0];
         if (end > 1) {
             const KdjSmoothing steps{RSV.data(), K.data(), D.data(), fm, RSV[0]};
-            RunInSegments(steps, 1, 1, int(end), 32 * m, 12);
+            // Twelve lanes in three vectors of four; sixteen in two of eight
+            // on the AVX2 path.
+            RunInSegments(steps, 1, 1, int(end), 32 * m, avx2::Available() ? 16 : 12);
         }
         for (size_t i = 0; i < end; ++i) J[i] = fm * K[i] - (fm - 1.0f) * D[i];
         StoreLines(v, n, K, D, J, RSV);
@@ -623,13 +636,15 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& C = b.C();
-    Series& R = ScratchLine(v, 0, n);
-    ShiftedInto(C, 1, n, R);
-    Series& rise = ScratchLine(v, 1, n);
-    Series& fall = ScratchLine(v, 2, n);
-    #pragma GCC ivdep
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float d = C[i] - R[i];
+    // Each period's smoothing works in place on its own copy of the rises
+    // and the falls.
+    Series* U[3] = {&ScratchLine(v, 3, n), &ScratchLine(v, 4, n), &ScratchLine(v, 5, n)};
+    Series* W[3] = {&ScratchLine(v, 6, n), &ScratchLine(v, 7, n), &ScratchLine(v, 8, n)};
+    float* rises[3] = {U[0]->data(), U[1]->data(), U[2]->data()};
+    float* falls[3] = {W[0]->data(), W[1]->data(), W[2]->data()};
+    auto split = [&](size_t i) {
+        // The close one bar back, the first bar's own close before it.
+        const float d = C[i] - C[i == 0 ? 0 : i - 1];
         // A change under 0.01 either way goes into the rises with its sign.
         // The split is made on the change in whole thousandths: the float
         // prices put a one-tick change a little under or over 0.01, and a
@@ -637,15 +652,18 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // 0 and RSI out of 0 to 100.
         const double change = Thousandths(d);
         const bool intoRise = (change >= 0.01) | (std::fabs(change) < 0.01);
-        rise[i] = intoRise ? d : 0.0f;
-        fall[i] = intoRise ? 0.0f : -d;
-    }
-    Series* U[3] = {&ScratchLine(v, 3, n), &ScratchLine(v, 4, n), &ScratchLine(v, 5, n)};
-    Series* W[3] = {&ScratchLine(v, 6, n), &ScratchLine(v, 7, n), &ScratchLine(v, 8, n)};
-    for (int k = 0; k < 3; ++k) {
-        U[k]->assign(rise.begin(), rise.end());
-        W[k]->assign(fall.begin(), fall.end());
-    }
+        for (int k = 0; k < 3; ++k) {
+            rises[k][i] = intoRise ? d : 0.0f;
+            falls[k][i] = intoRise ? 0.0f : -d;
+        }
+    };
+    // The first bar here; the bars after it in blocks of eight by the vector
+    // form where it runs, the rest here.
+    split(0);
+    size_t from = 1;
+    if ((wide::Available() || avx2::Available()) && C.size() >= size_t(n))
+        from = avx2::SplitChanges(C.data(), size_t(n), rises, falls, 3);
+    for (size_t i = from; i < size_t(n); ++i) split(i);
     QlmemaTogether(
         z, {{U[0], p.p1}, {W[0], p.p1}, {U[1], p.p2}, {W[1], p.p2}, {U[2], p.p3}, {W[2], p.p3}}, n);
     for (int k = 0; k < 3; ++k) {
@@ -776,21 +794,38 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series &Ht = b.Ht(), &Lt = b.Lt();
-    Series& HL = ScratchLine(v, 0, n);
-    for (size_t i = 0; i < size_t(n); ++i) HL[i] = Ht[i] + Lt[i];
-    TextsOf(HL.data(), HL.data(), HL.size());
-    Series& RHL = ScratchLine(v, 1, n);
-    ShiftedInto(HL, 1, n, RHL);
     Series& U = ScratchLine(v, 2, n);
     Series& W = ScratchLine(v, 3, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float mid = RHL[i] * 0.5f;
-        float up = Ht[i] - mid, down = mid - Lt[i];
-        U[i] = up > 0 ? up : 0.0f;
-        W[i] = down > 0 ? down : 0.0f;
+    if (wide::Available() || avx2::Available()) {
+        // The same moves as texts in one pass; the first bar and the tail
+        // here.
+        auto move = [&](size_t i) {
+            // The midpoint of the bar before, the first bar's own before it.
+            const size_t before = i == 0 ? 0 : i - 1;
+            const float mid = AsText(Ht[before] + Lt[before]) * 0.5f;
+            const float up = Ht[i] - mid, down = mid - Lt[i];
+            U[i] = AsText(up > 0 ? up : 0.0f);
+            W[i] = AsText(down > 0 ? down : 0.0f);
+        };
+        move(0);
+        for (size_t i = avx2::MidpointMoves(Ht.data(), Lt.data(), size_t(n), U.data(), W.data());
+             i < size_t(n); ++i)
+            move(i);
+    } else {
+        Series& HL = ScratchLine(v, 0, n);
+        for (size_t i = 0; i < size_t(n); ++i) HL[i] = Ht[i] + Lt[i];
+        TextsOf(HL.data(), HL.data(), HL.size());
+        Series& RHL = ScratchLine(v, 1, n);
+        ShiftedInto(HL, 1, n, RHL);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            float mid = RHL[i] * 0.5f;
+            float up = Ht[i] - mid, down = mid - Lt[i];
+            U[i] = up > 0 ? up : 0.0f;
+            W[i] = down > 0 ? down : 0.0f;
+        }
+        TextsOf(U.data(), U.data(), U.size());
+        TextsOf(W.data(), W.data(), W.size());
     }
-    TextsOf(U.data(), U.data(), U.size());
-    TextsOf(W.data(), W.data(), W.size());
     Series& SU = ScratchLine(v, 4, n);
     Series& SW = ScratchLine(v, 5, n);
     SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
@@ -865,15 +900,17 @@ struct DmiSmoothing {
                 lane.writeFrom = k == 0 ? 0 : warmup;
             }
         }
-        SmoothingLanes(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
+        const auto run = avx2::Available() ? avx2::SmoothingLanes : SmoothingLanes;
+        run(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
     }
 };
 
 // Smooths the chains over entries [from, end) with period N.
 void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
     const DmiSmoothing steps{chains, count, passes, float(N - 1), float(N + 1)};
-    // Four lanes a vector: six vectors of one pass or three of two.
-    const int laneRoom = passes == 1 ? 24 : 12;
+    // Four lanes a vector: six vectors of one pass or three of two; eight
+    // lanes a vector on the AVX2 path, where two passes take two vectors.
+    const int laneRoom = passes == 1 ? 24 : avx2::Available() ? 16 : 12;
     RunInSegments(steps, count, from, end, N < 1 ? 0 : 16 * (N + 1), laneRoom);
 }
 
@@ -901,37 +938,59 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const Series &Ht = b.Ht(), &Lt = b.Lt();
     Series& RC = ScratchLine(v, 0, n);
-    ShiftedInto(b.Ct(), 1, n, RC);
     Series& TR = ScratchLine(v, 1, n);
-    #pragma GCC ivdep
-    for (size_t i = 0; i < size_t(n); ++i) {
-        // The first of the largest, as std::max of a list gives it.
-        float range = Ht[i] - Lt[i];
-        const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
-        range = range < up ? up : range;
-        TR[i] = range < down ? down : range;
-    }
-    TextsOf(TR.data(), TR.data(), TR.size());
-    // The previous high and low, with the first bar's close before bar 0.
     Series& HD = ScratchLine(v, 2, n);
     Series& LD = ScratchLine(v, 3, n);
-    if (n >= 1) {
-        HD[0] = Ht[0] - RC[0];
-        LD[0] = RC[0] - Lt[0];
-    }
-    #pragma GCC ivdep
-    for (size_t i = 1; i < size_t(n); ++i) {
-        HD[i] = Ht[i] - Ht[i - 1];
-        LD[i] = Lt[i - 1] - Lt[i];
-    }
-    TextsOf(HD.data(), HD.data(), HD.size());
-    TextsOf(LD.data(), LD.data(), LD.size());
     Series& DMP = ScratchLine(v, 4, n);
     Series& DMM = ScratchLine(v, 5, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        const float hd = HD[i], ld = LD[i];
-        DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
-        DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+    if (wide::Available() || avx2::Available()) {
+        // The same lines in one pass; the first bar and the tail here.
+        const Series& Ct = b.Ct();
+        auto at = [&](size_t i) {
+            // The close before, the first bar's own before it.
+            const float close = Ct[i == 0 ? 0 : i - 1];
+            float range = Ht[i] - Lt[i];
+            const float up = std::fabs(Ht[i] - close), down = std::fabs(close - Lt[i]);
+            range = range < up ? up : range;
+            TR[i] = AsText(range < down ? down : range);
+            const float hd = AsText(i == 0 ? Ht[0] - close : Ht[i] - Ht[i - 1]);
+            const float ld = AsText(i == 0 ? close - Lt[0] : Lt[i - 1] - Lt[i]);
+            DMP[i] = ((hd > 0) & (hd > ld)) ? hd : 0.0f;
+            DMM[i] = ((ld > 0) & (ld > hd)) ? ld : 0.0f;
+        };
+        at(0);
+        for (size_t i = avx2::DirectionalMoves(Ht.data(), Lt.data(), Ct.data(), size_t(n),
+                                               TR.data(), DMP.data(), DMM.data());
+             i < size_t(n); ++i)
+            at(i);
+    } else {
+        ShiftedInto(b.Ct(), 1, n, RC);
+        #pragma GCC ivdep
+        for (size_t i = 0; i < size_t(n); ++i) {
+            // The first of the largest, as std::max of a list gives it.
+            float range = Ht[i] - Lt[i];
+            const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
+            range = range < up ? up : range;
+            TR[i] = range < down ? down : range;
+        }
+        TextsOf(TR.data(), TR.data(), TR.size());
+        // The previous high and low, with the first bar's close before bar 0.
+        if (n >= 1) {
+            HD[0] = Ht[0] - RC[0];
+            LD[0] = RC[0] - Lt[0];
+        }
+        #pragma GCC ivdep
+        for (size_t i = 1; i < size_t(n); ++i) {
+            HD[i] = Ht[i] - Ht[i - 1];
+            LD[i] = Lt[i - 1] - Lt[i];
+        }
+        TextsOf(HD.data(), HD.data(), HD.size());
+        TextsOf(LD.data(), LD.data(), LD.size());
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const float hd = HD[i], ld = LD[i];
+            DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
+            DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+        }
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.

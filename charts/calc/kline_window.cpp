@@ -169,23 +169,24 @@ void KLineCalc::calVol() {
         if (m_ReadNum >= 1) m_ZbData.resize(size_t(m_ReadNum));
     }
     if (m_ReadNum < 1) return;
-    const size_t end = std::min(size_t(m_ReadNum), m_ZbData.size());
-    const size_t bars = m_AnalyseData.size();
-    for (size_t i = 0; i < end && i < bars; ++i) {
-        if (i < 4) {
-            m_ZbData[i].vol_Five = float(m_AnalyseData[i].volumn);
-        } else {
-            float sum = 0;
-            for (size_t j = i - 4; j <= i; ++j) sum += float(m_AnalyseData[j].volumn);
-            m_ZbData[i].vol_Five = sum / 5.0f;
-        }
-    }
-    for (size_t i = 0; i < end && i < bars; ++i) {
-        if (i < 9) {
-            m_ZbData[i].vol_Ten = float(m_AnalyseData[i].volumn);
-        } else {
-            m_ZbData[i].vol_Ten = (m_ZbData[i].vol_Five + m_ZbData[i - 5].vol_Five) * 0.5f;
-        }
+    const size_t count =
+        std::min({size_t(m_ReadNum), m_ZbData.size(), m_AnalyseData.size()});
+    // The volumes as floats, their 5-bar averages (each sum taken oldest
+    // first), then both averages of a record stored together: one pass over
+    // the records, which are too many to stay in the cache between passes.
+    std::vector<float>& volumes = scratchLines[0];
+    std::vector<float>& five = scratchLines[1];
+    volumes.resize(count);
+    five.resize(count);
+    for (size_t i = 0; i < count; ++i) volumes[i] = float(m_AnalyseData[i].volumn);
+    const float* v = volumes.data();
+    for (size_t i = 0; i < std::min<size_t>(count, 4); ++i) five[i] = v[i];
+    for (size_t i = 4; i < count; ++i)
+        five[i] = ((((v[i - 4] + v[i - 3]) + v[i - 2]) + v[i - 1]) + v[i]) / 5.0f;
+    zb_Unit* records = m_ZbData.data();
+    for (size_t i = 0; i < count; ++i) {
+        records[i].vol_Five = five[i];
+        records[i].vol_Ten = i < 9 ? v[i] : (five[i] + five[i - 5]) * 0.5f;
     }
     // The redraw's indicator calculation follows: the bar fields it reads
     // are brought up to date once here.

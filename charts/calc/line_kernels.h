@@ -75,6 +75,8 @@ CHART_LINE_KERNELS(wide)
 CHART_LINE_KERNELS(portable)
 #undef CHART_LINE_KERNELS
 struct SmoothingLane;
+struct Analyse_Unit;
+struct SarLaneRun;
 namespace wide {
 // Whether the 512-bit forms are in use (KernelPathInUse).
 bool Available();
@@ -159,6 +161,54 @@ void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+// The first bar in [from, to) whose open, high, low, close or volume (as
+// float(double(volume))) differs in its bits from entry i of raw[0] ..
+// raw[4], or one in the same block of eight before it; `to` when none does.
+size_t FirstChangedBar(const Analyse_Unit* bars, const float* const* raw, size_t from, size_t to);
+// count (1 to 4) lines into records: for i in [0, end), the floats at
+// first + i * stride get Drawable(lines[0][i]) .. Drawable(lines[count -
+// 1][i]); those after them are left as they are.
+void StoreLines(const float* const* lines, int count, size_t end, float* first, size_t stride);
+// RSI's rises and falls of the closes C[0, n): for bars i from 1 on, in
+// whole blocks of eight, d = C[i] - C[i - 1] goes into rises[k][i] (and +0
+// into falls[k][i]) when its whole thousandths are at least 0.01 or under
+// 0.01 either way, else -d into falls[k][i] (and +0 into rises[k][i]), for
+// k in [0, copies). Returns the first bar not written (1 when none is).
+size_t SplitChanges(const float* C, size_t n, float* const* rises, float* const* falls,
+                    int copies);
+// KDJ's raw stochastic values for bars i in [0, end), in whole blocks of
+// eight: from the window's highest HH[i] and lowest LL[i] where both are
+// below the "no value" mark, else from the bar's own high H[i] and low L[i],
+// each as CalcKDJ's element-by-element form gives it. Returns the first bar
+// not written.
+size_t StochasticValues(const float* HH, const float* LL, const float* H, const float* L,
+                        const float* C, size_t end, float* RSV);
+// CR's moves from the midpoint of the bar before: for bars i from 1 on, in
+// whole blocks of eight, with m = AsText(H[i - 1] + L[i - 1]) * 0.5, up[i] =
+// AsText(max(H[i] - m, +0)) and down[i] = AsText(max(m - L[i], +0)) (a NaN
+// move as +0). Returns the first bar not written (1 when none is).
+size_t MidpointMoves(const float* H, const float* L, size_t n, float* up, float* down);
+// DMI's true range and directional movements: for bars i from 1 on, in
+// whole blocks of eight, TR[i] = AsText of the first largest of H[i] - L[i],
+// |H[i] - C[i - 1]| and |C[i - 1] - L[i]|; with hd = AsText(H[i] - H[i - 1])
+// and ld = AsText(L[i - 1] - L[i]), DMP[i] = hd where hd > 0 and hd > ld,
+// else +0, and DMM[i] likewise with the two swapped. Returns the first bar
+// not written (1 when none is).
+size_t DirectionalMoves(const float* H, const float* L, const float* C, size_t n, float* TR,
+                        float* DMP, float* DMM);
+// AsText(v), its rounding to whole millionths by one instruction.
+float TextOfOne(float v);
+// ASI's line over n >= 1 bars from their opens, highs, lows and closes:
+// out[0] = 0, out[i] = AsText(out[i - 1] + SwingIndex of bar i after bar
+// i - 1 with the period given).
+void SwingIndexSums(const float* O, const float* H, const float* L, const float* C, size_t n,
+                    float period, float* out);
+// SmoothingLanes and KdjLanes (below), eight lanes to a vector.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
+void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]);
+// SAR's chain in lanes side by side (see SarLaneRun), eight to a vector.
+void SarLanes(const SarLaneRun& run);
 }  // namespace avx2
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

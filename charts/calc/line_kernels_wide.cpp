@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "calc_zb.h"
+#include "lane_padding.h"
 #include "line_kernels.h"
 #include "line_kernels_wide.h"
 
@@ -402,22 +403,11 @@ WIDE_KERNEL inline void WideSmoothingLanesOf(const SmoothingLane* lanes, int ste
 
 }  // namespace
 
-WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
-                                float prevWeight, float divisor, float (*state)[2]) {
-    // Groups of four made groups of eight; an odd one is filled with
-    // copies of its last lane that store nothing.
-    constexpr int kMost = 24;
-    const int count = 4 * groups;
-    const int wideGroups = (groups + 1) / 2;
-    SmoothingLane padded[kMost];
-    float padState[kMost][2];
-    for (int k = 0; k < 8 * wideGroups; ++k) {
-        const int from = std::min(k, count - 1);
-        padded[k] = lanes[from];
-        padState[k][0] = state[from][0];
-        padState[k][1] = state[from][1];
-        if (k >= count) padded[k].writeFrom = steps;
-    }
+namespace {
+
+WIDE_KERNEL bool WideSmoothingLanesPadded(const SmoothingLane* padded, int wideGroups, int passes,
+                                          int steps, float prevWeight, float divisor,
+                                          float (*padState)[2]) {
     if (passes == 1) {
         switch (wideGroups) {
             case 1:
@@ -440,10 +430,18 @@ WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pass
                 break;
         }
     }
-    for (int k = 0; k < count; ++k) {
-        state[k][0] = padState[k][0];
-        state[k][1] = padState[k][1];
-    }
+    return true;
+}
+
+}  // namespace
+
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                    float prevWeight, float divisor, float (*state)[2]) {
+    PaddedLanes(lanes, groups, steps, state,
+                [&](const SmoothingLane* padded, int wideGroups, float (*padState)[2]) {
+                    return WideSmoothingLanesPadded(padded, wideGroups, passes, steps, prevWeight,
+                                                    divisor, padState);
+                });
 }
 
 

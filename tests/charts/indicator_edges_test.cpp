@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
+#include "float_bits.h"
 #include "kline_setup.h"
 
 using namespace charts;
@@ -293,6 +295,112 @@ TEST(IndicatorEdges, SarStartBarsAndTrendList) {
     none.calZB();
     EXPECT_EQ(none.positionArray.size(), 20u);
     EXPECT_EQ(none.m_ZbData[0].zb_1, none.m_AnalyseData[0].closep);
+}
+
+// A long series runs SAR's chain in segments side by side, each started from
+// a guess and matched to the true run; the stops and the trend list must
+// be those of the plain bar-by-bar chain, for walks of several tick sizes
+// (which take their runs a different number of bars to meet), a smooth
+// wave and parameters that keep the factor small or let it grow at once.
+TEST(IndicatorEdges, SarOfALongSeriesIsItsPlainSteps) {
+    struct SarCase {
+        const char* name;
+        std::vector<Bar> bars;
+        std::vector<int16_t> params;
+    };
+    auto walk = [](size_t n, unsigned seed, float tick) {
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> step(-3, 3);
+        std::vector<Bar> bars;
+        float close = 20;
+        for (size_t i = 0; i < n; ++i) {
+            const float open = close;
+            close = std::max(5.0f, close + tick * float(step(rng)));
+            bars.push_back({open, std::max(open, close) + tick * float(step(rng) + 3),
+                            std::min(open, close) - tick * float(step(rng) + 3), close,
+                            int64_t(1000 + i)});
+        }
+        return bars;
+    };
+    const std::vector<SarCase> cases = {
+        {"walk of 0.05", walk(5000, 11, 0.05f), {10, 2, 2, 20}},
+        {"walk of 0.01", walk(5000, 3, 0.01f), {10, 2, 2, 20}},
+        {"walk of 0.001", walk(4000, 5, 0.001f), {4, 1, 1, 10}},
+        {"walk, quick factor", walk(5000, 7, 0.05f), {1, 10, 20, 90}},
+        {"wave", Wave(5000, 10, 1, 100), {10, 2, 2, 20}},
+        {"no start bars", walk(3000, 9, 0.05f), {0, 2, 2, 20}},
+    };
+    for (const SarCase& t : cases) {
+        SCOPED_TRACE(t.name);
+        const size_t n = t.bars.size();
+        KLineCalc c = MakeCalc(MakeBars(t.bars), {{20, t.params}});
+        c.zbIndex = kSAR;
+        c.calZB();
+        // The plain chain over the bars.
+        const int N = t.params[0];
+        const float AF0 = float(t.params[1]) / 100.0f, STEP = float(t.params[2]) / 100.0f,
+                    AFMAX = float(t.params[3]) / 100.0f;
+        std::vector<float> S(n), stops(n);
+        std::vector<int32_t> trend(n, 0);
+        for (size_t i = 0; i < n; ++i) S[i] = AsText(t.bars[i].close);
+        if (N >= 1) {
+            float low = t.bars[0].low, high = t.bars[0].high;
+            for (int k = 1; k < N; ++k) {
+                if (t.bars[size_t(k)].high > high) {
+                    high = t.bars[size_t(k)].high;
+                } else if (t.bars[size_t(k)].low < low) {
+                    low = t.bars[size_t(k)].low;
+                }
+            }
+            S[size_t(N - 1)] = AsText(low);
+            for (int k = 0; k < N; ++k) stops[size_t(k)] = high;
+        } else {
+            stops[0] = S[0];
+        }
+        float EP = t.bars[0].high, AF = AF0;
+        bool rising = true;
+        for (size_t i = size_t(std::max(N, 1)); i < n; ++i) {
+            const float H = t.bars[i].high, L = t.bars[i].low;
+            const float pH = t.bars[i - 1].high, pL = t.bars[i - 1].low, PS = S[i - 1];
+            float sar;
+            if (rising) {
+                if (double(L - PS) < -0.00001) {
+                    sar = std::max(EP + AF0 * (L - EP), std::max(H, pH));
+                    rising = false;
+                    AF = AF0;
+                    EP = L;
+                } else {
+                    if (double(H - EP) > 0.00001) {
+                        EP = H;
+                        AF = AF + STEP >= AFMAX ? AFMAX : AF + STEP;
+                    }
+                    sar = std::min(PS + AF * (EP - PS), std::min(L, pL));
+                }
+            } else {
+                if (double(H - PS) > 0.00001) {
+                    sar = std::min(PS + AF0 * (H - EP), std::min(L, pL));
+                    rising = true;
+                    AF = AF0;
+                    EP = H;
+                } else {
+                    if (double(L - EP) < -0.00001) {
+                        EP = L;
+                        AF = AF + STEP >= AFMAX ? AFMAX : AF + STEP;
+                    }
+                    sar = std::max(PS + AF * (EP - PS), std::max(H, pH));
+                }
+            }
+            S[i] = AsText(sar);
+            stops[i] = sar;
+            trend[i] = rising ? 0 : 1;
+        }
+        ASSERT_EQ(c.positionArray.size(), n);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(chartstest::FloatBits(c.m_ZbData[i].zb_1), chartstest::FloatBits(stops[i]))
+                << "bar " << i;
+            ASSERT_EQ(c.positionArray[i], trend[i]) << "bar " << i;
+        }
+    }
 }
 
 TEST(IndicatorEdges, PaneRangeSeedsAndWindow) {

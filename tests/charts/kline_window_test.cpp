@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "float_bits.h"
 #include "kline_setup.h"
 
 using namespace charts;
@@ -193,6 +194,63 @@ TEST(VolumeAverages, FiveAndTenBars) {
     c.calVol();
     EXPECT_EQ(c.m_ZbData.size(), 20u);
     EXPECT_EQ(c.m_ZbData[10].vol_Five, 0);
+}
+
+// Volumes too large for a float to hold exactly: each average is its own
+// sum oldest first, as the plain loops over the bars give it.
+TEST(VolumeAverages, LargeVolumesAsThePlainSums) {
+    std::vector<chartstest::Bar> bars;
+    for (int64_t i = 0; i < 300; ++i)
+        bars.push_back({1, 1, 1, 1, (int64_t(1) << 40) + i * 987654321 % 1000003 * (i % 3 + 1)});
+    KLineCalc c = MakeCalc(chartstest::MakeBars(bars), {});
+    c.calVol();
+    std::vector<float> five(bars.size());
+    for (size_t i = 0; i < bars.size(); ++i) {
+        float sum = 0;
+        for (size_t j = i < 4 ? i : i - 4; j <= i; ++j) sum += float(bars[j].volume);
+        five[i] = i < 4 ? float(bars[i].volume) : sum / 5.0f;
+        const float ten = i < 9 ? float(bars[i].volume) : (five[i] + five[i - 5]) * 0.5f;
+        ASSERT_EQ(c.m_ZbData[i].vol_Five, five[i]) << i;
+        ASSERT_EQ(c.m_ZbData[i].vol_Ten, ten) << i;
+    }
+}
+
+// The pass's bar fields follow a bar changed in place, wherever it lies
+// among the bars and whichever field changed, down to the sign of a zero.
+TEST(VolumeAverages, BarFieldsFollowOneChangedBar) {
+    std::vector<chartstest::Bar> wave;
+    for (int i = 0; i < 61; ++i) {
+        const float p = 10.0f + 0.01f * float(i % 9);
+        wave.push_back({p, p + 0.5f, p - 0.5f, p + 0.1f, 1000 + i});
+    }
+    for (size_t at : {size_t(0), size_t(5), size_t(7), size_t(8), size_t(31), size_t(56), size_t(60)}) {
+        for (int field = 0; field < 5; ++field) {
+            SCOPED_TRACE(::testing::Message() << "bar " << at << " field " << field);
+            KLineCalc c = MakeCalc(chartstest::MakeBars(wave), {});
+            Analyse_Unit& bar = c.m_AnalyseData[at];
+            bar.openp = bar.highp = bar.lowp = bar.closep = 0.0f;
+            c.calVol();
+            float* prices[4] = {&bar.openp, &bar.highp, &bar.lowp, &bar.closep};
+            if (field < 4) {
+                *prices[field] = -0.0f;
+            } else {
+                bar.volumn += 1;
+            }
+            c.calVol();
+            KLineCalc fresh = MakeCalc(c.m_AnalyseData, {});
+            fresh.calVol();
+            for (size_t f = 0; f < 5; ++f) {
+                for (size_t i = 0; i < wave.size(); ++i) {
+                    ASSERT_EQ(chartstest::FloatBits(c.fieldCache.raw[f][i]),
+                              chartstest::FloatBits(fresh.fieldCache.raw[f][i]))
+                        << "field " << f << " entry " << i;
+                    ASSERT_EQ(chartstest::FloatBits(c.fieldCache.text[f][i]),
+                              chartstest::FloatBits(fresh.fieldCache.text[f][i]))
+                        << "text " << f << " entry " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

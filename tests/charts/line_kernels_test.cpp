@@ -141,6 +141,227 @@ TEST(LineKernels, RoundingFormsReadBackAsEachValueAlone) {
     }
 }
 
+// The one-value rounding of the AVX2 path's chains: every value as AsText
+// reads it back.
+TEST(LineKernels, OneValueRoundingAsAsText) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    for (float v : RoundingInputs())
+        ASSERT_EQ(chartstest::FloatBits(avx2::TextOfOne(v)), chartstest::FloatBits(AsText(v)))
+            << v;
+}
+
+// RSI's split of the changes into rises and falls, against the bar-by-bar
+// split on the change in whole thousandths: ticks a little under and over
+// 0.01 either way at several price levels, changes too large for whole
+// thousandths, signed zeros, infinities and NaN.
+TEST(LineKernels, ChangesSplitAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> C;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> tick(-3, 3);
+    for (float level : {0.35f, 3.45f, 48.6f, 1688.0f}) {
+        float c = level;
+        for (int i = 0; i < 61; ++i) C.push_back(c = c + 0.005f * float(tick(rng)));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {3e12f, -3e12f, 0.0f, -0.0f, inf, 5.0f, -inf, std::nanf(""), 1.0f, 1.01f,
+                      1.0f, 0.99f, 1.0f, 1.009f})
+        C.push_back(odd);
+    const size_t n = C.size();
+    std::vector<float> rises[2], falls[2];
+    for (int k = 0; k < 2; ++k) {
+        rises[k].assign(n, -7.0f);
+        falls[k].assign(n, -7.0f);
+    }
+    float* r[2] = {rises[0].data(), rises[1].data()};
+    float* f[2] = {falls[0].data(), falls[1].data()};
+    const size_t done = avx2::SplitChanges(C.data(), n, r, f, 2);
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantRise = -7.0f, wantFall = -7.0f;
+        if (i >= 1 && i < done) {
+            const float d = C[i] - C[i - 1];
+            const double scaled = double(d) * 1000.0;
+            const double whole = ((scaled + 6755399441055744.0) - 6755399441055744.0) / 1000.0;
+            const double change = std::fabs(scaled) < 2251799813685248.0 ? whole : double(d);
+            const bool intoRise = change >= 0.01 || std::fabs(change) < 0.01;
+            wantRise = intoRise ? d : 0.0f;
+            wantFall = intoRise ? 0.0f : -d;
+        }
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(chartstest::FloatBits(rises[k][i]), chartstest::FloatBits(wantRise))
+                << "rise " << i << " copy " << k;
+            ASSERT_EQ(chartstest::FloatBits(falls[k][i]), chartstest::FloatBits(wantFall))
+                << "fall " << i << " copy " << k;
+        }
+    }
+}
+
+// KDJ's raw stochastic values against the bar-by-bar choices: windows
+// not yet full (the mark), flat windows and bar ranges either side of
+// their thresholds, zero divisors, overflowing quotients and NaN.
+TEST(LineKernels, StochasticValuesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const float nan = std::nanf(""), big = std::numeric_limits<float>::max();
+    const float flat = 0.00001f, narrow = 0.0001f;
+    struct Bar {
+        float hh, ll, h, l, c;
+    };
+    std::vector<Bar> bars = {
+        {kNoValue, kNoValue, 10.5f, 9.5f, 10.0f},  {kNoValue, 9.0f, 10.5f, 10.5f, 10.0f},
+        {11.0f, kNoValue, 10.0f + narrow, 10.0f, 10.0f},
+        {kNoValue, kNoValue, narrow, 0.0f, 1.0f},  {kNoValue, kNoValue, std::nextafter(narrow, 1.0f), 0.0f, 1.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, 10.0f},         {10.0f, 10.0f, 10.5f, 9.5f, 10.0f},
+        {flat, 0.0f, 1.0f, 0.0f, 0.5f},            {std::nextafter(flat, 0.0f), 0.0f, 1.0f, 0.0f, 0.5f},
+        {std::nextafter(flat, 1.0f), 0.0f, 1.0f, 0.0f, 0.5f},
+        {big, -big, 1.0f, 0.0f, 0.5f},             {1e-30f, -1e-30f, 1.0f, 0.0f, big},
+        {nan, 9.0f, 10.5f, 9.5f, 10.0f},           {11.0f, nan, 10.5f, 9.5f, 10.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, nan},           {kNoValue, kNoValue, nan, 9.5f, 10.0f},
+        {11.0f, 9.0f, 10.5f, 9.5f, -0.0f},         {-0.0f, 0.0f, 0.0f, -0.0f, 0.0f},
+    };
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> price(5.0f, 6.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        bars.push_back({std::max(a, b), std::min(a, b), a, std::min(a, b), price(rng)});
+    }
+    std::vector<float> HH, LL, H, L, C;
+    for (const Bar& b : bars) {
+        HH.push_back(b.hh);
+        LL.push_back(b.ll);
+        H.push_back(b.h);
+        L.push_back(b.l);
+        C.push_back(b.c);
+    }
+    auto ratio = [big](float num, float den) {
+        const float q = num / den;
+        return den != 0.0f && std::fabs(q) <= big ? q : 0.0f;
+    };
+    const size_t n = bars.size();
+    std::vector<float> got(n, -7.0f);
+    const size_t done = avx2::StochasticValues(HH.data(), LL.data(), H.data(), L.data(), C.data(),
+                                               n, got.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float want = -7.0f;
+        if (i < done) {
+            if (HH[i] < kNoValue && LL[i] < kNoValue) {
+                want = double(std::fabs(HH[i] - LL[i])) < 0.00001
+                           ? 50.0f
+                           : ratio((C[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
+            } else {
+                const float range = H[i] - L[i];
+                want = double(range) > 0.0001 ? ratio((C[i] - L[i]) * 100.0f, range) : 0.0f;
+            }
+            if (!std::isfinite(want)) want = kNoValue;
+        }
+        ASSERT_EQ(chartstest::FloatBits(got[i]), chartstest::FloatBits(want)) << "bar " << i;
+    }
+}
+
+// CR's moves from the bar before's midpoint against the bar-by-bar form:
+// moves either way, none, NaN and infinite prices, and midpoints whose
+// texts lie off the quick rounding's path.
+TEST(LineKernels, MidpointMovesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> H, L;
+    std::mt19937 rng(12);
+    std::uniform_int_distribution<int> tick(-4, 4);
+    float mid = 20.0f;
+    for (int i = 0; i < 90; ++i) {
+        mid += 0.01f * float(tick(rng));
+        H.push_back(mid + 0.01f * float(tick(rng) + 4));
+        L.push_back(mid - 0.01f * float(tick(rng) + 4));
+    }
+    float x = 2251.799813f;
+    for (int i = 0; i < 40; ++i, x = std::nextafter(x, 1e30f)) {
+        H.push_back(x);
+        L.push_back(x);
+    }
+    // Prices off any grid below 2, whose sums have digits past the sixth.
+    std::uniform_real_distribution<float> price(0.1f, 2.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        H.push_back(std::max(a, b));
+        L.push_back(std::min(a, b));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {std::nanf(""), inf, -inf, 0.0f, -0.0f, 3e9f, 1e-7f}) {
+        H.push_back(odd);
+        L.push_back(1.0f);
+        H.push_back(2.0f);
+        L.push_back(odd);
+    }
+    const size_t n = H.size();
+    std::vector<float> up(n, -7.0f), down(n, -7.0f);
+    const size_t done = avx2::MidpointMoves(H.data(), L.data(), n, up.data(), down.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantUp = -7.0f, wantDown = -7.0f;
+        if (i >= 1 && i < done) {
+            const float m = AsText(H[i - 1] + L[i - 1]) * 0.5f;
+            const float u = H[i] - m, d = m - L[i];
+            wantUp = AsText(u > 0 ? u : 0.0f);
+            wantDown = AsText(d > 0 ? d : 0.0f);
+        }
+        ASSERT_EQ(chartstest::FloatBits(up[i]), chartstest::FloatBits(wantUp)) << "up " << i;
+        ASSERT_EQ(chartstest::FloatBits(down[i]), chartstest::FloatBits(wantDown)) << "down " << i;
+    }
+}
+
+// DMI's true range and movements against the bar-by-bar form: ties among
+// the three ranges, moves either way and none, prices off any grid below
+// 2, NaN and infinities.
+TEST(LineKernels, DirectionalMovesAsBarByBar) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    std::vector<float> H, L, C;
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int> tick(-3, 3);
+    float c = 20.0f;
+    for (int i = 0; i < 80; ++i) {
+        c += 0.01f * float(tick(rng));
+        C.push_back(c);
+        H.push_back(c + 0.01f * float(tick(rng) + 3));
+        L.push_back(c - 0.01f * float(tick(rng) + 3));
+    }
+    std::uniform_real_distribution<float> price(0.1f, 2.0f);
+    for (int i = 0; i < 40; ++i) {
+        const float a = price(rng), b = price(rng);
+        H.push_back(std::max(a, b));
+        L.push_back(std::min(a, b));
+        C.push_back(price(rng));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float odd : {std::nanf(""), inf, -inf, 0.0f, -0.0f, 3e9f}) {
+        H.push_back(odd);
+        L.push_back(1.0f);
+        C.push_back(1.5f);
+        H.push_back(2.0f);
+        L.push_back(odd);
+        C.push_back(odd);
+    }
+    const size_t n = H.size();
+    std::vector<float> tr(n, -7.0f), plus(n, -7.0f), minus(n, -7.0f);
+    const size_t done = avx2::DirectionalMoves(H.data(), L.data(), C.data(), n, tr.data(),
+                                               plus.data(), minus.data());
+    ASSERT_GT(done, n - 8);
+    for (size_t i = 0; i < n; ++i) {
+        float wantTR = -7.0f, wantPlus = -7.0f, wantMinus = -7.0f;
+        if (i >= 1 && i < done) {
+            float range = H[i] - L[i];
+            const float up = std::fabs(H[i] - C[i - 1]), down = std::fabs(C[i - 1] - L[i]);
+            range = range < up ? up : range;
+            wantTR = AsText(range < down ? down : range);
+            const float hd = AsText(H[i] - H[i - 1]), ld = AsText(L[i - 1] - L[i]);
+            wantPlus = hd > 0 && hd > ld ? hd : 0.0f;
+            wantMinus = ld > 0 && ld > hd ? ld : 0.0f;
+        }
+        ASSERT_EQ(chartstest::FloatBits(tr[i]), chartstest::FloatBits(wantTR)) << "TR " << i;
+        ASSERT_EQ(chartstest::FloatBits(plus[i]), chartstest::FloatBits(wantPlus)) << "+DM " << i;
+        ASSERT_EQ(chartstest::FloatBits(minus[i]), chartstest::FloatBits(wantMinus)) << "-DM " << i;
+    }
+}
+
 TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     // Prices of very different sizes, so that the order of the additions
     // shows in the sums; ties and signed zeros for the extremes.
@@ -295,6 +516,40 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
                     << "bands at " << i;
                 ASSERT_EQ(chartstest::FloatBits(pairs[i]), chartstest::FloatBits(pair))
                     << "pairs at " << i;
+            }
+        }
+    }
+}
+
+// Three and four lines into records: each record's values as Drawable
+// gives them, the floats after them and the records past the end
+// untouched, at every tail length.
+TEST(LineKernels, ThreeAndFourLineStoresWriteOnlyTheirLines) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    const float inf = std::numeric_limits<float>::infinity(),
+                big = std::numeric_limits<float>::max();
+    const std::vector<float> values = {1.5f, -0.0f, big,   -big, inf,  -inf,  std::nanf(""),
+                                       1e-40f, 3.0f, 7.25f, -2.0f, 0.0f, 1e30f, kNoValue};
+    std::vector<std::vector<float>> lines(4);
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t i = 0; i < values.size(); ++i)
+            lines[k].push_back(values[(i * (k + 3) + k) % values.size()]);
+    const float* sources[4] = {lines[0].data(), lines[1].data(), lines[2].data(),
+                               lines[3].data()};
+    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+    constexpr size_t kStride = 6;
+    for (int count : {3, 4}) {
+        for (size_t end = 0; end <= values.size(); ++end) {
+            SCOPED_TRACE(::testing::Message() << count << " lines, " << end << " records");
+            std::vector<float> records((values.size() + 1) * kStride, -9.0f);
+            avx2::StoreLines(sources, count, end, records.data() + 1, kStride);
+            for (size_t i = 0; i < records.size(); ++i) {
+                const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+                float want = -9.0f;
+                if (i >= 1 && record < end && field < size_t(count))
+                    want = drawable(lines[field][record]);
+                ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(want))
+                    << "at " << i;
             }
         }
     }
