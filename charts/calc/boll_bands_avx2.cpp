@@ -201,15 +201,28 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
                            float* means, float* records, size_t stride) {
     const float fN = float(N);
     const __m256 marks = _mm256_set1_ps(kNoValue), divisors = _mm256_set1_ps(fN);
+    // The chain's terms: the first N closes over N, then what enters less
+    // what leaves, over N; in the same pass, whether some close is the mark.
+    size_t j = 0;
+    bool anyMarked = false;
+    for (; j < N; ++j) {
+        d[j] = x[j] / fN;
+        anyMarked |= x[j] == kNoValue;
+    }
+    __m256 marked = _mm256_setzero_ps();
+    for (; j + 8 <= n; j += 8) {
+        const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
+        marked = _mm256_or_ps(marked, _mm256_cmp_ps(entering, marks, _CMP_EQ_OQ));
+        _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
+    }
+    for (; j < n; ++j) {
+        d[j] = (x[j] - x[j - N]) / fN;
+        anyMarked |= x[j] == kNoValue;
+    }
+    anyMarked |= !_mm256_testz_ps(marked, marked);
     // The average's entries: the closes, or where some close is the mark a
     // copy of them with the mark taken as 0.
     const float* w = x;
-    size_t j = 0;
-    __m256 marked = _mm256_setzero_ps();
-    for (; j + 8 <= n; j += 8)
-        marked = _mm256_or_ps(marked, _mm256_cmp_ps(_mm256_loadu_ps(x + j), marks, _CMP_EQ_OQ));
-    bool anyMarked = !_mm256_testz_ps(marked, marked);
-    for (; j < n; ++j) anyMarked |= x[j] == kNoValue;
     if (anyMarked) {
         for (j = 0; j + 8 <= n; j += 8) {
             const __m256 v = _mm256_loadu_ps(x + j);
@@ -218,14 +231,6 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
         for (; j < n; ++j) entries[j] = x[j] == kNoValue ? 0.0f : x[j];
         w = entries;
     }
-    // The chain's terms: the first N closes over N, then what enters less
-    // what leaves, over N.
-    for (j = 0; j < N; ++j) d[j] = x[j] / fN;
-    for (; j + 8 <= n; j += 8) {
-        const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
-        _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
-    }
-    for (; j < n; ++j) d[j] = (x[j] - x[j - N]) / fN;
 
     // The bars before the first full window: the average of the bars so
     // far, and the close itself as the deviation.
