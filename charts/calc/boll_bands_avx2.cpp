@@ -24,30 +24,29 @@ namespace {
 constexpr size_t kBollBlock = 16;
 
 // Writes the bands of eight records from `at` on, each record's middle,
-// upper and lower band, the float after them untouched: the middle and
-// upper pairs as the low and high halves of four registers, the lower band
-// a float at a time.
+// upper and lower band, the float after them untouched. The (middle,
+// upper) pairs and the lower bands go through a buffer on the stack and
+// are read back into general registers, so that the record stores take
+// the integer side's store path and leave the vector side's to the
+// roundings (extracting them from vector registers measured slower).
 AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at, size_t stride) {
-    const __m256 pairsLow = _mm256_unpacklo_ps(mid, up), pairsHigh = _mm256_unpackhi_ps(mid, up);
-    const __m128 pairs[4] = {_mm256_castps256_ps128(pairsLow), _mm256_castps256_ps128(pairsHigh),
-                             _mm256_extractf128_ps(pairsLow, 1),
-                             _mm256_extractf128_ps(pairsHigh, 1)};
-#pragma GCC unroll 4
-    for (int h = 0; h < 4; ++h) {
-        float* record = at + 2 * size_t(h) * stride;
-        _mm_storel_pi(reinterpret_cast<__m64*>(record), pairs[h]);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(record + stride), pairs[h]);
-    }
-    const __m128 lows[2] = {_mm256_castps256_ps128(low), _mm256_extractf128_ps(low, 1)};
-#pragma GCC unroll 2
-    for (int h = 0; h < 2; ++h) {
-        float* record = at + 4 * size_t(h) * stride + 2;
-        _mm_store_ss(record, lows[h]);
-        const int one = _mm_extract_ps(lows[h], 1), two = _mm_extract_ps(lows[h], 2),
-                  three = _mm_extract_ps(lows[h], 3);
-        std::memcpy(record + stride, &one, sizeof(float));
-        std::memcpy(record + 2 * stride, &two, sizeof(float));
-        std::memcpy(record + 3 * stride, &three, sizeof(float));
+    alignas(32) uint64_t pairs[8];
+    alignas(32) uint32_t lows[8];
+    // Records 0, 1, 4, 5 in the first half of the pairs, 2, 3, 6, 7 in the
+    // second.
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs),
+                       _mm256_castps_si256(_mm256_unpacklo_ps(mid, up)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 4),
+                       _mm256_castps_si256(_mm256_unpackhi_ps(mid, up)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), _mm256_castps_si256(low));
+    // Read back from memory, not taken apart in registers.
+    asm("" : "+m"(pairs), "+m"(lows));
+    constexpr int kPairOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        float* record = at + size_t(r) * stride;
+        std::memcpy(record, &pairs[kPairOf[r]], sizeof(uint64_t));
+        std::memcpy(record + 2, &lows[r], sizeof(uint32_t));
     }
 }
 
@@ -113,8 +112,7 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
                                                                    size_t i, size_t N,
                                                                    __m256 divisors,
                                                                    BollChain& chain,
-                                                                   float* quotients,
-                                                                   float* roots) {
+                                                                   float* quotients, float* roots) {
     constexpr int V = 2 * B;  // vectors of eight
     __m256 m[V], sum[V], squares[V];
 #pragma GCC unroll 4
