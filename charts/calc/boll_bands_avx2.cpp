@@ -39,7 +39,7 @@ AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at,
     _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 4),
                        _mm256_castps_si256(_mm256_unpackhi_ps(mid, up)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(lows), _mm256_castps_si256(low));
-    // Read back from memory, not taken apart in registers.
+    // Read back from memory, not extracted from the vector registers.
     asm("" : "+m"(pairs), "+m"(lows));
     constexpr int kPairOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 #pragma GCC unroll 8
