@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -22,43 +23,63 @@ namespace {
 
 constexpr size_t kBollBlock = 16;
 
-// Writes the three bands of four records from `at` on, each record's
-// middle, upper and lower band, the float after them untouched.
-AVX2_KERNEL inline void BollStore4(__m128 mid, __m128 up, __m128 low, float* at, size_t stride) {
-    const __m128 midUpLow = _mm_unpacklo_ps(mid, up), midUpHigh = _mm_unpackhi_ps(mid, up);
-    StoreThree(at, _mm_movelh_ps(midUpLow, low));
-    StoreThree(at + stride, _mm_shuffle_ps(midUpLow, low, _MM_SHUFFLE(1, 1, 3, 2)));
-    StoreThree(at + 2 * stride, _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(2, 2, 1, 0)));
-    StoreThree(at + 3 * stride, _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(3, 3, 3, 2)));
+// Writes the bands of eight records from `at` on, each record's middle,
+// upper and lower band, the float after them untouched. The (middle,
+// upper) pairs and the lower bands go through a buffer on the stack and
+// are read back into general registers, so that the record stores take
+// the integer side's store path and leave the vector side's to the
+// roundings (extracting them from vector registers measured slower).
+AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at, size_t stride) {
+    alignas(32) uint64_t pairs[8];
+    alignas(32) uint32_t lows[8];
+    // Records 0, 1, 4, 5 in the first half of the pairs, 2, 3, 6, 7 in the
+    // second.
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs),
+                       _mm256_castps_si256(_mm256_unpacklo_ps(mid, up)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 4),
+                       _mm256_castps_si256(_mm256_unpackhi_ps(mid, up)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), _mm256_castps_si256(low));
+    // Read back from memory, not extracted from the vector registers.
+    asm("" : "+m"(pairs), "+m"(lows));
+    constexpr int kPairOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        float* record = at + size_t(r) * stride;
+        std::memcpy(record, &pairs[kPairOf[r]], sizeof(uint64_t));
+        std::memcpy(record + 2, &lows[r], sizeof(uint32_t));
+    }
 }
 
-// The bands of eight records from their windows' sums and sums of squares.
-AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 sum, __m256 squares,
-                                                                    __m256 divisors, float* at,
-                                                                    size_t stride) {
+// The bands of eight records from their averages (the windows' sums over
+// N) and deviations (the roots of the sums of squares over N).
+AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 quotients, __m256 roots,
+                                                                    float* at, size_t stride) {
     __m256i slow = _mm256_setzero_si256();
-    __m256 average = QuickTexts(_mm256_div_ps(sum, divisors), slow);
-    __m256 deviation = QuickTexts(_mm256_sqrt_ps(_mm256_div_ps(squares, divisors)), slow);
+    __m256 average = QuickTexts(quotients, slow);
+    __m256 deviation = QuickTexts(roots, slow);
     if (AnySlow(slow)) [[unlikely]] {
         // A lane off the rounding's quick path: the block's texts one by one.
-        alignas(32) float sums[8], sq[8];
-        _mm256_store_ps(sums, sum);
-        _mm256_store_ps(sq, squares);
-        const float fN = _mm256_cvtss_f32(divisors);
+        alignas(32) float averages[8], deviations[8];
+        _mm256_store_ps(averages, quotients);
+        _mm256_store_ps(deviations, roots);
         for (size_t k = 0; k < 8; ++k) {
-            sums[k] = AsText(sums[k] / fN);
-            sq[k] = AsText(std::sqrt(sq[k] / fN));
+            averages[k] = AsText(averages[k]);
+            deviations[k] = AsText(deviations[k]);
         }
-        average = _mm256_load_ps(sums);
-        deviation = _mm256_load_ps(sq);
+        average = _mm256_load_ps(averages);
+        deviation = _mm256_load_ps(deviations);
     }
     const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), deviation);
-    const __m256 mid = Drawable8(average), up = Drawable8(_mm256_add_ps(average, twice)),
-                 low = Drawable8(_mm256_sub_ps(average, twice));
-    BollStore4(_mm256_castps256_ps128(mid), _mm256_castps256_ps128(up), _mm256_castps256_ps128(low),
-               at, stride);
-    BollStore4(_mm256_extractf128_ps(mid, 1), _mm256_extractf128_ps(up, 1),
-               _mm256_extractf128_ps(low, 1), at + 4 * stride, stride);
+    __m256 mid = average, up = _mm256_add_ps(average, twice), low = _mm256_sub_ps(average, twice);
+    if (AnySlow(slow)) [[unlikely]] {
+        // Off the quick path the texts may be infinite or NaN, which a
+        // drawing takes as the mark. On it both texts are finite and below
+        // 2.2e9 in magnitude, and so are the bands.
+        mid = Drawable8(mid);
+        up = Drawable8(up);
+        low = Drawable8(low);
+    }
+    BollStore8(mid, up, low, at, stride);
 }
 
 // The moving mean's chain: m = m + d[j], kept in means[j], for j up to end.
@@ -79,18 +100,19 @@ __attribute__((always_inline)) inline void BollChainStep(BollChain& chain) {
     }
 }
 
-// The records of the 16 * B full windows ending at bars i, i + 1 ...: the
-// average of w's window (oldest entry first) and the root mean square of
-// x's deviations from the window's mean (newest entry first), both rounded
-// as texts, then the bands from them. The moving mean's chain takes 16 * B
-// steps meanwhile, a few between the windows' additions, so that its
-// latency hides behind them.
+// The averages and deviations of the 16 * B full windows ending at bars
+// i, i + 1 ...: the sum of w's window (oldest entry first) over N, and the
+// root of the sum of squares of x's deviations from the window's mean
+// (newest entry first) over N, into quotients[0, 16 * B) and
+// roots[0, 16 * B). The moving mean's chain takes 16 * B steps meanwhile,
+// a few between the windows' additions, so that its latency hides behind
+// them.
 template <int B, bool kChainGuarded = true>
 AVX2_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* x, const float* w,
                                                                    size_t i, size_t N,
-                                                                   __m256 divisors, float* records,
-                                                                   size_t stride,
-                                                                   BollChain& chain) {
+                                                                   __m256 divisors,
+                                                                   BollChain& chain,
+                                                                   float* quotients, float* roots) {
     constexpr int V = 2 * B;  // vectors of eight
     __m256 m[V], sum[V], squares[V];
 #pragma GCC unroll 4
@@ -121,8 +143,48 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
         for (int b = 0; b < B; ++b) BollChainStep<kChainGuarded>(chain);
     }
 #pragma GCC unroll 4
-    for (int b = 0; b < V; ++b)
-        BollBandsOf8(sum[b], squares[b], divisors, records + (i + 8 * b) * stride, stride);
+    for (int b = 0; b < V; ++b) {
+        _mm256_store_ps(quotients + 8 * b, _mm256_div_ps(sum[b], divisors));
+        _mm256_store_ps(roots + 8 * b, _mm256_sqrt_ps(_mm256_div_ps(squares[b], divisors)));
+    }
+}
+
+// Windows whose quotients and roots are taken but whose records are not yet
+// written: written one round later, after the next round's windows have
+// been started, so that the divisions and roots run meanwhile.
+struct BollPending {
+    alignas(32) float quotients[2][2 * kBollBlock];
+    alignas(32) float roots[2][2 * kBollBlock];
+    size_t at[2] = {0, 0};
+    size_t vectors[2] = {0, 0};
+    int next = 0;  // the slot that the next round fills
+};
+
+// The records of the round in `slot`, if any.
+AVX2_KERNEL __attribute__((always_inline)) inline void BollFinish(BollPending& pending, int slot,
+                                                                  float* records, size_t stride) {
+    for (size_t b = 0; b < pending.vectors[slot]; ++b)
+        BollBandsOf8(_mm256_load_ps(pending.quotients[slot] + 8 * b),
+                     _mm256_load_ps(pending.roots[slot] + 8 * b),
+                     records + (pending.at[slot] + 8 * b) * stride, stride);
+    pending.vectors[slot] = 0;
+}
+
+// One round of 16 * B windows from bar i: their quotients and roots, then
+// the records of the round before.
+template <int B, bool kChainGuarded = true>
+AVX2_KERNEL __attribute__((always_inline)) inline void BollRound(const float* x, const float* w,
+                                                                 size_t i, size_t N,
+                                                                 __m256 divisors, BollChain& chain,
+                                                                 BollPending& pending,
+                                                                 float* records, size_t stride) {
+    const int slot = pending.next;
+    BollWindows<B, kChainGuarded>(x, w, i, N, divisors, chain, pending.quotients[slot],
+                                  pending.roots[slot]);
+    pending.at[slot] = i;
+    pending.vectors[slot] = 2 * B;
+    pending.next ^= 1;
+    BollFinish(pending, pending.next, records, stride);
 }
 
 inline void BollStoreOne(float* at, float average, float deviation) {
@@ -137,15 +199,28 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
                            float* means, float* records, size_t stride) {
     const float fN = float(N);
     const __m256 marks = _mm256_set1_ps(kNoValue), divisors = _mm256_set1_ps(fN);
+    // The chain's terms: the first N closes over N, then what enters less
+    // what leaves, over N; in the same pass, whether some close is the mark.
+    size_t j = 0;
+    bool anyMarked = false;
+    for (; j < N; ++j) {
+        d[j] = x[j] / fN;
+        anyMarked |= x[j] == kNoValue;
+    }
+    __m256 marked = _mm256_setzero_ps();
+    for (; j + 8 <= n; j += 8) {
+        const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
+        marked = _mm256_or_ps(marked, _mm256_cmp_ps(entering, marks, _CMP_EQ_OQ));
+        _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
+    }
+    for (; j < n; ++j) {
+        d[j] = (x[j] - x[j - N]) / fN;
+        anyMarked |= x[j] == kNoValue;
+    }
+    anyMarked |= !_mm256_testz_ps(marked, marked);
     // The average's entries: the closes, or where some close is the mark a
     // copy of them with the mark taken as 0.
     const float* w = x;
-    size_t j = 0;
-    __m256 marked = _mm256_setzero_ps();
-    for (; j + 8 <= n; j += 8)
-        marked = _mm256_or_ps(marked, _mm256_cmp_ps(_mm256_loadu_ps(x + j), marks, _CMP_EQ_OQ));
-    bool anyMarked = !_mm256_testz_ps(marked, marked);
-    for (; j < n; ++j) anyMarked |= x[j] == kNoValue;
     if (anyMarked) {
         for (j = 0; j + 8 <= n; j += 8) {
             const __m256 v = _mm256_loadu_ps(x + j);
@@ -154,14 +229,6 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
         for (; j < n; ++j) entries[j] = x[j] == kNoValue ? 0.0f : x[j];
         w = entries;
     }
-    // The chain's terms: the first N closes over N, then what enters less
-    // what leaves, over N.
-    for (j = 0; j < N; ++j) d[j] = x[j] / fN;
-    for (; j + 8 <= n; j += 8) {
-        const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
-        _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
-    }
-    for (; j < n; ++j) d[j] = (x[j] - x[j - N]) / fN;
 
     // The bars before the first full window: the average of the bars so
     // far, and the close itself as the deviation.
@@ -179,31 +246,31 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
     const size_t ahead = std::min(n, first + 2 * kRound);
     while (chain.at < ahead) BollChainStep(chain);
     size_t next = first;
+    BollPending pending;
     for (; next + kRound <= n; next += kRound) {
         if (chain.at + kRound <= n) {
-            BollWindows<2, false>(x, w, next, N, divisors, records, stride, chain);
+            BollRound<2, false>(x, w, next, N, divisors, chain, pending, records, stride);
         } else {
-            BollWindows<2>(x, w, next, N, divisors, records, stride, chain);
+            BollRound<2>(x, w, next, N, divisors, chain, pending, records, stride);
         }
     }
     for (; next + kBollBlock <= n; next += kBollBlock)
-        BollWindows<1>(x, w, next, N, divisors, records, stride, chain);
-    if (next < n) {
-        if (n - first >= kBollBlock) {
-            // The last sixteen windows again, overlapping those done.
-            BollWindows<1>(x, w, n - kBollBlock, N, divisors, records, stride, chain);
-        } else {
-            for (size_t i = next; i < n; ++i) {
-                float sum = 0, squares = 0;
-                for (size_t k = 0; k < N; ++k) sum = sum + w[i + 1 - N + k];
-                for (size_t k = 0; k < N; ++k) {
-                    const float dev = x[i - k] - means[i];
-                    squares = squares + dev * dev;
-                }
-                BollStoreOne(records + i * stride, AsText(sum / fN),
-                             AsText(std::sqrt(squares / fN)));
-            }
+        BollRound<1>(x, w, next, N, divisors, chain, pending, records, stride);
+    if (next < n && n - first >= kBollBlock) {
+        // The last sixteen windows again, overlapping those done.
+        BollRound<1>(x, w, n - kBollBlock, N, divisors, chain, pending, records, stride);
+        next = n;
+    }
+    BollFinish(pending, pending.next ^ 1, records, stride);
+    // Fewer than sixteen full windows: one by one.
+    for (; next < n; ++next) {
+        float sum = 0, squares = 0;
+        for (size_t k = 0; k < N; ++k) sum = sum + w[next + 1 - N + k];
+        for (size_t k = 0; k < N; ++k) {
+            const float dev = x[next - k] - means[next];
+            squares = squares + dev * dev;
         }
+        BollStoreOne(records + next * stride, AsText(sum / fN), AsText(std::sqrt(squares / fN)));
     }
 }
 
