@@ -184,10 +184,7 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     ForEachHeldBack(TR, 1, n, [tr, out](size_t i, float back) {
         out[i] = Ratio(tr[i] - back, back) * 100.0f;
     });
-    Series& MATRIX = ScratchLine(v, 3, n);
-    TextsInto(TRIX, MATRIX);
-    z.SMA(MATRIX, n, p.p2);
-    StoreLines(v, n, TRIX, MATRIX);
+    StoreLineAndAverage(v, n, TRIX, true, p.p2, ScratchLine(v, 3, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
@@ -222,9 +219,7 @@ void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     TextsOf(E.data(), E.data(), E.size());
     Series& EMV = ScratchLine(v, 8, n);
     AveragedInto(z, E, n, p.p1, EMV);
-    Series& MAEMV = ScratchLine(v, 9, n);
-    AveragedInto(z, EMV, n, p.p2, MAEMV);
-    StoreLines(v, n, EMV, MAEMV);
+    StoreLineAndAverage(v, n, EMV, false, p.p2, ScratchLine(v, 9, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
@@ -322,10 +317,7 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const float* close = Ct.data();
     float* out = DPO.data();
     ForEachHeldBack(M, k, n, [close, out](size_t i, float back) { out[i] = close[i] - back; });
-    Series& MADPO = ScratchLine(v, 3, n);
-    TextsInto(DPO, MADPO);
-    z.SMA(MADPO, n, p.p2);
-    StoreLines(v, n, DPO, MADPO);
+    StoreLineAndAverage(v, n, DPO, true, p.p2, ScratchLine(v, 3, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 

@@ -91,6 +91,30 @@ void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
     for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = Drawable(values[i]);
 }
 
+void StoreLineAndAverage(KLineCalc& view, int16_t n, const Series& line, bool texts, int16_t N,
+                         Series& scratch) {
+    const size_t count = size_t(std::max<int16_t>(n, 0));
+    if (avx2::Available() && count > 0 && line.size() == count &&
+        view.m_ZbData.size() >= count) {
+        scratch.resize(count);
+        avx2::LineAndAverage({.line = line.data(),
+                              .texts = texts,
+                              .n = count,
+                              .N = size_t(std::max<int16_t>(N, 0)),
+                              .entries = scratch.data(),
+                              .firstRecord = &view.m_ZbData[0].zb_1,
+                              .stride = sizeof(zb_Unit) / sizeof(float)});
+        return;
+    }
+    if (texts) {
+        TextsInto(line, scratch);
+    } else {
+        scratch.assign(line.begin(), line.end());
+    }
+    view.myCalcZb.SMA(scratch, n, N);
+    StoreLines(view, n, line, scratch);
+}
+
 void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line) {
     const size_t end = std::min(size_t(std::max<int16_t>(n, 0)), view.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = kNoValue;
@@ -478,7 +502,11 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     zb_Unit* records = v.m_ZbData.data();
-    for (size_t i = 0; i < end; ++i) {
+    if (avx2::Available() && end > 0) {
+        avx2::StoreMacdLines(DIF.data(), DEA.data(), end, &records[0].zb_1,
+                             sizeof(zb_Unit) / sizeof(float));
+    }
+    for (size_t i = avx2::Available() ? end : 0; i < end; ++i) {
         zb_Unit& r = records[i];
         const float dif = Drawable(DIF[i]), dea = Drawable(DEA[i]);
         r.zb_1 = dif;
@@ -685,8 +713,7 @@ void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AveragedInto(z, b.Ct(), n, p.p2, M2);
     for (size_t i = 0; i < size_t(n); ++i) DIF[i] = M1[i] - M2[i];
     TextsOf(DIF.data(), DIF.data(), DIF.size());
-    AveragedInto(z, DIF, n, p.p3, AMA);
-    StoreLines(v, n, DIF, AMA);
+    StoreLineAndAverage(v, n, DIF, false, p.p3, AMA);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 
@@ -745,7 +772,6 @@ namespace {
 // ROC and MTM: a difference with the close p1 bars back, and its average.
 template <bool kRate>
 void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
-    const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& Ct = b.Ct();
     Series& line = ScratchLine(v, 1, n);
@@ -756,9 +782,7 @@ void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         const float d = close[i] - back;
         out[i] = kRate ? Ratio(d * 100.0f, back) : d;
     });
-    TextsOf(line.data(), texts.data(), line.size());
-    z.SMA(texts, n, p.p2);
-    StoreLines(v, n, line, texts);
+    StoreLineAndAverage(v, n, line, true, p.p2, texts);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 

@@ -132,6 +132,22 @@ void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int ke
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
+// A line and the moving average of its texts (or of the line itself)
+// straight into n chart records: record i gets Drawable(line[i]) and
+// Drawable(m[i]), where m is what SMA over n entries with a period of N
+// makes of the entries (for N < 1 or N > n the entries themselves). The
+// floats at firstRecord + i * stride take the pair; the others are left as
+// they are. entries (n floats, apart from the line) is the pass's working
+// room.
+struct LineAndAveragePass {
+    const float* line;
+    bool texts;  // the average is of AsText(line[i]), else of line[i]
+    size_t n, N;
+    float* entries;
+    float* firstRecord;
+    size_t stride;
+};
+
 // The roundings and the fused kernels of namespace wide in 256-bit
 // vectors, with the same results, for the AVX2 path.
 namespace avx2 {
@@ -157,6 +173,12 @@ void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, 
                                float* sums);
 void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
+// LineAndAveragePass (above) in one pass.
+void LineAndAverage(const LineAndAveragePass& pass);
+// MACD's lines into the records: for i in [0, end), the floats at first +
+// i * stride get dif = Drawable(DIF[i]), dea = Drawable(DEA[i]) and
+// Drawable(2 * (dif - dea)); the float after them is left as it is.
+void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first, size_t stride);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace avx2

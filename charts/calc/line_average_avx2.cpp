@@ -1,0 +1,187 @@
+// A line and its moving average straight into the chart records, in one
+// pass of 256-bit vectors for the AVX2 path (see LineAndAverage in
+// line_kernels.h). The composed path makes the average's input line, then
+// the windows' sums and their texts, then writes the records in a pass of
+// its own; here each block of records is written as soon as its averages
+// are known, so that the writes into the records (which lie past the
+// second-level cache for a long chart) go on while the next blocks are
+// worked out. Every value goes through the same IEEE operations in the
+// same order as in the composed path, so the results are the same bit for
+// bit.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "line_kernels.h"
+#include "line_kernels_avx2.h"
+
+namespace charts::avx2 {
+
+namespace {
+
+// Records a round: eight vectors of windows side by side, enough
+// independent sums to keep both adders busy.
+constexpr size_t kRound = 64;
+
+// The average's entries for [from, to): the line's texts (or the line) with
+// the "no value" mark as 0.
+AVX2_KERNEL inline void AverageEntries(const float* line, bool texts, size_t from, size_t to,
+                                       float* entries) {
+    const __m256 marks = _mm256_set1_ps(kNoValue);
+    size_t i = from;
+    for (; i + 8 <= to; i += 8) {
+        __m256 v = _mm256_loadu_ps(line + i);
+        if (texts) {
+            __m256i slow = _mm256_setzero_si256();
+            const __m256 quick = QuickTexts(v, slow);
+            if (AnySlow(slow)) [[unlikely]] {
+                alignas(32) float lanes[8];
+                for (size_t k = 0; k < 8; ++k) lanes[k] = AsText(line[i + k]);
+                v = _mm256_load_ps(lanes);
+            } else {
+                v = quick;
+            }
+        }
+        _mm256_storeu_ps(entries + i, _mm256_andnot_ps(_mm256_cmp_ps(v, marks, _CMP_EQ_OQ), v));
+    }
+    for (; i < to; ++i) {
+        const float v = texts ? AsText(line[i]) : line[i];
+        entries[i] = v == kNoValue ? 0.0f : v;
+    }
+}
+
+// Eight records from `at` on get the lanes of x and y as a drawing takes
+// them, one 8-byte store a record.
+AVX2_KERNEL inline void StorePairs8(__m256 x, __m256 y, float* at, size_t stride) {
+    x = Drawable8(x);
+    y = Drawable8(y);
+    // Lanes 0, 1, 4, 5 of each in low, 2, 3, 6, 7 in high, as pairs.
+    const __m256 low = _mm256_unpacklo_ps(x, y), high = _mm256_unpackhi_ps(x, y);
+    const __m128 low0 = _mm256_castps256_ps128(low), high0 = _mm256_castps256_ps128(high);
+    const __m128 low1 = _mm256_extractf128_ps(low, 1), high1 = _mm256_extractf128_ps(high, 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(at), low0);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + stride), low0);
+    _mm_storel_pi(reinterpret_cast<__m64*>(at + 2 * stride), high0);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 3 * stride), high0);
+    _mm_storel_pi(reinterpret_cast<__m64*>(at + 4 * stride), low1);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 5 * stride), low1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(at + 6 * stride), high1);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(at + 7 * stride), high1);
+}
+
+// The averages of the windows ending at [e, e + 64) (each window's entries
+// added oldest first to +0, the sum divided by N as a text) and the
+// records there.
+AVX2_KERNEL inline void AverageRound(const LineAndAveragePass& p, size_t e) {
+    constexpr int V = kRound / 8;
+    __m256 sum[V];
+#pragma GCC unroll 8
+    for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
+    const float* w = p.entries + e + 1 - p.N;
+    for (size_t j = 0; j < p.N; ++j) {
+#pragma GCC unroll 8
+        for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
+    }
+    const __m256 divisor = _mm256_set1_ps(float(p.N));
+    __m256i slow = _mm256_setzero_si256();
+    __m256 averages[V];
+#pragma GCC unroll 8
+    for (int g = 0; g < V; ++g) averages[g] = QuickTexts(_mm256_div_ps(sum[g], divisor), slow);
+    if (AnySlow(slow)) [[unlikely]] {
+        const float fN = float(p.N);
+        for (int g = 0; g < V; ++g) {
+            alignas(32) float lanes[8];
+            _mm256_store_ps(lanes, sum[g]);
+            for (float& lane : lanes) lane = AsText(lane / fN);
+            averages[g] = _mm256_load_ps(lanes);
+        }
+    }
+    float* at = p.firstRecord + e * p.stride;
+#pragma GCC unroll 8
+    for (int g = 0; g < V; ++g)
+        StorePairs8(_mm256_loadu_ps(p.line + e + 8 * g), averages[g], at + 8 * g * p.stride,
+                    p.stride);
+}
+
+}  // namespace
+
+AVX2_KERNEL void LineAndAverage(const LineAndAveragePass& p) {
+    const size_t n = p.n, N = p.N;
+    float* const entries = p.entries;
+    if (N < 1 || N > n) {
+        // No average to take: the second line is the entries themselves.
+        if (p.texts) {
+            TextsOf(p.line, entries, n);
+        } else {
+            std::copy(p.line, p.line + n, entries);
+        }
+        StorePairs(p.line, entries, n, p.firstRecord, p.stride);
+        return;
+    }
+    // The entries are made a round ahead of the windows that read them, so
+    // that those loads find them in the cache rather than still on their
+    // way there.
+    size_t ready = std::min(n, N - 1 + 2 * kRound);
+    AverageEntries(p.line, p.texts, 0, ready, entries);
+    // The first N - 1 records: the average of the entries so far.
+    float head = 0;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        head += entries[i];
+        float* at = p.firstRecord + i * p.stride;
+        at[0] = DrawableOne(p.line[i]);
+        at[1] = DrawableOne(AsText(head / float(i + 1)));
+    }
+    size_t e = N - 1;
+    for (; e + kRound <= n; e += kRound) {
+        const size_t ahead = std::min(n, e + 2 * kRound);
+        if (ready < ahead) {
+            AverageEntries(p.line, p.texts, ready, ahead, entries);
+            ready = ahead;
+        }
+        AverageRound(p, e);
+    }
+    // The last windows, fewer than a round.
+    AverageEntries(p.line, p.texts, ready, n, entries);
+    const float fN = float(N);
+    for (; e < n; ++e) {
+        float sum = 0;
+        for (size_t j = e + 1 - N; j <= e; ++j) sum += entries[j];
+        float* at = p.firstRecord + e * p.stride;
+        at[0] = DrawableOne(p.line[e]);
+        at[1] = DrawableOne(AsText(sum / fN));
+    }
+}
+
+AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first,
+                                size_t stride) {
+    const __m256 twos = _mm256_set1_ps(2.0f);
+    size_t i = 0;
+    // Eight records a round, each record's three values an 8-byte and a
+    // 4-byte store (the float after them is not touched).
+    for (; i + 8 <= end; i += 8) {
+        const __m256 dif = Drawable8(_mm256_loadu_ps(DIF + i)),
+                     dea = Drawable8(_mm256_loadu_ps(DEA + i));
+        const __m256 bar = Drawable8(_mm256_mul_ps(twos, _mm256_sub_ps(dif, dea)));
+        float* at = first + i * stride;
+        for (int h = 0; h < 2; ++h, at += 4 * stride) {
+            const __m128 a = h == 0 ? _mm256_castps256_ps128(dif) : _mm256_extractf128_ps(dif, 1);
+            const __m128 b = h == 0 ? _mm256_castps256_ps128(dea) : _mm256_extractf128_ps(dea, 1);
+            const __m128 c = h == 0 ? _mm256_castps256_ps128(bar) : _mm256_extractf128_ps(bar, 1);
+            const __m128 abLow = _mm_unpacklo_ps(a, b), abHigh = _mm_unpackhi_ps(a, b);
+            StoreThree(at, _mm_movelh_ps(abLow, c));
+            StoreThree(at + stride, _mm_shuffle_ps(abLow, c, _MM_SHUFFLE(1, 1, 3, 2)));
+            StoreThree(at + 2 * stride, _mm_shuffle_ps(abHigh, c, _MM_SHUFFLE(2, 2, 1, 0)));
+            StoreThree(at + 3 * stride, _mm_shuffle_ps(abHigh, c, _MM_SHUFFLE(3, 3, 3, 2)));
+        }
+    }
+    for (; i < end; ++i) {
+        float* at = first + i * stride;
+        const float dif = DrawableOne(DIF[i]), dea = DrawableOne(DEA[i]);
+        at[0] = dif;
+        at[1] = dea;
+        at[2] = DrawableOne(2.0f * (dif - dea));
+    }
+}
+
+}  // namespace charts::avx2
