@@ -70,26 +70,26 @@ AVX2_KERNEL inline void StorePairs8(__m256 x, __m256 y, float* at, size_t stride
     _mm_storeh_pi(reinterpret_cast<__m64*>(at + 7 * stride), high1);
 }
 
-// The averages of the windows ending at [e, e + 64) (each window's entries
-// added oldest first to +0, the sum divided by N as a text) and the
-// records there.
-AVX2_KERNEL inline void AverageRound(const LineAndAveragePass& p, size_t e) {
+// The averages of the windows ending at [e, e + 64) of the entries (each
+// window's entries added oldest first to +0, the sum divided by N as a
+// text).
+AVX2_KERNEL inline void WindowAverages(const float* entries, size_t e, size_t N,
+                                       __m256 (&averages)[kRound / 8]) {
     constexpr int V = kRound / 8;
     __m256 sum[V];
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
-    const float* w = p.entries + e + 1 - p.N;
-    for (size_t j = 0; j < p.N; ++j) {
+    const float* w = entries + e + 1 - N;
+    for (size_t j = 0; j < N; ++j) {
 #pragma GCC unroll 8
         for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
     }
-    const __m256 divisor = _mm256_set1_ps(float(p.N));
+    const __m256 divisor = _mm256_set1_ps(float(N));
     __m256i slow = _mm256_setzero_si256();
-    __m256 averages[V];
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g) averages[g] = QuickTexts(_mm256_div_ps(sum[g], divisor), slow);
     if (AnySlow(slow)) [[unlikely]] {
-        const float fN = float(p.N);
+        const float fN = float(N);
         for (int g = 0; g < V; ++g) {
             alignas(32) float lanes[8];
             _mm256_store_ps(lanes, sum[g]);
@@ -97,11 +97,30 @@ AVX2_KERNEL inline void AverageRound(const LineAndAveragePass& p, size_t e) {
             averages[g] = _mm256_load_ps(lanes);
         }
     }
+}
+
+// The same with the records there: the line's values and the averages.
+AVX2_KERNEL inline void AverageRound(const LineAndAveragePass& p, size_t e) {
+    __m256 averages[kRound / 8];
+    WindowAverages(p.entries, e, p.N, averages);
     float* at = p.firstRecord + e * p.stride;
 #pragma GCC unroll 8
-    for (int g = 0; g < V; ++g)
+    for (size_t g = 0; g < kRound / 8; ++g)
         StorePairs8(_mm256_loadu_ps(p.line + e + 8 * g), averages[g], at + 8 * g * p.stride,
                     p.stride);
+}
+
+// The average of the first N - 1 windows: of the entries so far.
+inline float HeadAverage(float& head, const float* entries, size_t i) {
+    head += entries[i];
+    return AsText(head / float(i + 1));
+}
+
+// The average of the window ending at e, one entry at a time.
+inline float WindowAverage(const float* entries, size_t e, size_t N) {
+    float sum = 0;
+    for (size_t j = e + 1 - N; j <= e; ++j) sum += entries[j];
+    return AsText(sum / float(N));
 }
 
 }  // namespace
@@ -127,10 +146,9 @@ AVX2_KERNEL void LineAndAverage(const LineAndAveragePass& p) {
     // The first N - 1 records: the average of the entries so far.
     float head = 0;
     for (size_t i = 0; i + 1 < N; ++i) {
-        head += entries[i];
         float* at = p.firstRecord + i * p.stride;
         at[0] = DrawableOne(p.line[i]);
-        at[1] = DrawableOne(AsText(head / float(i + 1)));
+        at[1] = DrawableOne(HeadAverage(head, entries, i));
     }
     size_t e = N - 1;
     for (; e + kRound <= n; e += kRound) {
@@ -143,15 +161,13 @@ AVX2_KERNEL void LineAndAverage(const LineAndAveragePass& p) {
     }
     // The last windows, fewer than a round.
     AverageEntries(p.line, p.texts, ready, n, entries);
-    const float fN = float(N);
     for (; e < n; ++e) {
-        float sum = 0;
-        for (size_t j = e + 1 - N; j <= e; ++j) sum += entries[j];
         float* at = p.firstRecord + e * p.stride;
         at[0] = DrawableOne(p.line[e]);
-        at[1] = DrawableOne(AsText(sum / fN));
+        at[1] = DrawableOne(WindowAverage(entries, e, N));
     }
 }
+
 
 AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first,
                                 size_t stride) {
