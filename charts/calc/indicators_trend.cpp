@@ -436,8 +436,24 @@ struct MacdSmoothing {
             state[q][2] = d[q / 4][q % 4];
         }
     }
+    // LanesOf<1> in 128-bit vectors on the AVX2 path, each lane's entries
+    // read and written four at a time.
+    void LanesAvx2(const int* begin, int warmup, int steps, float (*state)[3]) const {
+        const avx2::MacdLanesPass pass{close, begin, a1, b1, a2, b2, a3, b3, DIF, DEA};
+        const int warm = std::min(warmup, steps);
+        avx2::MacdLanes4(pass, 0, warm, 1, state);
+        if (warm < steps) {
+            for (int q = 0; q < 4; ++q) segmentStart[q] = begin[q] + warm;
+            avx2::MacdLanes4(pass, warm, warm + 1, 4, state);
+            for (int q = 0; q < 4; ++q) std::copy(state[q], state[q] + 3, startState[q]);
+            lanes = 4;
+            avx2::MacdLanes4(pass, warm + 1, steps, 4, state);
+        }
+    }
     void Lanes(const int* begin, int count, int warmup, int steps, float (*state)[3]) const {
-        if (count == 4) {
+        if (count == 4 && avx2::Available()) {
+            LanesAvx2(begin, warmup, steps, state);
+        } else if (count == 4) {
             LanesOf<1>(begin, warmup, steps, state);
         } else {
             LanesOf<2>(begin, warmup, steps, state);
@@ -449,7 +465,8 @@ struct MacdSmoothing {
 // later than DEA's smoothing and that smoothing starts within the bars:
 // the heads as QLMEMA makes them, then the three recurrences in one run.
 // The values are those of the averages, DIF and DEA computed one after
-// the other.
+// the other. S and G get the closes up to that smoothing's start, as much
+// of them as the run reads.
 bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S, Series& G,
                   Series& DIF, Series& DEA) {
     const EZavCalcZb& z = v.myCalcZb;
@@ -458,6 +475,8 @@ bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S
     // The first entry whose DEA is a smoothing step.
     const int m = N2 - 1 + N3;
     if (N1 < 1 || N2 < 1 || N3 < 1 || N1 > m || m >= n) return false;
+    std::copy(b.C().begin(), b.C().begin() + m, S.begin());
+    std::copy(b.C().begin(), b.C().begin() + m, G.begin());
     QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, int16_t(m));
     for (int i = 0; i < m; ++i) DIF[size_t(i)] = S[size_t(i)] - G[size_t(i)];
     std::copy(DIF.begin(), DIF.begin() + (N2 - 1), DEA.begin());
@@ -485,11 +504,11 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     Series& S = ScratchLine(v, 0, n);
     Series& G = ScratchLine(v, 1, n);
-    S.assign(b.C().begin(), b.C().end());
-    G.assign(b.C().begin(), b.C().end());
     Series& DIF = ScratchLine(v, 2, n);
     Series& DEA = ScratchLine(v, 4, n);
     if (!MacdInOneRun(v, b, p, S, G, DIF, DEA)) {
+        S.assign(b.C().begin(), b.C().end());
+        G.assign(b.C().begin(), b.C().end());
         QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, n);
         EZavCalcZb::SUB1(S, G, n, DIF);
         if (p.p2 == 0) return;

@@ -171,25 +171,33 @@ AVX2_KERNEL void LineAndAverage(const LineAndAveragePass& p) {
 
 AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first,
                                 size_t stride) {
+    // A store into a record whose line is not in the cache waits for it,
+    // and a second store into that line waits alike: each block's first
+    // two values go in as one 8-byte store a record, and the third values
+    // a block later, when the lines are in the first-level cache (the
+    // float after them is not touched).
+    constexpr size_t kBlock = 64;
     const __m256 twos = _mm256_set1_ps(2.0f);
+    alignas(32) float bars[2][kBlock];
     size_t i = 0;
-    // Eight records a round, each record's three values an 8-byte and a
-    // 4-byte store (the float after them is not touched).
-    for (; i + 8 <= end; i += 8) {
-        const __m256 dif = Drawable8(_mm256_loadu_ps(DIF + i)),
-                     dea = Drawable8(_mm256_loadu_ps(DEA + i));
-        const __m256 bar = Drawable8(_mm256_mul_ps(twos, _mm256_sub_ps(dif, dea)));
+    for (int now = 0; i + kBlock <= end; i += kBlock, now ^= 1) {
         float* at = first + i * stride;
-        for (int h = 0; h < 2; ++h, at += 4 * stride) {
-            const __m128 a = h == 0 ? _mm256_castps256_ps128(dif) : _mm256_extractf128_ps(dif, 1);
-            const __m128 b = h == 0 ? _mm256_castps256_ps128(dea) : _mm256_extractf128_ps(dea, 1);
-            const __m128 c = h == 0 ? _mm256_castps256_ps128(bar) : _mm256_extractf128_ps(bar, 1);
-            const __m128 abLow = _mm_unpacklo_ps(a, b), abHigh = _mm_unpackhi_ps(a, b);
-            StoreThree(at, _mm_movelh_ps(abLow, c));
-            StoreThree(at + stride, _mm_shuffle_ps(abLow, c, _MM_SHUFFLE(1, 1, 3, 2)));
-            StoreThree(at + 2 * stride, _mm_shuffle_ps(abHigh, c, _MM_SHUFFLE(2, 2, 1, 0)));
-            StoreThree(at + 3 * stride, _mm_shuffle_ps(abHigh, c, _MM_SHUFFLE(3, 3, 3, 2)));
+        for (size_t g = 0; g < kBlock; g += 8) {
+            const __m256 dif = Drawable8(_mm256_loadu_ps(DIF + i + g)),
+                         dea = Drawable8(_mm256_loadu_ps(DEA + i + g));
+            _mm256_store_ps(bars[now] + g,
+                            Drawable8(_mm256_mul_ps(twos, _mm256_sub_ps(dif, dea))));
+            StorePairs8(dif, dea, at + g * stride, stride);
         }
+        if (i >= kBlock) {
+            float* before = at - kBlock * stride + 2;
+            for (size_t k = 0; k < kBlock; ++k) before[k * stride] = bars[now ^ 1][k];
+        }
+    }
+    if (i >= kBlock) {
+        float* before = first + (i - kBlock) * stride + 2;
+        const float* last = bars[(i / kBlock - 1) % 2];
+        for (size_t k = 0; k < kBlock; ++k) before[k * stride] = last[k];
     }
     for (; i < end; ++i) {
         float* at = first + i * stride;
@@ -198,6 +206,81 @@ AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, 
         at[1] = dea;
         at[2] = DrawableOne(2.0f * (dif - dea));
     }
+}
+
+AVX2_KERNEL void MacdLanes4(const MacdLanesPass& p, int from, int to, int storing,
+                            float (*state)[3]) {
+    __m128 s = _mm_set_ps(state[3][0], state[2][0], state[1][0], state[0][0]);
+    __m128 g = _mm_set_ps(state[3][1], state[2][1], state[1][1], state[0][1]);
+    __m128 d = _mm_set_ps(state[3][2], state[2][2], state[1][2], state[0][2]);
+    const __m128 a1 = _mm_set1_ps(p.a1), b1 = _mm_set1_ps(p.b1), a2 = _mm_set1_ps(p.a2),
+                 b2 = _mm_set1_ps(p.b2), a3 = _mm_set1_ps(p.a3), b3 = _mm_set1_ps(p.b3);
+    const int* at = p.begin;
+    // One step of the four lanes; DIF and DEA of the step in dif and dea.
+    auto step = [&](__m128 x, __m128& dif, __m128& dea) {
+        s = _mm_add_ps(_mm_mul_ps(b1, s), _mm_mul_ps(a1, x));
+        g = _mm_add_ps(_mm_mul_ps(b2, g), _mm_mul_ps(a2, x));
+        dif = _mm_sub_ps(s, g);
+        d = _mm_add_ps(_mm_mul_ps(b3, d), _mm_mul_ps(a3, dif));
+        dea = d;
+    };
+    int j = from;
+    // Four steps at a time: the lanes' inputs read four entries a lane and
+    // turned into four steps, and (when every lane stores) the four steps'
+    // values turned back into four entries a lane, so that no entry is
+    // moved alone.
+    for (; j + 4 <= to; j += 4) {
+        __m128 x0 = _mm_loadu_ps(p.close + at[0] + j), x1 = _mm_loadu_ps(p.close + at[1] + j),
+               x2 = _mm_loadu_ps(p.close + at[2] + j), x3 = _mm_loadu_ps(p.close + at[3] + j);
+        _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+        __m128 dif0, dif1, dif2, dif3, dea0, dea1, dea2, dea3;
+        step(x0, dif0, dea0);
+        step(x1, dif1, dea1);
+        step(x2, dif2, dea2);
+        step(x3, dif3, dea3);
+        if (storing == 4) {
+            _MM_TRANSPOSE4_PS(dif0, dif1, dif2, dif3);
+            _MM_TRANSPOSE4_PS(dea0, dea1, dea2, dea3);
+            _mm_storeu_ps(p.DIF + at[0] + j, dif0);
+            _mm_storeu_ps(p.DIF + at[1] + j, dif1);
+            _mm_storeu_ps(p.DIF + at[2] + j, dif2);
+            _mm_storeu_ps(p.DIF + at[3] + j, dif3);
+            _mm_storeu_ps(p.DEA + at[0] + j, dea0);
+            _mm_storeu_ps(p.DEA + at[1] + j, dea1);
+            _mm_storeu_ps(p.DEA + at[2] + j, dea2);
+            _mm_storeu_ps(p.DEA + at[3] + j, dea3);
+        } else {
+            const __m128 difs[4] = {dif0, dif1, dif2, dif3}, deas[4] = {dea0, dea1, dea2, dea3};
+            for (int k = 0; k < 4; ++k) {
+                alignas(16) float dl[4], el[4];
+                _mm_store_ps(dl, difs[k]);
+                _mm_store_ps(el, deas[k]);
+                for (int q = 0; q < storing; ++q) {
+                    p.DIF[at[q] + j + k] = dl[q];
+                    p.DEA[at[q] + j + k] = el[q];
+                }
+            }
+        }
+    }
+    for (; j < to; ++j) {
+        __m128 dif, dea;
+        step(_mm_set_ps(p.close[at[3] + j], p.close[at[2] + j], p.close[at[1] + j],
+                        p.close[at[0] + j]),
+             dif, dea);
+        alignas(16) float dl[4], el[4];
+        _mm_store_ps(dl, dif);
+        _mm_store_ps(el, dea);
+        for (int q = 0; q < storing; ++q) {
+            p.DIF[at[q] + j] = dl[q];
+            p.DEA[at[q] + j] = el[q];
+        }
+    }
+    alignas(16) float lanes[3][4];
+    _mm_store_ps(lanes[0], s);
+    _mm_store_ps(lanes[1], g);
+    _mm_store_ps(lanes[2], d);
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < 3; ++k) state[q][k] = lanes[k][q];
 }
 
 }  // namespace charts::avx2

@@ -179,6 +179,18 @@ void LineAndAverage(const LineAndAveragePass& pass);
 // i * stride get dif = Drawable(DIF[i]), dea = Drawable(DEA[i]) and
 // Drawable(2 * (dif - dea)); the float after them is left as it is.
 void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first, size_t stride);
+// Steps [from, to) of four lanes of MACD's recurrences: lane q takes the
+// closes from entry begin[q] on, and per step s = b1 * s + a1 * close, g =
+// b2 * g + a2 * close, dif = s - g and d = b3 * d + a3 * dif; lanes below
+// `storing` store dif and d at their entry of DIF and DEA. state[q] holds
+// lane q's {s, g, d} on entry and on return.
+struct MacdLanesPass {
+    const float* close;
+    const int* begin;
+    float a1, b1, a2, b2, a3, b3;
+    float *DIF, *DEA;
+};
+void MacdLanes4(const MacdLanesPass& pass, int from, int to, int storing, float (*state)[3]);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace avx2

@@ -89,13 +89,18 @@ TEST(LineAverage, MacdRecordsAsThePlainLoop) {
                 big = std::numeric_limits<float>::max();
     // The bar is twice the difference of the drawable values: the mark
     // and overflowing differences reach it.
-    const std::vector<float> dif = {1.5f, -0.0f, big,  -big, inf,           -inf,  std::nanf(""),
-                                    0.0f, 3.0f,  big,  7.25f, -2.0f,        kNoValue, 1e30f,
-                                    0.1f, -4.0f, 2.5f, 1e-45f};
-    const std::vector<float> dea = {0.25f, 1.0f, -big, big,   1.0f,  2.0f,  1.0f,
-                                    -inf,  big,  -big, 0.5f, std::nanf(""), 0.0f, -1e30f,
-                                    0.3f,  kNoValue, 2.5f, -1e-45f};
-    for (size_t end = 0; end <= dif.size(); ++end) {
+    const std::vector<float> odd = {1.5f,  -0.0f,    big,  -big,  inf,  -inf, std::nanf(""),
+                                    0.0f,  3.0f,     big,  7.25f, -2.0f, kNoValue, 1e30f,
+                                    0.1f,  -4.0f,    2.5f, 1e-45f, 0.25f, 1.0f, -big,
+                                    -1e30f, kNoValue, 0.3f};
+    // Long enough for the blocks of records; the odd values at shifting
+    // places against each other.
+    std::vector<float> dif, dea;
+    for (size_t i = 0; i < 300; ++i) {
+        dif.push_back(odd[i % odd.size()] * (i % 3 == 0 ? 1.0f : 0.5f));
+        dea.push_back(odd[(i * 7 + 3) % odd.size()]);
+    }
+    for (size_t end : {0, 1, 3, 8, 17, 63, 64, 65, 127, 128, 129, 191, 192, 250, 300}) {
         SCOPED_TRACE(end);
         std::vector<float> records((dif.size() + 1) * kStride, kUntouched);
         avx2::StoreMacdLines(dif.data(), dea.data(), end, records.data() + 1, kStride);
