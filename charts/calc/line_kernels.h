@@ -148,6 +148,16 @@ struct LineAndAveragePass {
     size_t stride;
 };
 
+// EMV's terms of n entries: E[i] = AsText(Ratio(mid * volume * HmL[i],
+// MAHL[i])), where volume = AsText(Ratio(MAV[i], volume[i])) and mid =
+// AsText(Ratio((HL[i] - back) * 100, HL[i])), back being HL[i - 1] (HL[0]
+// for the first entry). Ratio is indicator_steps.h's guarded quotient.
+struct EmvTermsPass {
+    const float *HL, *HmL, *MAV, *volume, *MAHL;
+    size_t n;
+    float* E;
+};
+
 // The roundings and the fused kernels of namespace wide in 256-bit
 // vectors, with the same results, for the AVX2 path.
 namespace avx2 {
@@ -173,6 +183,12 @@ void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, 
                                float* sums);
 void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
+// sum[i] = AsText(a[i] + b[i]) and difference[i] = AsText(a[i] - b[i]) for
+// i in [0, n).
+void SumAndDifferenceTexts(const float* a, const float* b, size_t n, float* sum,
+                           float* difference);
+// EMV's terms (EmvTermsPass, above) in one pass.
+void EmvTerms(const EmvTermsPass& pass);
 // LineAndAveragePass (above) in one pass.
 void LineAndAverage(const LineAndAveragePass& pass);
 // MACD's lines into the records: for i in [0, end), the floats at first +

@@ -12,6 +12,7 @@
 
 #include "calc_zb.h"
 #include "float_bits.h"
+#include "indicator_steps.h"
 #include "line_kernels.h"
 
 using namespace charts;
@@ -113,6 +114,46 @@ TEST(LineAverage, MacdRecordsAsThePlainLoop) {
             }
             ASSERT_EQ(chartstest::FloatBits(records[k]), chartstest::FloatBits(want))
                 << "record " << record << " field " << field;
+        }
+    }
+}
+
+// EMV's terms, each rounded as it is made: as the composed steps' lines,
+// over prices and volumes with zero ranges and volumes, huge and
+// non-finite values and the "no value" mark among them.
+TEST(LineAverage, EmvTermsAsTheComposedSteps) {
+    if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
+    for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(9), size_t(64), size_t(203)}) {
+        const std::vector<std::vector<float>> lines = Lines(n);
+        const std::vector<float>& high = lines[1];
+        std::vector<float> low(n), volume(n), MAV(n), MAHL(n);
+        for (size_t i = 0; i < n; ++i) {
+            low[i] = i % 11 == 3 ? high[i] : lines[0][i] - 0.05f * float(i % 4);
+            volume[i] = i % 13 == 7 ? 0.0f : float(1000 + 37 * i);
+            MAV[i] = i % 17 == 2 ? kNoValue : volume[(i * 5) % n] * 1.5f;
+            MAHL[i] = i % 19 == 4 ? 0.0f : AsText(0.01f * float(1 + i % 9));
+        }
+        std::vector<float> HL(n), HmL(n), E(n);
+        avx2::SumAndDifferenceTexts(high.data(), low.data(), n, HL.data(), HmL.data());
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(chartstest::FloatBits(HL[i]), chartstest::FloatBits(AsText(high[i] + low[i])))
+                << i;
+            ASSERT_EQ(chartstest::FloatBits(HmL[i]), chartstest::FloatBits(AsText(high[i] - low[i])))
+                << i;
+        }
+        avx2::EmvTerms({.HL = HL.data(),
+                        .HmL = HmL.data(),
+                        .MAV = MAV.data(),
+                        .volume = volume.data(),
+                        .MAHL = MAHL.data(),
+                        .n = n,
+                        .E = E.data()});
+        for (size_t i = 0; i < n; ++i) {
+            const float back = HL[i == 0 ? 0 : i - 1];
+            const float v = AsText(Ratio(MAV[i], volume[i]));
+            const float mid = AsText(Ratio((HL[i] - back) * 100.0f, HL[i]));
+            const float want = AsText(Ratio(mid * v * HmL[i], MAHL[i]));
+            ASSERT_EQ(chartstest::FloatBits(E[i]), chartstest::FloatBits(want)) << "n " << n << " " << i;
         }
     }
 }
