@@ -77,13 +77,7 @@ AVX2_KERNEL inline void WindowAverages(const float* entries, size_t e, size_t N,
                                        __m256 (&averages)[kRound / 8]) {
     constexpr int V = kRound / 8;
     __m256 sum[V];
-#pragma GCC unroll 8
-    for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
-    const float* w = entries + e + 1 - N;
-    for (size_t j = 0; j < N; ++j) {
-#pragma GCC unroll 8
-        for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
-    }
+    WindowSumVectors(entries + e + 1 - N, N, sum);
     const __m256 divisor = _mm256_set1_ps(float(N));
     __m256i slow = _mm256_setzero_si256();
 #pragma GCC unroll 8
