@@ -4,7 +4,9 @@
 // arithmetic they stand for gives (both NaN counts as equal). The first
 // byte picks the kernel, the second the window; the rest are the line's
 // floats (NaN entries become 0 for the window extremes, which require
-// none).
+// none). Two kernels write chart records on the AVX2 path, where the
+// processor has it: a line with its moving average (the second byte also
+// picks whether the average is of the line's texts), and MACD's lines.
 //
 // In the fuzz build this target compiles the kernels' own sources with the
 // chart library's options and links nothing else, so that the clang build
@@ -56,17 +58,89 @@ std::vector<Form> Forms() {
              portable::WindowSquaredDeviations, portable::WindowHighs, portable::WindowLows}};
 }
 
+// A value as a drawing takes it.
+float Drawn(float v) { return std::isfinite(v) ? v : charts::kNoValue; }
+
+// The records of a line and its average (texts: of the line's texts) as
+// the element-by-element steps make them, three floats a record, the last
+// untouched.
+std::vector<float> LineAndAverageRecords(const std::vector<float>& x, size_t N, bool texts) {
+    const size_t n = x.size();
+    std::vector<float> t(n);
+    for (size_t i = 0; i < n; ++i) t[i] = texts ? charts::AsText(x[i]) : x[i];
+    std::vector<float> average = t;
+    if (N <= n) {
+        std::vector<float> w(n);
+        for (size_t i = 0; i < n; ++i) w[i] = t[i] == charts::kNoValue ? 0.0f : t[i];
+        float head = 0;
+        for (size_t i = 0; i + 1 < N; ++i) {
+            head += w[i];
+            average[i] = charts::AsText(head / float(i + 1));
+        }
+        for (size_t e = N - 1; e < n; ++e) {
+            float sum = 0;
+            for (size_t j = e + 1 - N; j <= e; ++j) sum += w[j];
+            average[e] = charts::AsText(sum / float(N));
+        }
+    }
+    std::vector<float> records(3 * n, -9.0f);
+    for (size_t i = 0; i < n; ++i) {
+        records[3 * i] = Drawn(x[i]);
+        records[3 * i + 1] = Drawn(average[i]);
+    }
+    return records;
+}
+
+// The record-writing kernels of the AVX2 path.
+void CheckRecordKernels(int kernel, const std::vector<float>& x, const std::vector<float>& m,
+                        size_t N, bool texts) {
+    const size_t n = x.size();
+    std::vector<float> got(3 * n, -9.0f), want;
+    if (kernel == 6) {
+        want = LineAndAverageRecords(x, N, texts);
+        std::vector<float> entries(n);
+        charts::avx2::LineAndAverage({.line = x.data(),
+                                      .texts = texts,
+                                      .n = n,
+                                      .N = N,
+                                      .entries = entries.data(),
+                                      .firstRecord = got.data(),
+                                      .stride = 3});
+    } else {
+        want.assign(3 * n, -9.0f);
+        for (size_t i = 0; i < n; ++i) {
+            const float dif = Drawn(x[i]), dea = Drawn(m[i]);
+            want[3 * i] = dif;
+            want[3 * i + 1] = dea;
+            want[3 * i + 2] = Drawn(2.0f * (dif - dea));
+        }
+        // A stride of four, so that a store of a record's three values
+        // that reached its fourth float shows.
+        std::vector<float> wide(4 * n, -9.0f);
+        charts::avx2::StoreMacdLines(x.data(), m.data(), n, wide.data(), 4);
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t k = 0; k < 3; ++k) got[3 * i + k] = wide[4 * i + k];
+            if (!Same(wide[4 * i + 3], -9.0f)) __builtin_trap();
+        }
+    }
+    Check(want, got);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const int kernel = data[0] % 6;
+    const int kernel = data[0] % 8;
     const size_t N = 1 + data[1] % 24;
     std::vector<float> x((size - 2) / 4);
     if (!x.empty()) std::memcpy(x.data(), data + 2, x.size() * 4);
     const size_t n = x.size();
     // The means the deviations are taken from: the line turned around.
     std::vector<float> m(x.rbegin(), x.rend());
+    if (kernel >= 6) {
+        if (charts::avx2::Supported()) CheckRecordKernels(kernel, x, m, N, (data[1] / 24) % 2 == 1);
+        return 0;
+    }
     static const std::vector<Form> forms = Forms();
     for (const Form& form : forms) {
         if (!form.runs) continue;

@@ -195,6 +195,13 @@ void StoreLines(KLineCalc& view, int16_t n, const Lines&... lines) {
     }
 }
 
+// StoreLines(view, n, line, A), A being SMA over n entries with a period
+// of N of the line's texts (texts) or of the line itself, made in
+// `scratch`; on the AVX2 path in one pass (LineAndAverage), which uses
+// scratch as its working room.
+void StoreLineAndAverage(KLineCalc& view, int16_t n, const Series& line, bool texts, int16_t N,
+                         Series& scratch);
+
 using ZbLine = float zb_Unit::*;
 
 // Writes one line of every record below n from a series.

@@ -186,10 +186,7 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     ForEachHeldBack(TR, 1, n, [tr, out](size_t i, float back) {
         out[i] = Ratio(tr[i] - back, back) * 100.0f;
     });
-    Series& MATRIX = ScratchLine(v, 3, n);
-    TextsInto(TRIX, MATRIX);
-    z.SMA(MATRIX, n, p.p2);
-    StoreLines(v, n, TRIX, MATRIX);
+    StoreLineAndAverage(v, n, TRIX, true, p.p2, ScratchLine(v, 3, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
@@ -201,32 +198,46 @@ void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AveragedInto(z, Vt, n, p.p1, MAV);
     Series& HL = ScratchLine(v, 1, n);
     Series& HmL = ScratchLine(v, 2, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        HL[i] = Ht[i] + Lt[i];
-        HmL[i] = Ht[i] - Lt[i];
+    // On the AVX2 path each term is rounded as it is made (the same values).
+    const bool fused = avx2::Available();
+    if (fused) {
+        avx2::SumAndDifferenceTexts(Ht.data(), Lt.data(), size_t(n), HL.data(), HmL.data());
+    } else {
+        for (size_t i = 0; i < size_t(n); ++i) {
+            HL[i] = Ht[i] + Lt[i];
+            HmL[i] = Ht[i] - Lt[i];
+        }
+        TextsOf(HL.data(), HL.data(), HL.size());
+        TextsOf(HmL.data(), HmL.data(), HmL.size());
     }
-    TextsOf(HL.data(), HL.data(), HL.size());
-    TextsOf(HmL.data(), HmL.data(), HmL.size());
     Series& MAHL = ScratchLine(v, 4, n);
     AveragedInto(z, HmL, n, p.p1, MAHL);
-    Series& volume = ScratchLine(v, 5, n);
-    Series& mid = ScratchLine(v, 6, n);
-    for (size_t i = 0; i < size_t(n); ++i) volume[i] = Ratio(MAV[i], Vt[i]);
-    const float* hl = HL.data();
-    float* midOut = mid.data();
-    ForEachHeldBack(HL, 1, n, [hl, midOut](size_t i, float back) {
-        midOut[i] = Ratio((hl[i] - back) * 100.0f, hl[i]);
-    });
-    TextsOf(volume.data(), volume.data(), volume.size());
-    TextsOf(mid.data(), mid.data(), mid.size());
     Series& E = ScratchLine(v, 7, n);
-    for (size_t i = 0; i < size_t(n); ++i) E[i] = Ratio(mid[i] * volume[i] * HmL[i], MAHL[i]);
-    TextsOf(E.data(), E.data(), E.size());
+    if (fused) {
+        avx2::EmvTerms({.HL = HL.data(),
+                        .HmL = HmL.data(),
+                        .MAV = MAV.data(),
+                        .volume = Vt.data(),
+                        .MAHL = MAHL.data(),
+                        .n = size_t(n),
+                        .E = E.data()});
+    } else {
+        Series& volume = ScratchLine(v, 5, n);
+        Series& mid = ScratchLine(v, 6, n);
+        for (size_t i = 0; i < size_t(n); ++i) volume[i] = Ratio(MAV[i], Vt[i]);
+        const float* hl = HL.data();
+        float* midOut = mid.data();
+        ForEachHeldBack(HL, 1, n, [hl, midOut](size_t i, float back) {
+            midOut[i] = Ratio((hl[i] - back) * 100.0f, hl[i]);
+        });
+        TextsOf(volume.data(), volume.data(), volume.size());
+        TextsOf(mid.data(), mid.data(), mid.size());
+        for (size_t i = 0; i < size_t(n); ++i) E[i] = Ratio(mid[i] * volume[i] * HmL[i], MAHL[i]);
+        TextsOf(E.data(), E.data(), E.size());
+    }
     Series& EMV = ScratchLine(v, 8, n);
     AveragedInto(z, E, n, p.p1, EMV);
-    Series& MAEMV = ScratchLine(v, 9, n);
-    AveragedInto(z, EMV, n, p.p2, MAEMV);
-    StoreLines(v, n, EMV, MAEMV);
+    StoreLineAndAverage(v, n, EMV, false, p.p2, ScratchLine(v, 9, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
@@ -324,10 +335,7 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const float* close = Ct.data();
     float* out = DPO.data();
     ForEachHeldBack(M, k, n, [close, out](size_t i, float back) { out[i] = close[i] - back; });
-    Series& MADPO = ScratchLine(v, 3, n);
-    TextsInto(DPO, MADPO);
-    z.SMA(MADPO, n, p.p2);
-    StoreLines(v, n, DPO, MADPO);
+    StoreLineAndAverage(v, n, DPO, true, p.p2, ScratchLine(v, 3, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
 

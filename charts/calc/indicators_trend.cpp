@@ -97,6 +97,30 @@ void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
     for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = Drawable(values[i]);
 }
 
+void StoreLineAndAverage(KLineCalc& view, int16_t n, const Series& line, bool texts, int16_t N,
+                         Series& scratch) {
+    const size_t count = size_t(std::max<int16_t>(n, 0));
+    if (avx2::Available() && count > 0 && line.size() == count &&
+        view.m_ZbData.size() >= count) {
+        scratch.resize(count);
+        avx2::LineAndAverage({.line = line.data(),
+                              .texts = texts,
+                              .n = count,
+                              .N = size_t(std::max<int16_t>(N, 0)),
+                              .entries = scratch.data(),
+                              .firstRecord = &view.m_ZbData[0].zb_1,
+                              .stride = sizeof(zb_Unit) / sizeof(float)});
+        return;
+    }
+    if (texts) {
+        TextsInto(line, scratch);
+    } else {
+        scratch.assign(line.begin(), line.end());
+    }
+    view.myCalcZb.SMA(scratch, n, N);
+    StoreLines(view, n, line, scratch);
+}
+
 void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line) {
     const size_t end = std::min(size_t(std::max<int16_t>(n, 0)), view.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = kNoValue;
@@ -418,8 +442,24 @@ struct MacdSmoothing {
             state[q][2] = d[q / 4][q % 4];
         }
     }
+    // LanesOf<1> in 128-bit vectors on the AVX2 path, each lane's entries
+    // read and written four at a time.
+    void LanesAvx2(const int* begin, int warmup, int steps, float (*state)[3]) const {
+        const avx2::MacdLanesPass pass{close, begin, a1, b1, a2, b2, a3, b3, DIF, DEA};
+        const int warm = std::min(warmup, steps);
+        avx2::MacdLanes4(pass, 0, warm, 1, state);
+        if (warm < steps) {
+            for (int q = 0; q < 4; ++q) segmentStart[q] = begin[q] + warm;
+            avx2::MacdLanes4(pass, warm, warm + 1, 4, state);
+            for (int q = 0; q < 4; ++q) std::copy(state[q], state[q] + 3, startState[q]);
+            lanes = 4;
+            avx2::MacdLanes4(pass, warm + 1, steps, 4, state);
+        }
+    }
     void Lanes(const int* begin, int count, int warmup, int steps, float (*state)[3]) const {
-        if (count == 4) {
+        if (count == 4 && avx2::Available()) {
+            LanesAvx2(begin, warmup, steps, state);
+        } else if (count == 4) {
             LanesOf<1>(begin, warmup, steps, state);
         } else {
             LanesOf<2>(begin, warmup, steps, state);
@@ -431,7 +471,8 @@ struct MacdSmoothing {
 // later than DEA's smoothing and that smoothing starts within the bars:
 // the heads as QLMEMA makes them, then the three recurrences in one run.
 // The values are those of the averages, DIF and DEA computed one after
-// the other.
+// the other. S and G get the closes up to that smoothing's start, as much
+// of them as the run reads.
 bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S, Series& G,
                   Series& DIF, Series& DEA) {
     const EZavCalcZb& z = v.myCalcZb;
@@ -440,6 +481,8 @@ bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S
     // The first entry whose DEA is a smoothing step.
     const int m = N2 - 1 + N3;
     if (N1 < 1 || N2 < 1 || N3 < 1 || N1 > m || m >= n) return false;
+    std::copy(b.C().begin(), b.C().begin() + m, S.begin());
+    std::copy(b.C().begin(), b.C().begin() + m, G.begin());
     QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, int16_t(m));
     for (int i = 0; i < m; ++i) DIF[size_t(i)] = S[size_t(i)] - G[size_t(i)];
     std::copy(DIF.begin(), DIF.begin() + (N2 - 1), DEA.begin());
@@ -467,11 +510,11 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     Series& S = ScratchLine(v, 0, n);
     Series& G = ScratchLine(v, 1, n);
-    S.assign(b.C().begin(), b.C().end());
-    G.assign(b.C().begin(), b.C().end());
     Series& DIF = ScratchLine(v, 2, n);
     Series& DEA = ScratchLine(v, 4, n);
     if (!MacdInOneRun(v, b, p, S, G, DIF, DEA)) {
+        S.assign(b.C().begin(), b.C().end());
+        G.assign(b.C().begin(), b.C().end());
         QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, n);
         EZavCalcZb::SUB1(S, G, n, DIF);
         if (p.p2 == 0) return;
@@ -484,7 +527,11 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     zb_Unit* records = v.m_ZbData.data();
-    for (size_t i = 0; i < end; ++i) {
+    if (avx2::Available() && end > 0) {
+        avx2::StoreMacdLines(DIF.data(), DEA.data(), end, &records[0].zb_1,
+                             sizeof(zb_Unit) / sizeof(float));
+    }
+    for (size_t i = avx2::Available() ? end : 0; i < end; ++i) {
         zb_Unit& r = records[i];
         const float dif = Drawable(DIF[i]), dea = Drawable(DEA[i]);
         r.zb_1 = dif;
@@ -703,8 +750,7 @@ void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AveragedInto(z, b.Ct(), n, p.p2, M2);
     for (size_t i = 0; i < size_t(n); ++i) DIF[i] = M1[i] - M2[i];
     TextsOf(DIF.data(), DIF.data(), DIF.size());
-    AveragedInto(z, DIF, n, p.p3, AMA);
-    StoreLines(v, n, DIF, AMA);
+    StoreLineAndAverage(v, n, DIF, false, p.p3, AMA);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 
@@ -763,7 +809,6 @@ namespace {
 // ROC and MTM: a difference with the close p1 bars back, and its average.
 template <bool kRate>
 void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
-    const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& Ct = b.Ct();
     Series& line = ScratchLine(v, 1, n);
@@ -774,9 +819,7 @@ void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         const float d = close[i] - back;
         out[i] = kRate ? Ratio(d * 100.0f, back) : d;
     });
-    TextsOf(line.data(), texts.data(), line.size());
-    z.SMA(texts, n, p.p2);
-    StoreLines(v, n, line, texts);
+    StoreLineAndAverage(v, n, line, true, p.p2, texts);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 

@@ -134,6 +134,32 @@ void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int ke
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
+// A line and the moving average of its texts (or of the line itself)
+// straight into n chart records: record i gets Drawable(line[i]) and
+// Drawable(m[i]), where m is what SMA over n entries with a period of N
+// makes of the entries (for N < 1 or N > n the entries themselves). The
+// floats at firstRecord + i * stride take the pair; the others are left as
+// they are. entries (n floats, apart from the line) is the pass's working
+// room.
+struct LineAndAveragePass {
+    const float* line;
+    bool texts;  // the average is of AsText(line[i]), else of line[i]
+    size_t n, N;
+    float* entries;
+    float* firstRecord;
+    size_t stride;
+};
+
+// EMV's terms of n entries: E[i] = AsText(Ratio(mid * volume * HmL[i],
+// MAHL[i])), where volume = AsText(Ratio(MAV[i], volume[i])) and mid =
+// AsText(Ratio((HL[i] - back) * 100, HL[i])), back being HL[i - 1] (HL[0]
+// for the first entry). Ratio is indicator_steps.h's guarded quotient.
+struct EmvTermsPass {
+    const float *HL, *HmL, *MAV, *volume, *MAHL;
+    size_t n;
+    float* E;
+};
+
 // The roundings and the fused kernels of namespace wide in 256-bit
 // vectors, with the same results, for the AVX2 path.
 namespace avx2 {
@@ -159,6 +185,30 @@ void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, 
                                float* sums);
 void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 void ObvLines(const wide::ObvPass& pass);
+// sum[i] = AsText(a[i] + b[i]) and difference[i] = AsText(a[i] - b[i]) for
+// i in [0, n).
+void SumAndDifferenceTexts(const float* a, const float* b, size_t n, float* sum,
+                           float* difference);
+// EMV's terms (EmvTermsPass, above) in one pass.
+void EmvTerms(const EmvTermsPass& pass);
+// LineAndAveragePass (above) in one pass.
+void LineAndAverage(const LineAndAveragePass& pass);
+// MACD's lines into the records: for i in [0, end), the floats at first +
+// i * stride get dif = Drawable(DIF[i]), dea = Drawable(DEA[i]) and
+// Drawable(2 * (dif - dea)); the float after them is left as it is.
+void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first, size_t stride);
+// Steps [from, to) of four lanes of MACD's recurrences: lane q takes the
+// closes from entry begin[q] on, and per step s = b1 * s + a1 * close, g =
+// b2 * g + a2 * close, dif = s - g and d = b3 * d + a3 * dif; lanes below
+// `storing` store dif and d at their entry of DIF and DEA. state[q] holds
+// lane q's {s, g, d} on entry and on return.
+struct MacdLanesPass {
+    const float* close;
+    const int* begin;
+    float a1, b1, a2, b2, a3, b3;
+    float *DIF, *DEA;
+};
+void MacdLanes4(const MacdLanesPass& pass, int from, int to, int storing, float (*state)[3]);
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 // The first bar in [from, to) whose open, high, low, close or volume (as

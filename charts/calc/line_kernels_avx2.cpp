@@ -328,33 +328,57 @@ AVX2_KERNEL inline void TrixRound(const TrixRun& run, int r, __m256 (&t)[3][2]) 
     }
 }
 
+// An 8 x 8 block of floats turned over: row j of the result holds column
+// j of the rows given.
+AVX2_KERNEL inline void Transpose8x8(const __m256 (&row)[8], __m256 (&out)[8]) {
+    __m256 t[8], u[8];
+#pragma GCC unroll 4
+    for (int k = 0; k < 8; k += 2) {
+        t[k] = _mm256_unpacklo_ps(row[k], row[k + 1]);
+        t[k + 1] = _mm256_unpackhi_ps(row[k], row[k + 1]);
+    }
+#pragma GCC unroll 2
+    for (int k = 0; k < 8; k += 4) {
+        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
+        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
+        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        out[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
+        out[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
+    }
+}
+
 // The entries of the sixteen lanes for steps r to r + 7: out[j][q] =
 // x[begin[q] + r + j], by 8 x 8 transposes of eight entries of eight lanes.
 AVX2_KERNEL inline void TransposedInputs(const float* x, const int* begin, int r,
                                          float (*out)[16]) {
 #pragma GCC unroll 2
     for (int h = 0; h < 16; h += 8) {
-        __m256 row[8];
+        __m256 row[8], column[8];
 #pragma GCC unroll 8
         for (int q = 0; q < 8; ++q) row[q] = _mm256_loadu_ps(x + begin[h + q] + r);
-        __m256 t[8], u[8];
-#pragma GCC unroll 4
-        for (int k = 0; k < 8; k += 2) {
-            t[k] = _mm256_unpacklo_ps(row[k], row[k + 1]);
-            t[k + 1] = _mm256_unpackhi_ps(row[k], row[k + 1]);
-        }
+        Transpose8x8(row, column);
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) _mm256_store_ps(out[j] + h, column[j]);
+    }
+}
+
+// The results of the sixteen lanes for eight steps from entry `from` on,
+// kept step by step (steps[j][q] for lane q) and stored lane by lane:
+// TR[begin[q] + from + j] = steps[j][q], by 8 x 8 transposes.
+AVX2_KERNEL inline void TransposedResults(const float (*steps)[16], const int* begin, int from,
+                                          float* TR) {
 #pragma GCC unroll 2
-        for (int k = 0; k < 8; k += 4) {
-            u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
-            u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
-            u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
-            u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
-        }
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            _mm256_store_ps(out[j] + h, _mm256_permute2f128_ps(u[j], u[j + 4], 0x20));
-            _mm256_store_ps(out[j + 4] + h, _mm256_permute2f128_ps(u[j], u[j + 4], 0x31));
-        }
+    for (int h = 0; h < 16; h += 8) {
+        __m256 row[8], lane[8];
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j) row[j] = _mm256_load_ps(steps[j] + h);
+        Transpose8x8(row, lane);
+#pragma GCC unroll 8
+        for (int q = 0; q < 8; ++q) _mm256_storeu_ps(TR + begin[h + q] + from, lane[q]);
     }
 }
 
@@ -389,6 +413,20 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
     // many AVX2 processors); the last few steps gathered.
     alignas(32) float inputs[8][16];
     int inputsFrom = -8;
+    // The results of the rounds past the entries matched against, kept for
+    // up to eight rounds in a row and then stored eight entries of a lane
+    // at a time (rather than one entry of each lane a round).
+    alignas(32) float results[8][16];
+    int resultsFrom = 0, resultsKept = 0;
+    auto storeResults = [&] {
+        if (resultsKept == 8) {
+            TransposedResults(results, begin, resultsFrom, TR);
+        } else {
+            for (int j = 0; j < resultsKept; ++j)
+                for (int q = 0; q < 16; ++q) TR[begin[q] + resultsFrom + j] = results[j][q];
+        }
+        resultsKept = 0;
+    };
     for (; r < steps; ++r) {
         __m256 in0, in1;
         if (r >= inputsFrom + 8 && r + 8 <= steps) {
@@ -415,12 +453,22 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
         const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
         if (AnySlow(slow)) [[unlikely]] {
+            storeResults();
             __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
             TrixRound(run, r, u);
             a0 = u[0][0], a1 = u[0][1], b0 = u[1][0], b1 = u[1][1], c0 = u[2][0], c1 = u[2][1];
             continue;
         }
         a0 = na0, a1 = na1, b0 = nb0, b1 = nb1, c0 = nc0, c1 = nc1;
+        if (r - 2 >= warmup + keepFor) [[likely]] {
+            // Past the entries matched against: the result only.
+            if (resultsKept == 0) resultsFrom = r - 2;
+            _mm256_store_ps(results[resultsKept], c0);
+            _mm256_store_ps(results[resultsKept] + 8, c1);
+            if (++resultsKept == 8) storeResults();
+            continue;
+        }
+        storeResults();
         float now[3][16];
         _mm256_storeu_ps(now[0], a0);
         _mm256_storeu_ps(now[0] + 8, a1);
@@ -428,11 +476,6 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         _mm256_storeu_ps(now[1] + 8, b1);
         _mm256_storeu_ps(now[2], c0);
         _mm256_storeu_ps(now[2] + 8, c1);
-        if (r - 2 >= warmup + keepFor) [[likely]] {
-            // Past the entries matched against: the result only.
-            for (int q = 0; q < 16; ++q) TR[begin[q] + r - 2] = now[2][q];
-            continue;
-        }
         if (r - 2 >= warmup) {
             for (int q = 0; q < 16; ++q) {
                 const int i = begin[q] + r;
@@ -448,6 +491,7 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
             for (int q = 0; q < lanes; ++q) run.lines[p][begin[q] + r - p] = now[p][q];
         }
     }
+    storeResults();
     t[0][0] = a0, t[0][1] = a1, t[1][0] = b0, t[1][1] = b1, t[2][0] = c0, t[2][1] = c1;
     for (; r < rounds; ++r) TrixRound(run, r, t);
     for (int p = 0; p < 3; ++p) {

@@ -83,4 +83,16 @@ AVX2_KERNEL inline void StoreThree(float* p, __m128 v) {
     _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
 }
 
+// The sums of V vectors of windows side by side: lane k of sum[g] gets the
+// N entries from w[8 * g + k] on, added oldest first to +0.
+template <int V>
+AVX2_KERNEL inline void WindowSumVectors(const float* w, size_t N, __m256 (&sum)[V]) {
+#pragma GCC unroll 8
+    for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
+    for (size_t j = 0; j < N; ++j) {
+#pragma GCC unroll 8
+        for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
+    }
+}
+
 }  // namespace charts::avx2

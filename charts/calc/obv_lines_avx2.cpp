@@ -94,13 +94,7 @@ template <int G>
 AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, float* averages) {
     constexpr int V = 2 * G;
     __m256 sum[V];
-#pragma GCC unroll 8
-    for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
-    const float* w = windowed + e + 1 - N;
-    for (size_t j = 0; j < N; ++j) {
-#pragma GCC unroll 8
-        for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
-    }
+    WindowSumVectors(windowed + e + 1 - N, N, sum);
     const __m256 divisor = _mm256_set1_ps(float(N));
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g)
