@@ -19,27 +19,13 @@ namespace charts::avx2 {
 
 namespace {
 
-// An 8 x 8 block of floats turned about its diagonal: row q of the result
-// holds entry q of every input row.
+// An 8 x 8 block of floats turned about its diagonal in place: row q of
+// the result holds entry q of every input row.
 AVX2_KERNEL inline void Transpose8(__m256 (&r)[8]) {
-    __m256 t[8], u[8];
-#pragma GCC unroll 4
-    for (int k = 0; k < 8; k += 2) {
-        t[k] = _mm256_unpacklo_ps(r[k], r[k + 1]);
-        t[k + 1] = _mm256_unpackhi_ps(r[k], r[k + 1]);
-    }
-#pragma GCC unroll 2
-    for (int k = 0; k < 8; k += 4) {
-        u[k] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(1, 0, 1, 0));
-        u[k + 1] = _mm256_shuffle_ps(t[k], t[k + 2], _MM_SHUFFLE(3, 2, 3, 2));
-        u[k + 2] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(1, 0, 1, 0));
-        u[k + 3] = _mm256_shuffle_ps(t[k + 1], t[k + 3], _MM_SHUFFLE(3, 2, 3, 2));
-    }
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j) {
-        r[j] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x20);
-        r[j + 4] = _mm256_permute2f128_ps(u[j], u[j + 4], 0x31);
-    }
+    __m256 turned[8];
+    Transpose8x8(r, turned);
+#pragma GCC unroll 8
+    for (int q = 0; q < 8; ++q) r[q] = turned[q];
 }
 
 // The inputs of eight lanes for steps j0 .. j0 + 7: in[s] holds step

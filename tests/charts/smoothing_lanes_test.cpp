@@ -36,7 +36,7 @@ std::vector<LaneForm> LaneForms() {
             {"portable", true, SmoothingLanes, KdjLanes, 3}};
 }
 
-constexpr float kUntouched = -9.5f;
+constexpr float kRoomValue = -9.5f;
 
 // Lines for `lanes` lanes: each reads its own stretch of one input line and
 // writes its own stretch of the output lines, with room around it that
@@ -55,7 +55,7 @@ LaneSetup MakeLanes(const std::vector<float>& values, int count, int steps, int 
     const size_t stride = size_t(steps) + 5;
     s.input.resize(stride * size_t(count) + 8);
     for (size_t i = 0; i < s.input.size(); ++i) s.input[i] = values[(i * 7 + seed) % values.size()];
-    s.outputs.assign(size_t(passes), std::vector<float>(s.input.size(), kUntouched));
+    s.outputs.assign(size_t(passes), std::vector<float>(s.input.size(), kRoomValue));
     for (int q = 0; q < count; ++q) {
         SmoothingLane l{};
         l.in = s.input.data() + size_t(q) * stride + 1;
