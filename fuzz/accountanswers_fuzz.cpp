@@ -11,16 +11,10 @@
 #include "one_account_calls.h"
 #include "one_account_requests.h"
 #include "push_messages.h"
+#include "session_answer.h"
 #include "user_info.h"
 
-namespace {
-
-platform::Value Answer(std::string keyData) {
-    return platform::Value(platform::Dictionary{{"ERR_CODE", platform::Value(0)},
-                                                {"KEY_DATA", platform::Value(std::move(keyData))}});
-}
-
-}  // namespace
+using fuzzanswers::Answer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

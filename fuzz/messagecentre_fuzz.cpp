@@ -11,16 +11,10 @@
 #include "favourite_calls.h"
 #include "json/value_json.h"
 #include "news_bridge_answers.h"
+#include "session_answer.h"
 #include "zav_message_content.h"
 
-namespace {
-
-platform::Value Answer(std::string keyData) {
-    return platform::Value(platform::Dictionary{{"ERR_CODE", platform::Value(0)},
-                                                {"KEY_DATA", platform::Value(std::move(keyData))}});
-}
-
-}  // namespace
+using fuzzanswers::Answer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
