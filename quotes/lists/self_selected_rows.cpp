@@ -271,7 +271,10 @@ ui::TableViewCellPtr EZavZXGController::DataCell(size_t row) {
     return cell;
 }
 
-void EZavZXGController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+void EZavZXGController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    // The tap's highlight goes: the row is not left grey under the stock page
+    // and when the list shows again.
+    table.deselectRowAtIndexPath(path, true);
     if (size_t(path.row) >= m_SecusInfo.size()) return;
     Send({{"MSGTYPE", "GGVIEW"},
           {"PARAM0", platform::Array{platform::Value(m_SecusInfo[size_t(path.row)].entry)}},

@@ -377,7 +377,9 @@ TEST_F(SelfSelectedScreenTest, SwipeDeleteKeepsScreenListAndFileEqual) {
 
     // A row tap opens that security's stock page.
     m_messages.clear();
+    table.selectRowAtIndexPath({0, 1}, false, ui::TableViewScrollPosition::kNone);
     m_screen->didSelectRowAtIndexPath(table, {0, 1});
+    EXPECT_FALSE(table.indexPathForSelectedRow()) << "the tapped row stays highlighted";
     ASSERT_EQ(Messages("GGVIEW"), 1);
     EXPECT_EQ(m_messages[0]["PARAM0"][0]["ZQCODE"].StringValue(), "00700");
     EXPECT_EQ(m_messages[0]["PARAM1"].IntValue(), 0);
