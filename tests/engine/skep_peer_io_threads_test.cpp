@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "clock/clock.h"
+#include "fixture_clock.h"
 #include "loopback/server.h"
 #include "safevcrt_time.h"
 #include "skep_testkit.h"
@@ -152,6 +153,7 @@ protected:
     Held held11, held14;
     std::vector<WirePeer*> peers;
     std::vector<Recorder*> recorders;
+    testsupport::FixtureClock fixtureClock;
 };
 
 class PeerIoFamily : public PeerIo, public ::testing::WithParamInterface<DWORD> {};
@@ -308,8 +310,7 @@ TEST_P(PeerIoFamily, EveryPendingRequestEndsExactlyOnceWithItsCodeWhateverTheSer
 
 TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArriveUnrequested) {
     const DWORD dwFamily = GetParam();
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     // Only requests sent (waiting for answers) or queued time out: each is
@@ -383,8 +384,7 @@ TEST_P(PeerIoFamily, CompositeRequestIsDeliveredWhenSentAndWithEachAnswer) {
 TEST_P(PeerIoFamily, FragmentOfATimedOutCompositeRequestIsConsumed) {
     const DWORD dwFamily = GetParam();
     if (dwFamily != TAFAMILY_INET) GTEST_SKIP() << "family 14 answers carry no completion byte";
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     const DWORD r = Send(pPeer, pRecorder, kHeld, IoBytes(3, 7), SKEP_TRANSFLAG_COMPOSITE);
@@ -522,8 +522,7 @@ TEST_F(PeerIo, AnswerBeforeTheRequestIsSentWholeIsDeliveredOnceEvenWhenTheCloseC
 }
 
 TEST_F(PeerIo, TimeOutsRacingAnswersEndEachRequestOnce) {
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     Start();
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(TAFAMILY_INET, &pRecorder);

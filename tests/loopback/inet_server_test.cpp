@@ -9,6 +9,7 @@
 
 #include "temp_folder.h"
 #include "clock.h"
+#include "fixture_clock.h"
 #include "loopback/accounts.h"
 #include "loopback/inet.h"
 #include "raw_client.h"
@@ -75,6 +76,7 @@ protected:
         return Bytes(name.c_str(), name.c_str() + name.size() + 1);
     }
 
+    testsupport::FixtureClock fixtureClock_;
     TempFolder folder_;
     std::unique_ptr<loopback::InetServer> server_;
     SessionOpener opener_;
@@ -93,9 +95,7 @@ TEST_F(InetServerTest, LoaderAnswersLoadsInThirtyBytes) {
 }
 
 TEST_F(InetServerTest, TouchAnswersEachLevelWithAVerifiableSignature) {
-    clib::ManualClock clock;
-    clock.SetWall(1765000000123LL);
-    clib::ScopedClock scoped(&clock);
+    fixtureClock_.Install(1765000000123LL);
     const Bytes root = RootCertificate();
     ASSERT_FALSE(root.empty());
     struct Case {

@@ -154,8 +154,7 @@ TEST_F(ChannelEngine, ChannelsStartWithTheEngineAndAreCheckedEveryInterval) {
     // monotonic time: with it held far in the past (1000 s) the pass can no
     // longer ask, and a first check far in the future sets the interval's
     // start for the test.
-    clib::ManualClock clock(1700000000000LL, 1000 * 1000);
-    clib::ScopedClock scoped(&clock);
+    fixtureClock.Install(1700000000000LL, 1000 * 1000);
     const INT64 nStart = 4000000000LL;
     Core()->CheckChannels(nStart);
     const int nAsked = pClient->m_nReadyAsked.load();

@@ -12,8 +12,7 @@
 using zav::roved::IJob;
 
 TEST_F(EngineFixture, TimerJobIsDeliveredAgainEachTimeItIsExecuted) {
-    clib::ManualClock clock(1700000000000LL);
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install(1700000000000LL);
     IJob* pTimer = m_pEngine->CreateJob(m_pClient, "CTAJob_Time", 0, 0, 0, NULL);
     ASSERT_NE(pTimer, nullptr);
     pTimer->_set("Time", 0);
@@ -112,8 +111,7 @@ TEST_F(EngineFixture, JobWithOnlyAnEnginePartIsHandedOutAndTimesOut) {
     EXPECT_EQ(pTaken, static_cast<IJob*>(pJob));
     if (pTaken != nullptr) pTaken->Release();
 
-    clib::ManualClock clock(1700000000000LL);
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install(1700000000000LL);
     ASSERT_TRUE(Core()->RegisterJob(pJob));
     clock.Advance(Core()->GetJobTimeout() + 1);
     Core()->CheckJobTimeOut(0);

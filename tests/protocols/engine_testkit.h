@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fixture_clock.h"
 #include "mt.h"
 #include "roved.h"
 #include "rovedcore.h"
@@ -214,6 +215,7 @@ protected:
         return lpsz != nullptr ? lpsz : "<null>";
     }
 
+    testsupport::FixtureClock fixtureClock;
     std::string m_strFolder;
     NotifyCounter m_notify;
     zav::roved::Engine* m_pEngine = nullptr;

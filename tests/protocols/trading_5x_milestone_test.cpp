@@ -374,8 +374,7 @@ TEST_F(Trading5xMilestoneTest, PropertiesFillTheParameterSet) {
 // engine's job time-out on the clock seam's monotonic time: the first
 // millisecond past it, not at it, delivered once with 10001.
 TEST_F(Trading5xMilestoneTest, AJobNeverAnsweredTimesOutJustPastTheJobTimeOut) {
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     Start();
     ASSERT_EQ(Run("CTAJob_Open").type, 0u);
     loopback::Server& host = servers_[1]->server();

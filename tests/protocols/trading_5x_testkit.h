@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture_clock.h"
 #include "loopback/trading.h"
 #include "roved.h"
 #include "rovedcore.h"
@@ -170,6 +171,7 @@ protected:
     // The servers send the dictionaries inside the dictionary-info answer
     // instead of asking the client to download them (set before Start).
     bool inline_dictionaries_ = false;
+    testsupport::FixtureClock fixtureClock;
     TempFolder folder_, engineFolder_;
     std::vector<std::unique_ptr<loopback::TradingServer>> servers_;
     zav::roved::Engine* handle_ = nullptr;

@@ -215,8 +215,7 @@ bool ProbeFinished(CTcClient* client, CTcJob* job, int index) {
 }
 
 TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWaitTimeExactly) {
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     // Hosts 1 and 2 answer at once, hosts 3 to 5 hold their answers.
     TradeServer hosts[5];
     for (int i = 0; i < 5; ++i) {

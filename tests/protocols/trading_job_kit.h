@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "feature/iximplv2.h"
+#include "fixture_clock.h"
 #include "tcclient.h"
 #include "tcclimodel.h"
 #include "tcjob.h"
@@ -440,6 +441,7 @@ protected:
         return job;
     }
 
+    testsupport::FixtureClock fixtureClock;
     TempFolder tmp;
     CTcCliModel* model = nullptr;
     CTcClient* client = nullptr;

@@ -165,8 +165,7 @@ bool Seen(TradeServer& srv, WORD function) {
 }
 
 TEST_F(TcLoginTest, AnUnansweredIdentityCheckTimesOutAfterTheRequestTimeExactly) {
-    clib::ManualClock clock;
-    clib::ScopedClock scoped(&clock);
+    clib::ManualClock& clock = fixtureClock.Install();
     TradeServer srv;
     srv.failAt = 3006;
     srv.failMode = 3;  // no answer
