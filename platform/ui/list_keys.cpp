@@ -1,9 +1,10 @@
 // The keys of lists (table views and grid views): Up and Down move the
 // selection from row to row and scroll it into view, Return acts as a tap
-// on the row the keys chose. Without a chosen row in view, the keys start
-// from what the user is looking at: Down at the first row in view, Up at
-// the last, so the list never jumps back to an end. The row the keys chose
-// wears a ring, whatever the cells draw. Moving by keys tells the delegate
+// on the row the keys chose; when that tap takes the selection away and the
+// list stays, the keys go on from the row tapped. Without such a row in
+// view, the keys start from what the user is looking at: Down at the first
+// row in view, Up at the last, so the list never jumps back to an end. The
+// row the keys chose wears a ring, whatever the cells draw. Moving by keys tells the delegate
 // nothing; the tap does, as a finger's would.
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,7 @@ bool TableView::keyCommand(const KeyEvent& key) {
         // A tap on the row: the keys' ring goes with it.
         const IndexPath chosen = *m_selected;
         m_keyChosen = false;
+        m_keyTapped = chosen;
         setNeedsLayout();
         SelectByTap(chosen);
         return true;
@@ -56,10 +58,13 @@ bool TableView::keyCommand(const KeyEvent& key) {
         const Rect r = rectForRowAtIndexPath(ip);
         return r.y() >= view.y() - 0.5 && r.MaxY() <= view.MaxY() + 0.5;
     };
+    // The row to go on from: the selection, else the row Return tapped.
+    std::optional<IndexPath> current = m_selected ? m_selected : m_keyTapped;
+    if (current && std::find(order.begin(), order.end(), *current) == order.end()) current.reset();
     auto from = order.begin();
-    if (m_selected && inView(*m_selected)) {
-        from = std::find(order.begin(), order.end(), *m_selected);
-        if (from != order.end()) ++from;
+    if (current && inView(*current)) {
+        from = std::find(order.begin(), order.end(), *current);
+        ++from;
     } else {
         from = std::find_if(order.begin(), order.end(), inView);
         if (from == order.end()) from = order.begin();
@@ -67,9 +72,10 @@ bool TableView::keyCommand(const KeyEvent& key) {
     std::optional<IndexPath> next;
     for (auto it = from; it != order.end() && !next; ++it)
         if (choosable(*it)) next = *it;
-    if (!next && m_selected && choosable(*m_selected)) next = m_selected;
+    if (!next && current && choosable(*current)) next = current;
     if (!next) return false;
     m_keyChosen = true;
+    m_keyTapped.reset();
     selectRowAtIndexPath(*next, false, TableViewScrollPosition::kNone);
     scrollToRowAtIndexPath(*next, TableViewScrollPosition::kNone, false);
     setNeedsLayout();

@@ -330,6 +330,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
     // While a row is dragged by its handle other fingers do nothing.
     if (m_reorder) return;
     // A finger takes over from the keys.
+    m_keyTapped.reset();
     if (m_keyChosen) {
         m_keyChosen = false;
         setNeedsLayout();

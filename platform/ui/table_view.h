@@ -377,6 +377,10 @@ private:
     std::optional<Reorder> m_reorder;
     // The selection was moved by keys: the ring shows it and Return taps it.
     bool m_keyChosen = false;
+    // The row Return last tapped: the keys go on from it when the tap took
+    // the selection away (a delegate that deselects, as most do) and the
+    // screen stayed, so a folded section keeps the user's place.
+    std::optional<IndexPath> m_keyTapped;
     ViewPtr m_keyRing;
 };
 

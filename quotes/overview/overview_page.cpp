@@ -311,6 +311,10 @@ void ZavHQZoneViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::
     flushZoneData();
 }
 
+bool ZavHQZoneViewController::canChooseRowByKeys(ui::TableView&, ui::IndexPath path) {
+    return path.row >= 0 && size_t(path.row) < m_data.size() && m_data[size_t(path.row)].head;
+}
+
 void ZavHQZoneViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
     if (m_pull) m_pull->refreshScrollViewDidScroll(scroll);
 }

@@ -105,6 +105,9 @@ public:
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    // Only the zones' heads: a tap on a zone's own row does nothing (its
+    // tiles take the taps), so the keys pass from head to head.
+    bool canChooseRowByKeys(ui::TableView&, ui::IndexPath path) override;
     void scrollViewDidScroll(ui::ScrollView&) override;
     void scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView&) override;

@@ -359,10 +359,14 @@ public:
         cell->textLabel().setText(std::to_string(ip.row));
         return cell;
     }
-    void didSelectRowAtIndexPath(TableView&, IndexPath ip) override { picked.push_back(ip.row); }
+    void didSelectRowAtIndexPath(TableView& table, IndexPath ip) override {
+        picked.push_back(ip.row);
+        if (deselects) table.deselectRowAtIndexPath(ip, true);
+    }
     bool canChooseRowByKeys(TableView&, IndexPath ip) override { return ip.row != title; }
     std::vector<int> picked;
-    int title = -1;  // a row the keys pass over
+    int title = -1;          // a row the keys pass over
+    bool deselects = false;  // a tap leaves no selection, as most screens' lists do
 
 private:
     int m_count;
@@ -398,6 +402,18 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     driver.PressKey(KeyCode::kDown);
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 13})) << "on from the row tapped";
     driver.PressKey(KeyCode::kUp);
+    // A list whose tap takes the selection away (a section header that
+    // folds its rows) keeps the place too, both ways.
+    rows.deselects = true;
+    for (KeyCode key : {KeyCode::kDown, KeyCode::kUp}) {
+        EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+        EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
+        driver.PressKey(key);
+        EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, key == KeyCode::kDown ? 13 : 11}))
+            << "on from the row tapped";
+        driver.PressKey(key == KeyCode::kDown ? KeyCode::kUp : KeyCode::kDown);
+    }
+    rows.deselects = false;
 
     // A finger takes over: the ring goes and Return is free again.
     driver.Tap({100, 20});

@@ -246,6 +246,30 @@ TEST_F(OverviewPageTest, HeadTapsCloseAndReopenTheSameUnit) {
                     ->isOpen);
 }
 
+// At a desk the arrows pass from zone head to zone head (a zone's own row
+// takes no tap: its tiles do), Return folds the zone under the head, and the
+// next arrow goes on from that head.
+TEST_F(OverviewPageTest, KeysGoFromHeadToHeadAndReturnFoldsInPlace) {
+    Show("hs_zs,hs_gg_zfb,hs_gg_dfb");
+    m_driver.AdvanceClock(100);
+    FailPending();
+    ui::TableView& table = *m_page->table();
+    auto chosen = [&] { return table.indexPathForSelectedRow().value_or(ui::IndexPath{0, -1}).row; };
+    // Rows: the index strip (no head), head, list, head, list.
+    ASSERT_EQ(m_page->rows().size(), 5u);
+    ASSERT_TRUE(m_driver.PressKey(ui::KeyCode::kDown));
+    EXPECT_EQ(chosen(), 1) << "the index strip is passed over";
+    m_driver.PressKey(ui::KeyCode::kDown);
+    EXPECT_EQ(chosen(), 3) << "the list under the head is passed over";
+    m_driver.PressKey(ui::KeyCode::kUp);
+    EXPECT_EQ(chosen(), 1);
+    ASSERT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    m_driver.AdvanceClock(400);
+    ASSERT_EQ(m_page->rows().size(), 4u) << "folded";
+    m_driver.PressKey(ui::KeyCode::kDown);
+    EXPECT_EQ(chosen(), 2) << "on from the folded head to the next";
+}
+
 TEST_F(OverviewPageTest, MoreButtonAndRowTapSendTheirMessages) {
     Show("hs_gg_dfb");
     m_driver.AdvanceClock(100);
