@@ -1,5 +1,6 @@
 #include "guide_pages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "files/folders.h"
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
+#include "ui/key_commands.h"
 
 namespace shell {
 
@@ -87,6 +89,31 @@ void ZavGuideViewController::scrollViewDidScroll(ui::ScrollView& pager) {
     if (!m_pageControl || !(width > 0)) return;
     m_pageControl->currentPage = int(pager.contentOffset().x / width);
     m_pageControl->setNeedsDisplay();
+}
+
+bool ZavGuideViewController::keyCommand(const ui::KeyEvent& key) {
+    if (key.modifiers != ui::kModifierNone || !m_pager) return false;
+    const double width = m_pager->bounds().width();
+    const int pages = int(m_pictures.size());
+    if (!(width > 0) || pages == 0) return false;
+    const int page = std::clamp(int(std::lround(m_pager->contentOffset().x / width)), 0, pages - 1);
+    int to = page;
+    switch (key.code) {
+        case ui::KeyCode::kReturn:
+            if (page == pages - 1) return ui::PressButton(m_button.get());
+            to = page + 1;
+            break;
+        case ui::KeyCode::kRight:
+            to = std::min(page + 1, pages - 1);
+            break;
+        case ui::KeyCode::kLeft:
+            to = std::max(page - 1, 0);
+            break;
+        default:
+            return false;
+    }
+    if (to != page) m_pager->setContentOffset({to * width, 0}, true);
+    return true;
 }
 
 void ZavGuideViewController::buttonPressed() {

@@ -61,6 +61,11 @@ public:
     void viewDidLoad() override;
     void buttonPressed();
     void scrollViewDidScroll(ui::ScrollView& pager) override;
+    // At a desk: Right and Left turn the pages as a swipe does, Return turns
+    // to the next page and on the last presses the button. The guide covers
+    // the screen, so nothing behind it hears keys.
+    bool keyCommand(const ui::KeyEvent& key) override;
+    bool blocksKeysBehind() const override { return true; }
 
     ui::ScrollView* pager() const { return m_pager.get(); }
     ui::Button* closeButton() const { return m_button.get(); }

@@ -111,6 +111,45 @@ TEST_F(GuidePagesTest, PagesSideBySideWithTheButtonOnTheLast) {
     EXPECT_EQ(m_driver.CenterOf(*button).x, 187.5);
 }
 
+// At a desk the keys do what swipes and the button do: Right and Left turn
+// the pages (not past either end), Return turns to the next page and on the
+// last closes the guide; the screen under the guide hears no key meanwhile.
+TEST_F(GuidePagesTest, KeysTurnThePagesAndReturnOnTheLastCloses) {
+    struct Screen : ui::ViewController {
+        bool keyCommand(const ui::KeyEvent&) override { return ++heard, true; }
+        int heard = 0;
+    };
+    auto screen = std::make_shared<Screen>();
+    m_root = screen;
+    ControllerCustomSetting settings;
+    settings.guideViewCount = 3;
+    auto over = ShowOverRoot(settings);
+    ui::ScrollView* pager = over->guide()->pager();
+    auto page = [&] {
+        m_driver.AdvanceClock(1000);
+        return int(pager->contentOffset().x / 375);
+    };
+    const struct {
+        ui::KeyCode key;
+        int page;
+    } steps[] = {{ui::KeyCode::kLeft, 0},  {ui::KeyCode::kRight, 1}, {ui::KeyCode::kReturn, 2},
+                 {ui::KeyCode::kRight, 2}, {ui::KeyCode::kLeft, 1},  {ui::KeyCode::kRight, 2}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(m_driver.PressKey(step.key));
+        EXPECT_EQ(page(), step.page);
+        EXPECT_EQ(over->guide()->pageController()->currentPage, step.page);
+    }
+    EXPECT_FALSE(m_driver.PressKey(ui::KeyCode::kDown)) << "no key of the guide's";
+    EXPECT_EQ(screen->heard, 0);
+    EXPECT_EQ(m_closed, 0);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    m_driver.RunTurn();
+    EXPECT_EQ(m_closed, 1);
+    EXPECT_EQ(m_countWhenClosed, 0);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kDown)) << "the screen hears keys again";
+    EXPECT_EQ(screen->heard, 1);
+}
+
 TEST_F(GuidePagesTest, ClosingSavesACountOfZeroBeforeTheOwnerHears) {
     // The pack's settings of a first start carry one guide page.
     ControllerCustomSetting settings;
