@@ -1,6 +1,7 @@
 #include "ui/segmented_control.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -91,14 +92,40 @@ void SegmentedControl::Restyle() {
     }
 }
 
+namespace {
+
+constexpr double kPadding = 16;    // beside a title, in the fitted size
+constexpr double kMinPadding = 8;  // the least beside a title
+
+}  // namespace
+
 void SegmentedControl::layoutSubviews() {
-    double w = m_segments.empty() ? 0 : bounds().width() / double(m_segments.size());
-    for (size_t i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setFrame(Rect(w * double(i), 0, w, bounds().height()));
+    const size_t n = m_segments.size();
+    if (n == 0) return;
+    const double width = bounds().width(), equal = width / double(n);
+    // Equal segments, unless one's title would be cramped in its share
+    // while all the titles fit the control with room beside each: then the
+    // widths follow the titles, each with an equal part of the rest, so a
+    // narrow bar cuts no title.
+    std::vector<double> text(n);
+    double total = 0, widest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        text[i] = m_segments[i]->sizeThatFits(Size()).width;
+        total += text[i];
+        widest = std::max(widest, text[i]);
+    }
+    const bool byTitles =
+        widest + kPadding > equal && total + kMinPadding * double(n) <= width;
+    const double spare = (width - total) / double(n);
+    double x = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = byTitles ? text[i] + spare : equal;
+        m_segments[i]->setFrame(Rect(x, 0, w, bounds().height()));
+        x += w;
+    }
 }
 
 Size SegmentedControl::sizeThatFits(Size) const {
-    constexpr double kPadding = 16;
     constexpr double kHeight = 29;
     double widest = 0;
     for (const auto& segment : m_segments)

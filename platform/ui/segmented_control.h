@@ -1,4 +1,5 @@
-// A segmented control: a row of titled segments of equal width, one of them
+// A segmented control: a row of titled segments of equal width (of widths
+// after their titles where equal ones would cut a title), one of them
 // selected. Tapping a segment selects it and reports a changed value;
 // setting the index from code reports nothing.
 #pragma once

@@ -42,6 +42,47 @@ TEST(SegmentedControls, TapsSelectAndReportChangesOnly) {
     EXPECT_EQ(seg->numberOfSegments(), 3);
 }
 
+// Segments share the width equally; where a long title would be cramped
+// in its share but every title fits the control, the widths follow the
+// titles with equal room beside each, and no title is cut.
+TEST(SegmentedControls, ALongTitleTakesTheWidthItNeedsWhereAllFit) {
+    auto seg = MakeView<SegmentedControl>(
+        std::vector<std::string>{"Overview of markets", "Map", "Top", "News"});
+    const Size fitted = seg->sizeThatFits(Size());
+    std::vector<double> text;
+    double total = 0;
+    for (const auto& v : seg->subviews()) {
+        text.push_back(v->sizeThatFits(Size()).width);
+        total += text.back();
+    }
+    ASSERT_EQ(text.size(), 4u);
+    auto widths = [&](double width) {
+        seg->setFrame(Rect(0, 0, width, 29));
+        seg->layoutIfNeeded();
+        std::vector<double> out;
+        for (const auto& v : seg->subviews()) out.push_back(v->frame().width());
+        return out;
+    };
+    // Wide enough for equal segments: equal.
+    for (double w : widths(fitted.width)) EXPECT_DOUBLE_EQ(w, fitted.width / 4);
+    // Narrower, down to 8 points beside each title: the long title keeps
+    // its width, the room beside the titles is shared equally.
+    for (double narrow : {total + 4 * 16.0, total + 4 * 8.0}) {
+        SCOPED_TRACE(narrow);
+        ASSERT_LT(narrow, fitted.width);
+        const std::vector<double> cut = widths(narrow);
+        double x = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(cut[i], text[i] + (narrow - total) / 4) << i;
+            EXPECT_DOUBLE_EQ(seg->subviews()[i]->frame().x(), x) << i;
+            x += cut[i];
+        }
+        EXPECT_DOUBLE_EQ(x, narrow);
+    }
+    // Too narrow for all the titles: equal again (every title is cut alike).
+    for (double w : widths(total + 4 * 8.0 - 1)) EXPECT_DOUBLE_EQ(w, (total + 31) / 4);
+}
+
 // Two wheels: 12 months and 31 days.
 class Dates : public PickerViewDataSource, public PickerViewDelegate {
 public:
