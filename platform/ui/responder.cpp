@@ -1,5 +1,8 @@
 #include "ui/responder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "ui/view.h"
@@ -47,6 +50,20 @@ bool MoveFocus(View& root, bool backward) {
     std::vector<Responder*> order;
     CollectFocusable(root, order);
     if (order.empty()) return false;
+    // Tab goes in reading order, top to bottom and then left to right, as
+    // the user sees the views: the tree's order can differ (a table adds
+    // its rows' cells in the order it makes them). Views with the same top,
+    // to the point, go left to right.
+    std::vector<std::pair<Point, Responder*>> placed;
+    placed.reserve(order.size());
+    for (Responder* r : order) {
+        const Rect at = r->responderView().convertRectToView(r->responderView().bounds(), nullptr);
+        placed.push_back({Point{at.x(), std::round(at.y())}, r});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    for (size_t i = 0; i < placed.size(); ++i) order[i] = placed[i].second;
     const int n = int(order.size());
     int at = -1;
     for (int i = 0; i < n; ++i)

@@ -55,7 +55,7 @@ struct FocusScene {
     }
 };
 
-TEST(KeyboardFocus, TabCyclesThroughTheFocusableViewsInTreeOrder) {
+TEST(KeyboardFocus, TabCyclesThroughTheFocusableViews) {
     FocusScene s;
     const std::vector<std::pair<KeyCode, unsigned>> forward(5, {KeyCode::kTab, kModifierNone});
     std::vector<std::string> seen;
@@ -97,6 +97,38 @@ TEST(KeyboardFocus, TabCyclesThroughTheFocusableViewsInTreeOrder) {
     // Disabling the field being edited ends its editing.
     s.fields[2]->setEnabled(false);
     EXPECT_EQ(s.Focused(), "none");
+}
+
+// Tab follows what the user reads, top to bottom and left to right,
+// whatever order the views were added in (a table's cells are added as the
+// table makes them), and wherever in the tree they sit.
+TEST(KeyboardFocus, TabGoesInReadingOrderNotTreeOrder) {
+    TestDriver driver;
+    auto root = MakeView<View>();
+    auto Add = [](View& parent, const std::string& name, Rect frame) {
+        auto field = MakeView<TextField>(frame);
+        field->setPlaceholder(name);
+        parent.addSubview(field);
+    };
+    // A row further down, added first, inside a container placed lower.
+    auto lower = MakeView<View>(Rect(0, 100, 375, 100));
+    root->addSubview(lower);
+    Add(*lower, "code", Rect(10, 0, 200, 40));
+    Add(*lower, "send", Rect(220, 0, 100, 40));
+    // The top row, its right field added before its left one.
+    Add(*root, "right", Rect(220, 10, 100, 40));
+    Add(*root, "phone", Rect(10, 10, 200, 40));
+    driver.setRootView(root);
+    driver.RunTurn();
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        driver.PressKey(KeyCode::kTab);
+        TextField* f = TextField::FirstResponder();
+        seen.push_back(f ? f->placeholder() : "none");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"phone", "right", "code", "send", "phone"}));
+    driver.PressKey(KeyCode::kBacktab, kModifierShift);
+    EXPECT_EQ(TextField::FirstResponder()->placeholder(), "send");
 }
 
 TEST(KeyboardFocus, KeysGoToTheFirstResponderOfTheScreenOnly) {
