@@ -297,12 +297,13 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
         _mm256_add_epi64(x[K], _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
 }
 
-// The rounds go sixteen at a time in loops, so that the code stays small
-// enough for the decoded-instruction cache: fully unrolled, two blocks'
-// rounds did not fit, and decoding them bounded the speed. Round i of the
-// sixteen reads W + K at w.
+// The rounds go in loops (sixteen with schedule work, eight without), so
+// that the code stays small enough for the decoded-instruction cache: fully
+// unrolled, two blocks' rounds did not fit, and decoding them bounded the
+// speed; even unrolling only the rounds with schedule work was a sixth
+// slower, and eight-round loops for the rest measured faster than sixteen.
+// Round i of a loop's body reads W + K at w.
 #define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
-#define SIXTEEN_ROUNDS EIGHT(0, WK_AT) EIGHT(8, WK_AT)
 
 // Eight rounds with four pairs of the next schedule from pair j on, one
 // after every two rounds: spread this finely, the vector work never queues
@@ -337,9 +338,9 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
                 EIGHT_WITH_PAIRS(8, 4)                                \
             }                                                         \
         }                                                             \
-        _Pragma("GCC unroll 1") for (; round < 80; round += 16) {     \
+        _Pragma("GCC unroll 1") for (; round < 80; round += 8) {      \
             const uint64_t* w = blockWk + 2 * round;                  \
-            SIXTEEN_ROUNDS                                            \
+            EIGHT(0, WK_AT)                                           \
         }                                                             \
         FOLD_STATE                                                    \
     }
@@ -392,7 +393,6 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
 #undef BLOCK_ROUNDS
 #undef EIGHT_WITH_PAIRS
 #undef TWO_ROUNDS_AND_PAIR
-#undef SIXTEEN_ROUNDS
 #undef WK_AT
 
 // The pair form compiled twice: with AVX2, and with AVX-512VL, where the
