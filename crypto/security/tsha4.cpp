@@ -263,6 +263,8 @@ PAIR_INLINE void StorePairWithConstants(uint64_t* wk, int t, __m256i w) {
 PAIR_INLINE void LoadBlocks(__m256i (&x)[8], uint64_t* wk, const BYTE* a, const BYTE* b) {
     const __m256i byteSwap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
                                                0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+    // Unrolled, so that x can stay in registers.
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         const __m256i both = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k))),
@@ -319,20 +321,19 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
     TWO_ROUNDS_AND_PAIR((t) + 6, (j) + 3, c, d, e, f, g, h, a, b)
 
 // The 80 rounds of a block whose W + K are at `wk` (every fourth word, in
-// pairs), then the chaining words updated. Unless `schedule` is null, the
-// first 64 rounds also compute words 16 to 79 of the pair of blocks whose
-// words 0 to 15 are in x, one pair of words after every two rounds; W + K
-// of its words 16 and 17 go to `schedule`, the others after them.
+// pairs), then the chaining words updated. With `schedule`, the first 64
+// rounds also compute words 16 to 79 of the pair of blocks whose words 0 to
+// 15 are in x (and whose W + K `wk` holds), one pair of words after every
+// two rounds, sixteen rounds before the first block's rounds read them.
 #define BLOCK_ROUNDS(wk, schedule)                                    \
     {                                                                 \
-        const uint64_t* const blockWk = (wk);                         \
-        uint64_t* const blockSchedule = (schedule);                   \
+        uint64_t* const blockWk = (wk);                               \
         uint64_t bc = b ^ c;                                          \
         int round = 0;                                                \
-        if (blockSchedule != nullptr) {                               \
+        if (schedule) {                                               \
             _Pragma("GCC unroll 1") for (; round < 64; round += 16) { \
                 const uint64_t* w = blockWk + 2 * round;              \
-                uint64_t* at = blockSchedule + 2 * round;             \
+                uint64_t* at = blockWk + 2 * round + 32;              \
                 const uint64_t* k = kPairRound.k + 2 * round + 32;    \
                 EIGHT_WITH_PAIRS(0, 0)                                \
                 EIGHT_WITH_PAIRS(8, 4)                                \
@@ -347,47 +348,26 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
 
 // Compression a pair of blocks at a time: the message schedule of both
 // blocks of a pair in 256-bit vectors (each half one block's), so each
-// vector instruction serves two blocks. The schedule of a pair is computed
-// during the rounds of the first block of the pair before; the first
-// pair's, having nothing before it to hide behind, during the rounds of its
-// own first block, each pair of words sixteen rounds before its use, and
-// the second pair's during the first pair's second block. (Every pair
-// computing its own schedule that way was measured a twentieth slower a
-// block: the rounds' loads then closely follow the schedule's stores to the
-// same buffer. Half or twice the density of schedule work per round was
-// slower too.) An odd last block (or a single one) takes its schedule from
-// a pair whose second half repeats it.
+// vector instruction serves two blocks. A pair's schedule is computed
+// during the rounds of its own first block, each pair of words sixteen
+// rounds ahead of its use, so the rounds read and the schedule writes one
+// buffer at fixed distances through one pointer. (Computing the next pair's
+// schedule instead, into a second buffer, measured slower: the loop then
+// needs two more pointer registers, and its spills and copies cost more
+// than the head start. Loading the next pair's words during the second
+// block's rounds was slower too.) An odd last block (or a single one)
+// takes its schedule from a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
-    alignas(32) uint64_t wkBuffers[2][160];
+    alignas(32) uint64_t wk[160];
     __m256i x[8];
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
-    LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
-    for (size_t n = 0; n < 2 && n < count; ++n) {
-        uint64_t* schedule = wkBuffers[0] + 32;
-        if (n == 1) {
-            schedule = nullptr;
-            if (count >= 3) {
-                LoadBlocks(x, wkBuffers[1], p + 256, count >= 4 ? p + 384 : p + 256);
-                schedule = wkBuffers[1] + 32;
-            }
-        }
-        BLOCK_ROUNDS(wkBuffers[0] + 2 * n, schedule)
-    }
-    if (count <= 2) return;
-    count -= 2;
-    p += 256;
-    for (int current = 1; count >= 1; count -= 2, p += 256, current ^= 1) {
-        const uint64_t* wk = wkBuffers[current];
-        uint64_t* next = nullptr;
-        if (count >= 3) {
-            next = wkBuffers[current ^ 1];
-            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
-            next += 32;
-        }
-        BLOCK_ROUNDS(wk, next)
-        if (count == 1) break;
+    for (;; count -= 2, p += 256) {
+        LoadBlocks(x, wk, p, count >= 2 ? p + 128 : p);
+        BLOCK_ROUNDS(wk, true)
+        if (count == 1) return;
         // The second block's words sit after the first's.
-        BLOCK_ROUNDS(wk + 2, nullptr)
+        BLOCK_ROUNDS(wk + 2, false)
+        if (count == 2) return;
     }
 }
 #undef BLOCK_ROUNDS
@@ -397,8 +377,12 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
 
 // The pair form compiled twice: with AVX2, and with AVX-512VL, where the
 // schedule's rotations become single instructions and its three-way xors
-// one.
-PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p, size_t count) {
+// one. The AVX2 build starts on a 64-byte boundary, so that where its loops
+// fall in the decoded-instruction cache depends on its own code only, not
+// on what is linked before it: that placement alone moved its speed by
+// several percent.
+__attribute__((aligned(64))) PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p,
+                                                           size_t count) {
     CompressPairs(H, p, count);
 }
 
