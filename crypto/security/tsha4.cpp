@@ -55,15 +55,30 @@ inline uint64_t Tsha4LoadBE(const BYTE* p) {
 #define s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
 #define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 
+// Keeps the compiler from reassociating a sum across this point.
+#if defined(__GNUC__)
+#define SUM_ORDER(x) asm("" : "+r"(x))
+#else
+#define SUM_ORDER(x)
+#endif
+
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next
-// round's b ^ c, carried in `bc`.
-#define ROUND(a, b, c, d, e, f, g, h, i, KW)                 \
-    {                                                        \
-        const uint64_t t1 = h + S1(e) + CH(e, f, g) + KW(i); \
-        const uint64_t ab = a ^ b;                           \
-        d += t1;                                             \
-        h = t1 + S0(a) + (b ^ (ab & bc));                    \
-        bc = ab;                                             \
+// round's b ^ c, carried in `bc`. The next e is d + t1, and t1 is summed
+// with S1(e) last and Ch(e, f, g) just before it, so that from e to the next
+// e the chain is five operations long (three for S1, two additions); left to
+// the compiler, the additions formed a chain of seven, which bounded the
+// rounds' speed.
+#define ROUND(a, b, c, d, e, f, g, h, i, KW) \
+    {                                        \
+        uint64_t t1 = h + KW(i);             \
+        SUM_ORDER(t1);                       \
+        t1 += CH(e, f, g);                   \
+        SUM_ORDER(t1);                       \
+        t1 += S1(e);                         \
+        const uint64_t ab = a ^ b;           \
+        d += t1;                             \
+        h = t1 + S0(a) + (b ^ (ab & bc));    \
+        bc = ab;                             \
     }
 
 // Round constant plus message word, for the rounds that read the block and
