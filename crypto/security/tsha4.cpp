@@ -395,9 +395,13 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
 // one. The AVX2 build starts on a 64-byte boundary, so that where its loops
 // fall in the decoded-instruction cache depends on its own code only, not
 // on what is linked before it: that placement alone moved its speed by
-// several percent.
+// several percent. The 32 bytes of no-operations at its start shift its
+// loops to the placement that measured fastest of the four 16-byte steps
+// (the second block's round loop then starts a 64-byte line); they run once
+// a call.
 __attribute__((aligned(64))) PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p,
                                                            size_t count) {
+    asm volatile(".nops 32");
     CompressPairs(H, p, count);
 }
 
