@@ -322,9 +322,9 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
 // Round i of a loop's body reads W + K at w.
 #define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
 
-// Eight rounds with four pairs of the next schedule from pair j on, one
-// after every two rounds: spread this finely, the vector work never queues
-// up in a block that holds back the rounds behind it.
+// Eight rounds with four pairs of schedule words from pair j on, one after
+// every two rounds: spread this finely, the vector work never queues up in
+// a block that holds back the rounds behind it.
 #define TWO_ROUNDS_AND_PAIR(t, j, a, b, c, d, e, f, g, h) \
     ROUND(a, b, c, d, e, f, g, h, (t), WK_AT)             \
     ROUND(h, a, b, c, d, e, f, g, (t) + 1, WK_AT)         \
@@ -366,12 +366,15 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
 // vector instruction serves two blocks. A pair's schedule is computed
 // during the rounds of its own first block, each pair of words sixteen
 // rounds ahead of its use, so the rounds read and the schedule writes one
-// buffer at fixed distances through one pointer. (Computing the next pair's
-// schedule instead, into a second buffer, measured slower: the loop then
-// needs two more pointer registers, and its spills and copies cost more
-// than the head start. Loading the next pair's words during the second
-// block's rounds was slower too.) An odd last block (or a single one)
-// takes its schedule from a pair whose second half repeats it.
+// buffer at fixed distances through one pointer. (Measured slower: the
+// next pair's schedule computed during this pair's first block, into a
+// second buffer, whose loop needs two more pointer registers and spilled;
+// the next pair's words loaded during the second block's rounds; the next
+// pair's schedule spread over both blocks at half the density, a sixth
+// slower; the first eight pairs of words computed before the rounds, a
+// seventh slower; each pair of words eight rounds ahead of its use instead
+// of sixteen, no faster.) An odd last block (or a single one) takes its
+// schedule from a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(32) uint64_t wk[160];
     __m256i x[8];
