@@ -55,15 +55,30 @@ inline uint64_t Tsha4LoadBE(const BYTE* p) {
 #define s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
 #define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
 
+// Keeps the compiler from reassociating a sum across this point.
+#if defined(__GNUC__)
+#define SUM_ORDER(x) asm("" : "+r"(x))
+#else
+#define SUM_ORDER(x)
+#endif
+
 // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next
-// round's b ^ c, carried in `bc`.
-#define ROUND(a, b, c, d, e, f, g, h, i, KW)                 \
-    {                                                        \
-        const uint64_t t1 = h + S1(e) + CH(e, f, g) + KW(i); \
-        const uint64_t ab = a ^ b;                           \
-        d += t1;                                             \
-        h = t1 + S0(a) + (b ^ (ab & bc));                    \
-        bc = ab;                                             \
+// round's b ^ c, carried in `bc`. The next e is d + t1, and t1 is summed
+// with S1(e) last and Ch(e, f, g) just before it, so that from e to the next
+// e the chain is five operations long (three for S1, two additions); left to
+// the compiler, the additions formed a chain of seven, which bounded the
+// rounds' speed.
+#define ROUND(a, b, c, d, e, f, g, h, i, KW) \
+    {                                        \
+        uint64_t t1 = h + KW(i);             \
+        SUM_ORDER(t1);                       \
+        t1 += CH(e, f, g);                   \
+        SUM_ORDER(t1);                       \
+        t1 += S1(e);                         \
+        const uint64_t ab = a ^ b;           \
+        d += t1;                             \
+        h = t1 + S0(a) + (b ^ (ab & bc));    \
+        bc = ab;                             \
     }
 
 // Round constant plus message word, for the rounds that read the block and
@@ -263,6 +278,8 @@ PAIR_INLINE void StorePairWithConstants(uint64_t* wk, int t, __m256i w) {
 PAIR_INLINE void LoadBlocks(__m256i (&x)[8], uint64_t* wk, const BYTE* a, const BYTE* b) {
     const __m256i byteSwap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
                                                0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+    // Unrolled, so that x can stay in registers.
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         const __m256i both = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * k))),
@@ -297,16 +314,17 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
         _mm256_add_epi64(x[K], _mm256_load_si256(reinterpret_cast<const __m256i*>(k))));
 }
 
-// The rounds go sixteen at a time in loops, so that the code stays small
-// enough for the decoded-instruction cache: fully unrolled, two blocks'
-// rounds did not fit, and decoding them bounded the speed. Round i of the
-// sixteen reads W + K at w.
+// The rounds go in loops (sixteen with schedule work, eight without), so
+// that the code stays small enough for the decoded-instruction cache: fully
+// unrolled, two blocks' rounds did not fit, and decoding them bounded the
+// speed; even unrolling only the rounds with schedule work was a sixth
+// slower, and eight-round loops for the rest measured faster than sixteen.
+// Round i of a loop's body reads W + K at w.
 #define WK_AT(i) w[4 * ((i) / 2) + ((i)&1)]
-#define SIXTEEN_ROUNDS EIGHT(0, WK_AT) EIGHT(8, WK_AT)
 
-// Eight rounds with four pairs of the next schedule from pair j on, one
-// after every two rounds: spread this finely, the vector work never queues
-// up in a block that holds back the rounds behind it.
+// Eight rounds with four pairs of schedule words from pair j on, one after
+// every two rounds: spread this finely, the vector work never queues up in
+// a block that holds back the rounds behind it.
 #define TWO_ROUNDS_AND_PAIR(t, j, a, b, c, d, e, f, g, h) \
     ROUND(a, b, c, d, e, f, g, h, (t), WK_AT)             \
     ROUND(h, a, b, c, d, e, f, g, (t) + 1, WK_AT)         \
@@ -318,87 +336,75 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
     TWO_ROUNDS_AND_PAIR((t) + 6, (j) + 3, c, d, e, f, g, h, a, b)
 
 // The 80 rounds of a block whose W + K are at `wk` (every fourth word, in
-// pairs), then the chaining words updated. Unless `schedule` is null, the
-// first 64 rounds also compute words 16 to 79 of the pair of blocks whose
-// words 0 to 15 are in x, one pair of words after every two rounds; W + K
-// of its words 16 and 17 go to `schedule`, the others after them.
+// pairs), then the chaining words updated. With `schedule`, the first 64
+// rounds also compute words 16 to 79 of the pair of blocks whose words 0 to
+// 15 are in x (and whose W + K `wk` holds), one pair of words after every
+// two rounds, sixteen rounds before the first block's rounds read them.
 #define BLOCK_ROUNDS(wk, schedule)                                    \
     {                                                                 \
-        const uint64_t* const blockWk = (wk);                         \
-        uint64_t* const blockSchedule = (schedule);                   \
+        uint64_t* const blockWk = (wk);                               \
         uint64_t bc = b ^ c;                                          \
         int round = 0;                                                \
-        if (blockSchedule != nullptr) {                               \
+        if (schedule) {                                               \
             _Pragma("GCC unroll 1") for (; round < 64; round += 16) { \
                 const uint64_t* w = blockWk + 2 * round;              \
-                uint64_t* at = blockSchedule + 2 * round;             \
+                uint64_t* at = blockWk + 2 * round + 32;              \
                 const uint64_t* k = kPairRound.k + 2 * round + 32;    \
                 EIGHT_WITH_PAIRS(0, 0)                                \
                 EIGHT_WITH_PAIRS(8, 4)                                \
             }                                                         \
         }                                                             \
-        _Pragma("GCC unroll 1") for (; round < 80; round += 16) {     \
+        _Pragma("GCC unroll 1") for (; round < 80; round += 8) {      \
             const uint64_t* w = blockWk + 2 * round;                  \
-            SIXTEEN_ROUNDS                                            \
+            EIGHT(0, WK_AT)                                           \
         }                                                             \
         FOLD_STATE                                                    \
     }
 
 // Compression a pair of blocks at a time: the message schedule of both
 // blocks of a pair in 256-bit vectors (each half one block's), so each
-// vector instruction serves two blocks. The schedule of a pair is computed
-// during the rounds of the first block of the pair before; the first
-// pair's, having nothing before it to hide behind, during the rounds of its
-// own first block, each pair of words sixteen rounds before its use, and
-// the second pair's during the first pair's second block. (Every pair
-// computing its own schedule that way was measured a twentieth slower a
-// block: the rounds' loads then closely follow the schedule's stores to the
-// same buffer. Half or twice the density of schedule work per round was
-// slower too.) An odd last block (or a single one) takes its schedule from
-// a pair whose second half repeats it.
+// vector instruction serves two blocks. A pair's schedule is computed
+// during the rounds of its own first block, each pair of words sixteen
+// rounds ahead of its use, so the rounds read and the schedule writes one
+// buffer at fixed distances through one pointer. (Measured slower: the
+// next pair's schedule computed during this pair's first block, into a
+// second buffer, whose loop needs two more pointer registers and spilled;
+// the next pair's words loaded during the second block's rounds; the next
+// pair's schedule spread over both blocks at half the density, a sixth
+// slower; the first eight pairs of words computed before the rounds, a
+// seventh slower; each pair of words eight rounds ahead of its use instead
+// of sixteen, no faster.) An odd last block (or a single one) takes its
+// schedule from a pair whose second half repeats it.
 PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
-    alignas(32) uint64_t wkBuffers[2][160];
+    alignas(32) uint64_t wk[160];
     __m256i x[8];
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
-    LoadBlocks(x, wkBuffers[0], p, count >= 2 ? p + 128 : p);
-    for (size_t n = 0; n < 2 && n < count; ++n) {
-        uint64_t* schedule = wkBuffers[0] + 32;
-        if (n == 1) {
-            schedule = nullptr;
-            if (count >= 3) {
-                LoadBlocks(x, wkBuffers[1], p + 256, count >= 4 ? p + 384 : p + 256);
-                schedule = wkBuffers[1] + 32;
-            }
-        }
-        BLOCK_ROUNDS(wkBuffers[0] + 2 * n, schedule)
-    }
-    if (count <= 2) return;
-    count -= 2;
-    p += 256;
-    for (int current = 1; count >= 1; count -= 2, p += 256, current ^= 1) {
-        const uint64_t* wk = wkBuffers[current];
-        uint64_t* next = nullptr;
-        if (count >= 3) {
-            next = wkBuffers[current ^ 1];
-            LoadBlocks(x, next, p + 256, count >= 4 ? p + 384 : p + 256);
-            next += 32;
-        }
-        BLOCK_ROUNDS(wk, next)
-        if (count == 1) break;
+    for (;; count -= 2, p += 256) {
+        LoadBlocks(x, wk, p, count >= 2 ? p + 128 : p);
+        BLOCK_ROUNDS(wk, true)
+        if (count == 1) return;
         // The second block's words sit after the first's.
-        BLOCK_ROUNDS(wk + 2, nullptr)
+        BLOCK_ROUNDS(wk + 2, false)
+        if (count == 2) return;
     }
 }
 #undef BLOCK_ROUNDS
 #undef EIGHT_WITH_PAIRS
 #undef TWO_ROUNDS_AND_PAIR
-#undef SIXTEEN_ROUNDS
 #undef WK_AT
 
 // The pair form compiled twice: with AVX2, and with AVX-512VL, where the
 // schedule's rotations become single instructions and its three-way xors
-// one.
-PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p, size_t count) {
+// one. The AVX2 build starts on a 64-byte boundary, so that where its loops
+// fall in the decoded-instruction cache depends on its own code only, not
+// on what is linked before it: that placement alone moved its speed by
+// several percent. The 32 bytes of no-operations at its start shift its
+// loops to the placement that measured fastest of the four 16-byte steps
+// (the second block's round loop then starts a 64-byte line); they run once
+// a call.
+__attribute__((aligned(64))) PAIR_TARGET void CompressAvx2(uint64_t H[8], const BYTE* p,
+                                                           size_t count) {
+    asm volatile(".nops 32");
     CompressPairs(H, p, count);
 }
 
