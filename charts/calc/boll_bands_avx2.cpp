@@ -63,8 +63,8 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 quoti
         // From 16 on a float's last place exceeds a millionth, so that a
         // value is its own text: eight averages there need no rounding.
         const __m256 magnitudes = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), quotients);
-        const bool ownTexts =
-            _mm256_movemask_ps(_mm256_cmp_ps(magnitudes, _mm256_set1_ps(16.0f), _CMP_GE_OQ)) == 0xff;
+        const bool ownTexts = _mm256_movemask_ps(_mm256_cmp_ps(magnitudes, _mm256_set1_ps(16.0f),
+                                                               _CMP_GE_OQ)) == 0xff;
         const __m256 average = ownTexts ? quotients : SmallTexts(quotients);
         const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), SmallTexts(roots));
         BollStore8(average, _mm256_add_ps(average, twice), _mm256_sub_ps(average, twice), at,
@@ -176,7 +176,7 @@ struct BollPending {
     alignas(32) float roots[2][2 * kBollBlock];
     size_t at[2] = {0, 0};
     size_t vectors[2] = {0, 0};
-    int next = 0;  // the slot that the next round fills
+    int next = 0;        // the slot that the next round fills
     bool small = false;  // every close below 2^28 in magnitude
 };
 
@@ -235,8 +235,8 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
     for (; j + 8 <= n; j += 8) {
         const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
         marked = _mm256_or_ps(marked, _mm256_cmp_ps(entering, marks, _CMP_EQ_OQ));
-        far = _mm256_or_ps(far, _mm256_cmp_ps(_mm256_andnot_ps(magnitude, entering), bound,
-                                              _CMP_NLT_UQ));
+        far = _mm256_or_ps(
+            far, _mm256_cmp_ps(_mm256_andnot_ps(magnitude, entering), bound, _CMP_NLT_UQ));
         _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
     }
     for (; j < n; ++j) {
