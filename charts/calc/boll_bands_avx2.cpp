@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -24,29 +22,31 @@ namespace {
 constexpr size_t kBollBlock = 16;
 
 // Writes the bands of eight records from `at` on, each record's middle,
-// upper and lower band, the float after them untouched. The (middle,
-// upper) pairs and the lower bands go through a buffer on the stack and
-// are read back into general registers, so that the record stores take
-// the integer side's store path and leave the vector side's to the
-// roundings (extracting them from vector registers measured slower).
+// upper and lower band, the float after them untouched: each (middle,
+// upper) pair as the low or high half of a 128-bit register, each lower
+// band as the first float of one. Straight from the vector registers:
+// the earlier form through a buffer on the stack and general registers
+// measured slower once the texts took fewer vector instructions.
 AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at, size_t stride) {
-    alignas(32) uint64_t pairs[8];
-    alignas(32) uint32_t lows[8];
-    // Records 0, 1, 4, 5 in the first half of the pairs, 2, 3, 6, 7 in the
-    // second.
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs),
-                       _mm256_castps_si256(_mm256_unpacklo_ps(mid, up)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 4),
-                       _mm256_castps_si256(_mm256_unpackhi_ps(mid, up)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), _mm256_castps_si256(low));
-    // Read back from memory, not extracted from the vector registers.
-    asm("" : "+m"(pairs), "+m"(lows));
-    constexpr int kPairOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-        float* record = at + size_t(r) * stride;
-        std::memcpy(record, &pairs[kPairOf[r]], sizeof(uint64_t));
-        std::memcpy(record + 2, &lows[r], sizeof(uint32_t));
+    // Records 0, 1, 4, 5 in lo, 2, 3, 6, 7 in hi.
+    const __m256 lo = _mm256_unpacklo_ps(mid, up), hi = _mm256_unpackhi_ps(mid, up);
+    const __m128 pairs[4] = {_mm256_castps256_ps128(lo), _mm256_castps256_ps128(hi),
+                             _mm256_extractf128_ps(lo, 1), _mm256_extractf128_ps(hi, 1)};
+    const __m128 lows[2] = {_mm256_castps256_ps128(low), _mm256_extractf128_ps(low, 1)};
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        // Records 2g and 2g + 1.
+        float* first = at + size_t(2 * g) * stride;
+        const __m128 l = lows[g / 2];
+        _mm_storel_pi(reinterpret_cast<__m64*>(first), pairs[g]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(first + stride), pairs[g]);
+        if (g % 2 == 0) {
+            _mm_store_ss(first + 2, l);
+            _mm_store_ss(first + stride + 2, _mm_movehdup_ps(l));
+        } else {
+            _mm_store_ss(first + 2, _mm_movehl_ps(l, l));
+            _mm_store_ss(first + stride + 2, _mm_shuffle_ps(l, l, 3));
+        }
     }
 }
 
