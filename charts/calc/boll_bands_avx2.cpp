@@ -52,9 +52,9 @@ AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at,
 
 // The bands of eight records from their averages (the windows' sums over
 // N) and deviations (the roots of the sums of squares over N). `small`:
-// every close is below 2^28 in magnitude, so that the averages are too and
-// the deviations below 2^30 (the moving mean strays from the closes by far
-// less than 2^28 in 32,767 steps): their texts by the quick rounding alone,
+// every close is below 2^22 in magnitude, so that the averages are too and
+// the deviations below 2^24 (the moving mean strays from the closes by far
+// less than 2^22 in 32,767 steps): their texts by the quick rounding alone,
 // the bands finite.
 AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 quotients, __m256 roots,
                                                                     bool small, float* at,
@@ -177,7 +177,7 @@ struct BollPending {
     size_t at[2] = {0, 0};
     size_t vectors[2] = {0, 0};
     int next = 0;        // the slot that the next round fills
-    bool small = false;  // every close below 2^28 in magnitude
+    bool small = false;  // every close below 2^22 in magnitude
 };
 
 // The records of the round in `slot`, if any.
@@ -218,38 +218,36 @@ inline void BollStoreOne(float* at, float average, float deviation) {
 AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, float* d,
                            float* means, float* records, size_t stride) {
     const float fN = float(N);
-    const __m256 marks = _mm256_set1_ps(kNoValue), divisors = _mm256_set1_ps(fN);
+    const __m256 divisors = _mm256_set1_ps(fN);
     // The chain's terms: the first N closes over N, then what enters less
-    // what leaves, over N; in the same pass, whether some close is the mark
-    // and whether every close is below 2^28 in magnitude.
-    constexpr float kBound = 0x1p28f;
+    // what leaves, over N; in the same pass, whether every close is below
+    // 2^22 in magnitude (and so none is the mark).
+    constexpr float kBound = 0x1p22f;
+    static_assert(kNoValue >= kBound);
     size_t j = 0;
-    bool anyMarked = false, small = true;
+    bool small = true;
     for (; j < N; ++j) {
         d[j] = x[j] / fN;
-        anyMarked |= x[j] == kNoValue;
         small &= std::fabs(x[j]) < kBound;
     }
     const __m256 magnitude = _mm256_set1_ps(-0.0f), bound = _mm256_set1_ps(kBound);
-    __m256 marked = _mm256_setzero_ps(), far = _mm256_setzero_ps();
+    __m256 far = _mm256_setzero_ps();
     for (; j + 8 <= n; j += 8) {
         const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
-        marked = _mm256_or_ps(marked, _mm256_cmp_ps(entering, marks, _CMP_EQ_OQ));
         far = _mm256_or_ps(
             far, _mm256_cmp_ps(_mm256_andnot_ps(magnitude, entering), bound, _CMP_NLT_UQ));
         _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
     }
     for (; j < n; ++j) {
         d[j] = (x[j] - x[j - N]) / fN;
-        anyMarked |= x[j] == kNoValue;
         small &= std::fabs(x[j]) < kBound;
     }
-    anyMarked |= !_mm256_testz_ps(marked, marked);
     small &= _mm256_testz_ps(far, far) != 0;
-    // The average's entries: the closes, or where some close is the mark a
-    // copy of them with the mark taken as 0.
+    // The average's entries: the closes, or where some close is not small
+    // (and may be the mark) a copy of them with the mark taken as 0.
     const float* w = x;
-    if (anyMarked) {
+    if (!small) {
+        const __m256 marks = _mm256_set1_ps(kNoValue);
         for (j = 0; j + 8 <= n; j += 8) {
             const __m256 v = _mm256_loadu_ps(x + j);
             _mm256_storeu_ps(entries + j, _mm256_andnot_ps(_mm256_cmp_ps(v, marks, _CMP_EQ_OQ), v));

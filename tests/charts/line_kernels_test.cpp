@@ -833,11 +833,11 @@ TEST(BollBands, ClosesNearTextRoundingPointsAsTheComposedSteps) {
 
 TEST(BollBands, TextsOfEveryMagnitudeAsTheComposedSteps) {
     if (BollTestSkip()) GTEST_SKIP() << "no vector forms on this processor";
-    // Closes of both signs in every binade up to the largest the quick
-    // rounding takes alone (2^28), every other one small, so that no block
-    // of averages is of values that are their own texts; with the period 1
-    // the averages are the closes themselves. Then closes just inside and
-    // just outside that bound.
+    // Closes of both signs in every binade up to 2^28, past the largest
+    // the quick rounding takes alone (2^22), every other one small, so that
+    // no block of averages is of values that are their own texts; with the
+    // period 1 the averages are the closes themselves. Then closes just
+    // inside and just outside that bound.
     std::mt19937 rng(29);
     std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
     std::vector<float> x;
@@ -851,7 +851,7 @@ TEST(BollBands, TextsOfEveryMagnitudeAsTheComposedSteps) {
         SCOPED_TRACE(::testing::Message() << "every binade, N " << N);
         ExpectBollAsComposed(x, N);
     }
-    const float bound = 0x1p28f;
+    const float bound = 0x1p22f;
     for (float edge : {std::nextafter(bound, 0.0f), bound, -std::nextafter(bound, 0.0f), -bound}) {
         std::vector<float> y = BollTestWalk(120, 7, 3.0f, 0.01f);
         y[61] = edge;
