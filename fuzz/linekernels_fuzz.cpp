@@ -6,7 +6,8 @@
 // floats (NaN entries become 0 for the window extremes, which require
 // none). Two kernels write chart records on the AVX2 path, where the
 // processor has it: a line with its moving average (the second byte also
-// picks whether the average is of the line's texts), and MACD's lines.
+// picks whether the average is of the line's texts), and MACD's lines;
+// with either, BOLL's bands of the line taken as closes.
 //
 // In the fuzz build this target compiles the kernels' own sources with the
 // chart library's options and links nothing else, so that the clang build
@@ -126,6 +127,51 @@ void CheckRecordKernels(int kernel, const std::vector<float>& x, const std::vect
     Check(want, got);
 }
 
+// BOLL's bands of closes x over N as the element-by-element steps make
+// them (the average of the closes so far, the mark taken as 0, and the
+// close itself as the deviation before the first full window; the
+// moving mean's chain under the deviations), three floats a record.
+std::vector<float> BollRecords(const std::vector<float>& x, size_t N) {
+    const size_t n = x.size();
+    const float fN = float(N);
+    std::vector<float> w(n), M(n), S(x), means(n);
+    for (size_t i = 0; i < n; ++i) w[i] = x[i] == charts::kNoValue ? 0.0f : x[i];
+    float head = 0, m = 0;
+    for (size_t i = 0; i + 1 < N; ++i) M[i] = charts::AsText((head += w[i]) / float(i + 1));
+    for (size_t j = 0; j < N; ++j) m = m + x[j] / fN;
+    means[N - 1] = m;
+    for (size_t i = N; i < n; ++i) means[i] = m = m + (x[i] - x[i - N]) / fN;
+    for (size_t i = N - 1; i < n; ++i) {
+        float sum = 0, squares = 0;
+        for (size_t j = i + 1 - N; j <= i; ++j) sum += w[j];
+        for (size_t k = 0; k < N; ++k) squares += (x[i - k] - means[i]) * (x[i - k] - means[i]);
+        M[i] = charts::AsText(sum / fN);
+        S[i] = charts::AsText(std::sqrt(squares / fN));
+    }
+    std::vector<float> records(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        records[3 * i] = Drawn(M[i]);
+        records[3 * i + 1] = Drawn(M[i] + 2.0f * S[i]);
+        records[3 * i + 2] = Drawn(M[i] - 2.0f * S[i]);
+    }
+    return records;
+}
+
+// The AVX2 pass of BOLL's bands against BollRecords, where the chart runs
+// it: a period the closes reach and a first close that is not the mark.
+void CheckBollBands(const std::vector<float>& x, size_t N) {
+    const size_t n = x.size();
+    if (N > n || x[0] == charts::kNoValue) return;
+    const std::vector<float> want = BollRecords(x, N);
+    std::vector<float> wide(4 * n, -9.0f), entries(n), d(n), means(n), got(3 * n);
+    charts::avx2::BollBands(x.data(), n, N, entries.data(), d.data(), means.data(), wide.data(), 4);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < 3; ++k) got[3 * i + k] = wide[4 * i + k];
+        if (!Same(wide[4 * i + 3], -9.0f)) __builtin_trap();
+    }
+    Check(want, got);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -138,7 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The means the deviations are taken from: the line turned around.
     std::vector<float> m(x.rbegin(), x.rend());
     if (kernel >= 6) {
-        if (charts::avx2::Supported()) CheckRecordKernels(kernel, x, m, N, (data[1] / 24) % 2 == 1);
+        if (charts::avx2::Supported()) {
+            CheckRecordKernels(kernel, x, m, N, (data[1] / 24) % 2 == 1);
+            CheckBollBands(x, N);
+        }
         return 0;
     }
     static const std::vector<Form> forms = Forms();

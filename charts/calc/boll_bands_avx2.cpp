@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -24,36 +22,55 @@ namespace {
 constexpr size_t kBollBlock = 16;
 
 // Writes the bands of eight records from `at` on, each record's middle,
-// upper and lower band, the float after them untouched. The (middle,
-// upper) pairs and the lower bands go through a buffer on the stack and
-// are read back into general registers, so that the record stores take
-// the integer side's store path and leave the vector side's to the
-// roundings (extracting them from vector registers measured slower).
+// upper and lower band, the float after them untouched: each (middle,
+// upper) pair as the low or high half of a 128-bit register, each lower
+// band as the first float of one. Straight from the vector registers:
+// the earlier form through a buffer on the stack and general registers
+// measured slower once the texts took fewer vector instructions.
 AVX2_KERNEL inline void BollStore8(__m256 mid, __m256 up, __m256 low, float* at, size_t stride) {
-    alignas(32) uint64_t pairs[8];
-    alignas(32) uint32_t lows[8];
-    // Records 0, 1, 4, 5 in the first half of the pairs, 2, 3, 6, 7 in the
-    // second.
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs),
-                       _mm256_castps_si256(_mm256_unpacklo_ps(mid, up)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(pairs + 4),
-                       _mm256_castps_si256(_mm256_unpackhi_ps(mid, up)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lows), _mm256_castps_si256(low));
-    // Read back from memory, not extracted from the vector registers.
-    asm("" : "+m"(pairs), "+m"(lows));
-    constexpr int kPairOf[8] = {0, 1, 4, 5, 2, 3, 6, 7};
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-        float* record = at + size_t(r) * stride;
-        std::memcpy(record, &pairs[kPairOf[r]], sizeof(uint64_t));
-        std::memcpy(record + 2, &lows[r], sizeof(uint32_t));
+    // Records 0, 1, 4, 5 in lo, 2, 3, 6, 7 in hi.
+    const __m256 lo = _mm256_unpacklo_ps(mid, up), hi = _mm256_unpackhi_ps(mid, up);
+    const __m128 pairs[4] = {_mm256_castps256_ps128(lo), _mm256_castps256_ps128(hi),
+                             _mm256_extractf128_ps(lo, 1), _mm256_extractf128_ps(hi, 1)};
+    const __m128 lows[2] = {_mm256_castps256_ps128(low), _mm256_extractf128_ps(low, 1)};
+#pragma GCC unroll 4
+    for (int g = 0; g < 4; ++g) {
+        // Records 2g and 2g + 1.
+        float* first = at + size_t(2 * g) * stride;
+        const __m128 l = lows[g / 2];
+        _mm_storel_pi(reinterpret_cast<__m64*>(first), pairs[g]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(first + stride), pairs[g]);
+        if (g % 2 == 0) {
+            _mm_store_ss(first + 2, l);
+            _mm_store_ss(first + stride + 2, _mm_movehdup_ps(l));
+        } else {
+            _mm_store_ss(first + 2, _mm_movehl_ps(l, l));
+            _mm_store_ss(first + stride + 2, _mm_shuffle_ps(l, l, 3));
+        }
     }
 }
 
 // The bands of eight records from their averages (the windows' sums over
-// N) and deviations (the roots of the sums of squares over N).
+// N) and deviations (the roots of the sums of squares over N). `small`:
+// every close is below 2^22 in magnitude, so that the averages are too and
+// the deviations below 2^24 (the moving mean strays from the closes by far
+// less than 2^22 in 32,767 steps): their texts by the quick rounding alone,
+// the bands finite.
 AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 quotients, __m256 roots,
-                                                                    float* at, size_t stride) {
+                                                                    bool small, float* at,
+                                                                    size_t stride) {
+    if (small) [[likely]] {
+        // From 16 on a float's last place exceeds a millionth, so that a
+        // value is its own text: eight averages there need no rounding.
+        const __m256 magnitudes = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), quotients);
+        const bool ownTexts = _mm256_movemask_ps(_mm256_cmp_ps(magnitudes, _mm256_set1_ps(16.0f),
+                                                               _CMP_GE_OQ)) == 0xff;
+        const __m256 average = ownTexts ? quotients : SmallTexts(quotients);
+        const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), SmallTexts(roots));
+        BollStore8(average, _mm256_add_ps(average, twice), _mm256_sub_ps(average, twice), at,
+                   stride);
+        return;
+    }
     __m256i slow = _mm256_setzero_si256();
     __m256 average = QuickTexts(quotients, slow);
     __m256 deviation = QuickTexts(roots, slow);
@@ -130,7 +147,9 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
 #pragma GCC unroll 4
         for (int b = 0; b < V; ++b) {
             sum[b] = _mm256_add_ps(sum[b], _mm256_loadu_ps(entry + 8 * b));
-            const __m256 d = _mm256_sub_ps(_mm256_loadu_ps(back + 8 * b), m[b]);
+            // The deviation's sign goes in the square: m - x, the entry
+            // read by the subtraction itself.
+            const __m256 d = _mm256_sub_ps(m[b], _mm256_loadu_ps(back + 8 * b));
             squares[b] = _mm256_add_ps(squares[b], _mm256_mul_ps(d, d));
         }
         if (k < kBollBlock) {
@@ -157,7 +176,8 @@ struct BollPending {
     alignas(32) float roots[2][2 * kBollBlock];
     size_t at[2] = {0, 0};
     size_t vectors[2] = {0, 0};
-    int next = 0;  // the slot that the next round fills
+    int next = 0;        // the slot that the next round fills
+    bool small = false;  // every close below 2^22 in magnitude
 };
 
 // The records of the round in `slot`, if any.
@@ -165,7 +185,7 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollFinish(BollPending& p
                                                                   float* records, size_t stride) {
     for (size_t b = 0; b < pending.vectors[slot]; ++b)
         BollBandsOf8(_mm256_load_ps(pending.quotients[slot] + 8 * b),
-                     _mm256_load_ps(pending.roots[slot] + 8 * b),
+                     _mm256_load_ps(pending.roots[slot] + 8 * b), pending.small,
                      records + (pending.at[slot] + 8 * b) * stride, stride);
     pending.vectors[slot] = 0;
 }
@@ -198,30 +218,36 @@ inline void BollStoreOne(float* at, float average, float deviation) {
 AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, float* d,
                            float* means, float* records, size_t stride) {
     const float fN = float(N);
-    const __m256 marks = _mm256_set1_ps(kNoValue), divisors = _mm256_set1_ps(fN);
+    const __m256 divisors = _mm256_set1_ps(fN);
     // The chain's terms: the first N closes over N, then what enters less
-    // what leaves, over N; in the same pass, whether some close is the mark.
+    // what leaves, over N; in the same pass, whether every close is below
+    // 2^22 in magnitude (and so none is the mark).
+    constexpr float kBound = 0x1p22f;
+    static_assert(kNoValue >= kBound);
     size_t j = 0;
-    bool anyMarked = false;
+    bool small = true;
     for (; j < N; ++j) {
         d[j] = x[j] / fN;
-        anyMarked |= x[j] == kNoValue;
+        small &= std::fabs(x[j]) < kBound;
     }
-    __m256 marked = _mm256_setzero_ps();
+    const __m256 magnitude = _mm256_set1_ps(-0.0f), bound = _mm256_set1_ps(kBound);
+    __m256 far = _mm256_setzero_ps();
     for (; j + 8 <= n; j += 8) {
         const __m256 entering = _mm256_loadu_ps(x + j), leaving = _mm256_loadu_ps(x + j - N);
-        marked = _mm256_or_ps(marked, _mm256_cmp_ps(entering, marks, _CMP_EQ_OQ));
+        far = _mm256_or_ps(
+            far, _mm256_cmp_ps(_mm256_andnot_ps(magnitude, entering), bound, _CMP_NLT_UQ));
         _mm256_storeu_ps(d + j, _mm256_div_ps(_mm256_sub_ps(entering, leaving), divisors));
     }
     for (; j < n; ++j) {
         d[j] = (x[j] - x[j - N]) / fN;
-        anyMarked |= x[j] == kNoValue;
+        small &= std::fabs(x[j]) < kBound;
     }
-    anyMarked |= !_mm256_testz_ps(marked, marked);
-    // The average's entries: the closes, or where some close is the mark a
-    // copy of them with the mark taken as 0.
+    small &= _mm256_testz_ps(far, far) != 0;
+    // The average's entries: the closes, or where some close is not small
+    // (and may be the mark) a copy of them with the mark taken as 0.
     const float* w = x;
-    if (anyMarked) {
+    if (!small) {
+        const __m256 marks = _mm256_set1_ps(kNoValue);
         for (j = 0; j + 8 <= n; j += 8) {
             const __m256 v = _mm256_loadu_ps(x + j);
             _mm256_storeu_ps(entries + j, _mm256_andnot_ps(_mm256_cmp_ps(v, marks, _CMP_EQ_OQ), v));
@@ -247,6 +273,7 @@ AVX2_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
     while (chain.at < ahead) BollChainStep(chain);
     size_t next = first;
     BollPending pending;
+    pending.small = small;
     for (; next + kRound <= n; next += kRound) {
         if (chain.at + kRound <= n) {
             BollRound<2, false>(x, w, next, N, divisors, chain, pending, records, stride);

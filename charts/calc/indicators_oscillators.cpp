@@ -374,9 +374,9 @@ void ShowOwnRangeOnFirstBars(KLineCalc& v) {
     const int64_t records = int64_t(v.m_ZbData.size());
     if (records >= v.m_LeftNum) {
         const int64_t bars = int64_t(v.m_AnalyseData.size());
-        for (int64_t i = std::max(v.m_LeftNum, 0); i < int64_t(v.m_LeftNum) + v.m_DrawNum; ++i) {
-            if (i >= bars) break;
-            if (i >= records || i >= 19) continue;
+        const int64_t end =
+            std::min({int64_t(v.m_LeftNum) + v.m_DrawNum, bars, records, int64_t(19)});
+        for (int64_t i = std::max(v.m_LeftNum, 0); i < end; ++i) {
             v.m_ZbData[size_t(i)].zb_2 = v.m_AnalyseData[size_t(i)].highp;
             v.m_ZbData[size_t(i)].zb_3 = v.m_AnalyseData[size_t(i)].lowp;
         }

@@ -58,6 +58,29 @@ AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
 
 AVX2_KERNEL inline bool AnySlow(__m256i slow) { return !_mm256_testz_si256(slow, slow); }
 
+// AsText of eight values below 2^32 in magnitude: QuickTexts' rounding
+// with no check, for there it is exact. Below 2^18: with p the binade of a
+// value and j odd, the text's decimal k / 10^6 lies from the float rounding
+// point j * 2^(p - 24) by |k * 2^(24 - p) - j * 10^6| / (10^6 * 2^(24 - p)),
+// and the integer k * 2^(24 - p) - j * 10^6 is not 0 (its powers of two
+// differ): at least 268 units of the double's last place, where the quick
+// product strays from the decimal by 3 at most. From 2^18 to 2^32 it was
+// checked against AsText float by float.
+AVX2_KERNEL inline __m256 SmallTexts(__m256 v) {
+    const __m256d million = _mm256_set1_pd(1e6), millionth = _mm256_set1_pd(1e-6);
+    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    const __m256d low = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), million),
+                        kNearest),
+        millionth);
+    const __m256d high = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), million),
+                        kNearest),
+        millionth);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
+                                1);
+}
+
 // Four values as a drawing gets them: the "no value" mark for an infinity
 // or NaN.
 AVX2_KERNEL inline __m128 Drawable4(__m128 v) {

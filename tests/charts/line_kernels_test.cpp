@@ -831,4 +831,34 @@ TEST(BollBands, ClosesNearTextRoundingPointsAsTheComposedSteps) {
     ExpectBollAsComposed(halves, 1);
 }
 
+TEST(BollBands, TextsOfEveryMagnitudeAsTheComposedSteps) {
+    if (BollTestSkip()) GTEST_SKIP() << "no vector forms on this processor";
+    // Closes of both signs in every binade up to 2^28, past the largest
+    // the quick rounding takes alone (2^22), every other one small, so that
+    // no block of averages is of values that are their own texts; with the
+    // period 1 the averages are the closes themselves. Then closes just
+    // inside and just outside that bound.
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::vector<float> x;
+    for (int binade = -30; binade < 28; ++binade) {
+        for (int k = 0; k < 24; ++k) {
+            x.push_back(std::ldexp(mantissa(rng), binade) * (k % 4 == 1 ? -1.0f : 1.0f));
+            x.push_back(1.25f + 0.0625f * float(k % 5));
+        }
+    }
+    for (size_t N : {size_t(1), size_t(2), size_t(7)}) {
+        SCOPED_TRACE(::testing::Message() << "every binade, N " << N);
+        ExpectBollAsComposed(x, N);
+    }
+    const float bound = 0x1p22f;
+    for (float edge : {std::nextafter(bound, 0.0f), bound, -std::nextafter(bound, 0.0f), -bound}) {
+        std::vector<float> y = BollTestWalk(120, 7, 3.0f, 0.01f);
+        y[61] = edge;
+        SCOPED_TRACE(edge);
+        ExpectBollAsComposed(y, 1);
+        ExpectBollAsComposed(y, 20);
+    }
+}
+
 }  // namespace
