@@ -283,13 +283,12 @@ AVX2_KERNEL void RunningSumTexts(const float* x, size_t st, size_t end, size_t w
 
 namespace {
 
-// One smoothing pass of TRIX on eight lanes: AsText(prev * t / divisor +
-// 2 * in), with the lanes off the rounding's quick path marked in `slow`.
-AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors, __m256 twos,
-                                   __m256i& slow) {
-    return QuickTexts(
-        _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors), _mm256_mul_ps(twos, in)),
-        slow);
+// One smoothing pass of TRIX on eight lanes before its rounding:
+// prev * t / divisor + 2 * in.
+AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors,
+                                   __m256 twos) {
+    return _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors),
+                         _mm256_mul_ps(twos, in));
 }
 
 // The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in
@@ -422,13 +421,27 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         // after it has read them, which with the checks finished in each
         // pass (see QuickTexts) halves the values that go through memory a
         // step.
+        __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos);
+        __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos);
+        __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos);
+        __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos);
+        __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos);
+        __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos);
+        // The passes of prices of 1.23 and more stay at 16 and more, their
+        // own texts (see OwnTextLanes): the rounding only where a lane is not.
+        const __m256 own = _mm256_and_ps(
+            _mm256_and_ps(_mm256_and_ps(OwnTextLanes(nc0), OwnTextLanes(nb0)),
+                          _mm256_and_ps(OwnTextLanes(na0), OwnTextLanes(nc1))),
+            _mm256_and_ps(OwnTextLanes(nb1), OwnTextLanes(na1)));
         __m256i slow = _mm256_setzero_si256();
-        const __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos, slow);
-        const __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos, slow);
-        const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
-        const __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos, slow);
-        const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
-        const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
+        if (_mm256_movemask_ps(own) != 0xff) [[unlikely]] {
+            nc0 = QuickTexts(nc0, slow);
+            nb0 = QuickTexts(nb0, slow);
+            na0 = QuickTexts(na0, slow);
+            nc1 = QuickTexts(nc1, slow);
+            nb1 = QuickTexts(nb1, slow);
+            na1 = QuickTexts(na1, slow);
+        }
         if (AnySlow(slow)) [[unlikely]] {
             storeResults();
             __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
