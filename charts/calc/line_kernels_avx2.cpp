@@ -157,10 +157,15 @@ AVX2_KERNEL void WindowAverageTexts(const float* w, size_t count, size_t N, floa
 #pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) a[g] = _mm256_add_ps(a[g], _mm256_loadu_ps(p + 8 * g));
         }
-        __m256i slow = _mm256_setzero_si256();
         __m256 texts[4];
 #pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(_mm256_div_ps(a[g], divisor), slow);
+        for (int g = 0; g < 4; ++g) texts[g] = _mm256_div_ps(a[g], divisor);
+        // Averages of volumes and of prices from 16 on are their own texts.
+        __m256i slow = _mm256_setzero_si256();
+        if (!AllOwnTexts(texts[0], texts[1], texts[2], texts[3])) {
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(texts[g], slow);
+        }
         if (AnySlow(slow)) [[unlikely]] {
             alignas(32) float sums[32];
             for (int g = 0; g < 4; ++g) _mm256_store_ps(sums + 8 * g, a[g]);
@@ -429,12 +434,8 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos);
         // The passes of prices of 1.23 and more stay at 16 and more, their
         // own texts (see OwnTextLanes): the rounding only where a lane is not.
-        const __m256 own = _mm256_and_ps(
-            _mm256_and_ps(_mm256_and_ps(OwnTextLanes(nc0), OwnTextLanes(nb0)),
-                          _mm256_and_ps(OwnTextLanes(na0), OwnTextLanes(nc1))),
-            _mm256_and_ps(OwnTextLanes(nb1), OwnTextLanes(na1)));
         __m256i slow = _mm256_setzero_si256();
-        if (_mm256_movemask_ps(own) != 0xff) [[unlikely]] {
+        if (!AllOwnTexts(nc0, nb0, na0, nc1, nb1, na1)) [[unlikely]] {
             nc0 = QuickTexts(nc0, slow);
             nb0 = QuickTexts(nb0, slow);
             na0 = QuickTexts(na0, slow);

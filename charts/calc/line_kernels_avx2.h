@@ -70,6 +70,20 @@ AVX2_KERNEL inline __m256 OwnTextLanes(__m256 v) {
                          _CMP_GE_OQ);
 }
 
+// Whether every lane of each of the vectors given is its own text.
+template <class... Vectors>
+AVX2_KERNEL inline bool AllOwnTexts(__m256 v, Vectors... more) {
+    __m256 own = OwnTextLanes(v);
+    ((own = _mm256_and_ps(own, OwnTextLanes(more))), ...);
+    return _mm256_movemask_ps(own) == 0xff;
+}
+
+// QuickTexts of eight values, or the values themselves where each is its
+// own text.
+AVX2_KERNEL inline __m256 QuickTextsUnlessOwn(__m256 v, __m256i& slow) {
+    return AllOwnTexts(v) ? v : QuickTexts(v, slow);
+}
+
 // Four values as a drawing gets them: the "no value" mark for an infinity
 // or NaN.
 AVX2_KERNEL inline __m128 Drawable4(__m128 v) {
