@@ -58,13 +58,14 @@ AVX2_KERNEL inline void ObvSignedVolumes(const float* close, const float* volume
 
 // AsText of eight values. A float that is a whole number is its own text
 // ("%f" writes it exactly): volumes are whole numbers of shares, so are
-// their running sums, and so is every float from 2^23 up, which most
-// averages of such sums are. Other vectors take the quick path where it
-// holds and the exact one lane by lane where it may not.
+// their running sums. So is every float from 16 up in magnitude (see
+// OwnTextLanes), which most averages of such sums are. Other vectors take
+// the quick path where it holds and the exact one lane by lane where it
+// may not.
 AVX2_KERNEL inline __m256 ObvTexts(__m256 v) {
     const __m256 whole = _mm256_cmp_ps(
         _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ);
-    if (_mm256_movemask_ps(whole) == 0xff) return v;
+    if (_mm256_movemask_ps(_mm256_or_ps(whole, OwnTextLanes(v))) == 0xff) return v;
     __m256i slow = _mm256_setzero_si256();
     const __m256 texts = QuickTexts(v, slow);
     if (AnySlow(slow)) [[unlikely]] {
