@@ -432,8 +432,9 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos);
         __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos);
         __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos);
-        // The passes of prices of 1.23 and more stay at 16 and more, their
-        // own texts (see OwnTextLanes): the rounding only where a lane is not.
+        // The passes settle near N + 1, (N + 1)^2 and (N + 1)^3 times the
+        // closes, mostly 16 or more and so their own texts (see
+        // OwnTextLanes): the rounding only where a lane is not.
         __m256i slow = _mm256_setzero_si256();
         if (!AllOwnTexts(nc0, nb0, na0, nc1, nb1, na1)) [[unlikely]] {
             nc0 = QuickTexts(nc0, slow);

@@ -476,9 +476,9 @@ TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
 namespace {
 
 // A long series runs its passes in pieces side by side; the lines must be
-// those of the three plain passes all the same. Prices from 1.23 on keep
-// every pass at 16 and more, values that are their own texts; lower ones
-// take the rounding in some lanes or all.
+// those of the three plain passes all the same. With a period of 12,
+// prices from 1.23 on keep every pass at 16 and more, values that are
+// their own texts; lower ones take the rounding in some lanes or all.
 TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
     struct TrixCase {
         int n;
