@@ -60,12 +60,8 @@ AVX2_KERNEL __attribute__((always_inline)) inline void BollBandsOf8(__m256 quoti
                                                                     bool small, float* at,
                                                                     size_t stride) {
     if (small) [[likely]] {
-        // From 16 on a float's last place exceeds a millionth, so that a
-        // value is its own text: eight averages there need no rounding.
-        const __m256 magnitudes = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), quotients);
-        const bool ownTexts = _mm256_movemask_ps(_mm256_cmp_ps(magnitudes, _mm256_set1_ps(16.0f),
-                                                               _CMP_GE_OQ)) == 0xff;
-        const __m256 average = ownTexts ? quotients : SmallTexts(quotients);
+        // Eight averages that are their own texts need no rounding.
+        const __m256 average = AllOwnTexts(quotients) ? quotients : SmallTexts(quotients);
         const __m256 twice = _mm256_mul_ps(_mm256_set1_ps(2.0f), SmallTexts(roots));
         BollStore8(average, _mm256_add_ps(average, twice), _mm256_sub_ps(average, twice), at,
                    stride);

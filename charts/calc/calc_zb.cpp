@@ -35,16 +35,17 @@ int16_t EZavCalcZb::Count(const Series& a, const Series& b) const {
     return std::max<int16_t>(c, 0);
 }
 
-void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) const {
-    n = std::min(n, Clamp16(s.size()));
+void EZavCalcZb::Average(const Series& x, Series& s, int16_t n, int16_t N,
+                         bool fullAsNumbers) const {
+    n = std::min(n, Clamp16(std::min(x.size(), s.size())));
     if (N < 1 || n < 1 || N > n) return;
     // The mark adds nothing to a sum but still counts in its divisor.
     Series& w = m_work;
     w.resize(size_t(n));
     if (avx2::Available()) {
-        avx2::MarksAsZero(s.data(), w.data(), size_t(n));
+        avx2::MarksAsZero(x.data(), w.data(), size_t(n));
     } else {
-        for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
+        for (size_t i = 0; i < size_t(n); ++i) w[i] = x[i] == kNoValue ? 0.0f : x[i];
     }
     const size_t windows = size_t(n - N + 1);
     float* out = s.data() + (N - 1);
@@ -68,9 +69,22 @@ void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) co
     }
 }
 
-void EZavCalcZb::SMA(Series& s, int16_t n, int16_t N) const { Average(s, n, N, false); }
+void EZavCalcZb::SMA(Series& s, int16_t n, int16_t N) const { Average(s, s, n, N, false); }
 
-void EZavCalcZb::SMA2(Series& s, int16_t n, int16_t N) const { Average(s, n, N, true); }
+void EZavCalcZb::SMA2(Series& s, int16_t n, int16_t N) const { Average(s, s, n, N, true); }
+
+void EZavCalcZb::SMAInto(const Series& x, int16_t n, int16_t N, Series& out) const {
+    if (&out == &x) return SMA(out, n, N);
+    out.resize(x.size());
+    const int16_t m = std::min(n, Clamp16(x.size()));
+    if (N < 1 || m < 1 || N > m) {
+        std::copy(x.begin(), x.end(), out.begin());
+        return;
+    }
+    // Entries past the first m are x's own; the others are all averages.
+    std::copy(x.begin() + m, x.end(), out.begin() + m);
+    Average(x, out, m, N, false);
+}
 
 void EZavCalcZb::EMA(Series& s, int16_t n, int16_t N) const {
     n = std::min(n, Clamp16(s.size()));

@@ -65,6 +65,9 @@ public:
     void EMA(Series& s, int16_t n, int16_t N) const;
     void EXPMEMA(Series& s, int16_t n, int16_t N) const;
     void QLMEMA(Series& s, int16_t n, int16_t N) const;
+    // out = x, then SMA(out, n, N), the averages read from x rather than
+    // from a copy made first.
+    void SMAInto(const Series& x, int16_t n, int16_t N, Series& out) const;
 
     // Output first, then input, over the data count.
     void REF(Series& o, const Series& x, int16_t N) const;
@@ -89,7 +92,8 @@ public:
 private:
     // The data count held to the sizes of the series.
     int16_t Count(const Series& a, const Series& b) const;
-    void Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) const;
+    // The averages of x's first n entries into s's (x may be s).
+    void Average(const Series& x, Series& s, int16_t n, int16_t N, bool fullAsNumbers) const;
     template <bool kHighest>
     void Extreme(Series& o, const Series& x, int16_t N) const;
     void ExponentialSeeded(Series& o, const Series& x, int16_t N, bool asText) const;

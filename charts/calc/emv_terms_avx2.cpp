@@ -44,7 +44,8 @@ AVX2_KERNEL void SumAndDifferenceTexts(const float* a, const float* b, size_t n,
     for (; i + 8 <= n; i += 8) {
         const __m256 x = _mm256_loadu_ps(a + i), y = _mm256_loadu_ps(b + i);
         __m256i slow = _mm256_setzero_si256();
-        const __m256 s = QuickTexts(_mm256_add_ps(x, y), slow);
+        // The sum of two prices from 8 on is its own text.
+        const __m256 s = QuickTextsUnlessOwn(_mm256_add_ps(x, y), slow);
         const __m256 d = QuickTexts(_mm256_sub_ps(x, y), slow);
         if (AnySlow(slow)) [[unlikely]] {
             for (size_t k = i; k < i + 8; ++k) {

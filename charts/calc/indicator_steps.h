@@ -150,8 +150,7 @@ struct SummedLine {
 void SummedTogether(const EZavCalcZb& z, std::initializer_list<SummedLine> lines, int16_t N);
 
 inline void AveragedInto(const EZavCalcZb& z, const Series& x, int16_t n, int16_t N, Series& out) {
-    out.assign(x.begin(), x.end());
-    z.SMA(out, n, N);
+    z.SMAInto(x, n, N, out);
 }
 
 // Writes zb_1, then zb_2 ... of every record below n, one line per series

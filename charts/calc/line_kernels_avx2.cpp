@@ -157,10 +157,15 @@ AVX2_KERNEL void WindowAverageTexts(const float* w, size_t count, size_t N, floa
 #pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) a[g] = _mm256_add_ps(a[g], _mm256_loadu_ps(p + 8 * g));
         }
-        __m256i slow = _mm256_setzero_si256();
         __m256 texts[4];
 #pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(_mm256_div_ps(a[g], divisor), slow);
+        for (int g = 0; g < 4; ++g) texts[g] = _mm256_div_ps(a[g], divisor);
+        // Averages of volumes and of prices from 16 on are their own texts.
+        __m256i slow = _mm256_setzero_si256();
+        if (!AllOwnTexts(texts[0], texts[1], texts[2], texts[3])) {
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(texts[g], slow);
+        }
         if (AnySlow(slow)) [[unlikely]] {
             alignas(32) float sums[32];
             for (int g = 0; g < 4; ++g) _mm256_store_ps(sums + 8 * g, a[g]);
@@ -283,13 +288,12 @@ AVX2_KERNEL void RunningSumTexts(const float* x, size_t st, size_t end, size_t w
 
 namespace {
 
-// One smoothing pass of TRIX on eight lanes: AsText(prev * t / divisor +
-// 2 * in), with the lanes off the rounding's quick path marked in `slow`.
-AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors, __m256 twos,
-                                   __m256i& slow) {
-    return QuickTexts(
-        _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors), _mm256_mul_ps(twos, in)),
-        slow);
+// One smoothing pass of TRIX on eight lanes before its rounding:
+// prev * t / divisor + 2 * in.
+AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors,
+                                   __m256 twos) {
+    return _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors),
+                         _mm256_mul_ps(twos, in));
 }
 
 // The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in
@@ -422,13 +426,24 @@ AVX2_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         // after it has read them, which with the checks finished in each
         // pass (see QuickTexts) halves the values that go through memory a
         // step.
+        __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos);
+        __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos);
+        __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos);
+        __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos);
+        __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos);
+        __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos);
+        // The passes settle near N + 1, (N + 1)^2 and (N + 1)^3 times the
+        // closes, mostly 16 or more and so their own texts (see
+        // OwnTextLanes): the rounding only where a lane is not.
         __m256i slow = _mm256_setzero_si256();
-        const __m256 nc0 = TrixPass(c0, b0, prevs, divisors, twos, slow);
-        const __m256 nb0 = TrixPass(b0, a0, prevs, divisors, twos, slow);
-        const __m256 na0 = TrixPass(a0, in0, prevs, divisors, twos, slow);
-        const __m256 nc1 = TrixPass(c1, b1, prevs, divisors, twos, slow);
-        const __m256 nb1 = TrixPass(b1, a1, prevs, divisors, twos, slow);
-        const __m256 na1 = TrixPass(a1, in1, prevs, divisors, twos, slow);
+        if (!AllOwnTexts(nc0, nb0, na0, nc1, nb1, na1)) [[unlikely]] {
+            nc0 = QuickTexts(nc0, slow);
+            nb0 = QuickTexts(nb0, slow);
+            na0 = QuickTexts(na0, slow);
+            nc1 = QuickTexts(nc1, slow);
+            nb1 = QuickTexts(nb1, slow);
+            na1 = QuickTexts(na1, slow);
+        }
         if (AnySlow(slow)) [[unlikely]] {
             storeResults();
             __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};

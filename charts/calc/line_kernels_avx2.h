@@ -81,6 +81,32 @@ AVX2_KERNEL inline __m256 SmallTexts(__m256 v) {
                                 1);
 }
 
+// All-ones in the lanes of v that are their own six-decimal text: those at
+// least 16 in magnitude, infinities included (NaN not). From 16 on floats
+// lie 2^-19 (over 1.9 millionths) apart or more, and the text's decimal
+// lies within half a millionth of the value, so no other float is nearer
+// to it; at and beyond 2^51 millionths AsText gives the value back as well.
+// (Checked over every such float.) Prices and their smoothed sums mostly
+// are such values, so a chain of roundings can skip the conversions.
+AVX2_KERNEL inline __m256 OwnTextLanes(__m256 v) {
+    return _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v), _mm256_set1_ps(16.0f),
+                         _CMP_GE_OQ);
+}
+
+// Whether every lane of each of the vectors given is its own text.
+template <class... Vectors>
+AVX2_KERNEL inline bool AllOwnTexts(__m256 v, Vectors... more) {
+    __m256 own = OwnTextLanes(v);
+    ((own = _mm256_and_ps(own, OwnTextLanes(more))), ...);
+    return _mm256_movemask_ps(own) == 0xff;
+}
+
+// QuickTexts of eight values, or the values themselves where each is its
+// own text.
+AVX2_KERNEL inline __m256 QuickTextsUnlessOwn(__m256 v, __m256i& slow) {
+    return AllOwnTexts(v) ? v : QuickTexts(v, slow);
+}
+
 // Four values as a drawing gets them: the "no value" mark for an infinity
 // or NaN.
 AVX2_KERNEL inline __m128 Drawable4(__m128 v) {

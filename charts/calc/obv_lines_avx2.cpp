@@ -58,13 +58,14 @@ AVX2_KERNEL inline void ObvSignedVolumes(const float* close, const float* volume
 
 // AsText of eight values. A float that is a whole number is its own text
 // ("%f" writes it exactly): volumes are whole numbers of shares, so are
-// their running sums, and so is every float from 2^23 up, which most
-// averages of such sums are. Other vectors take the quick path where it
-// holds and the exact one lane by lane where it may not.
+// their running sums. So is every float from 16 up in magnitude (see
+// OwnTextLanes), which most averages of such sums are. Other vectors take
+// the quick path where it holds and the exact one lane by lane where it
+// may not.
 AVX2_KERNEL inline __m256 ObvTexts(__m256 v) {
     const __m256 whole = _mm256_cmp_ps(
         _mm256_round_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ);
-    if (_mm256_movemask_ps(whole) == 0xff) return v;
+    if (_mm256_movemask_ps(_mm256_or_ps(whole, OwnTextLanes(v))) == 0xff) return v;
     __m256i slow = _mm256_setzero_si256();
     const __m256 texts = QuickTexts(v, slow);
     if (AnySlow(slow)) [[unlikely]] {
@@ -87,14 +88,46 @@ AVX2_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
     }
 }
 
+// The running volume over [from, to): r = r + signed volume, each sum
+// stored.
+struct ObvChain {
+    const float* signedVolumes;
+    float* sums;
+    size_t from, to;
+    float r;
+};
+
+inline void ObvChainSteps(ObvChain& chain, size_t to) {
+    float r = chain.r;
+    for (size_t j = chain.from; j < to; ++j) {
+        r = r + chain.signedVolumes[j];
+        chain.sums[j] = r;
+    }
+    chain.from = to;
+    chain.r = r;
+}
+
 // The averages of the windows ending at bars [e, e + 16 * G), each
 // window's sum (its entries added oldest first to +0) divided by N as a
-// text.
+// text. The running volume's steps are spread over the windows' additions:
+// that chain is bound by the latency of its additions and the windows by
+// their count, so woven together each fills the other's idle slots, where
+// one after the other they took their two times.
 template <int G>
-AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, float* averages) {
+AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, float* averages,
+                                    ObvChain& chain) {
     constexpr int V = 2 * G;
+    const float* w = windowed + e + 1 - N;
     __m256 sum[V];
-    WindowSumVectors(windowed + e + 1 - N, N, sum);
+#pragma GCC unroll 8
+    for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
+    const size_t perWindowEntry = (chain.to - chain.from + N - 1) / N;
+    for (size_t j = 0; j < N; ++j) {
+#pragma GCC unroll 8
+        for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
+        ObvChainSteps(chain, std::min(chain.to, chain.from + perWindowEntry));
+    }
+    ObvChainSteps(chain, chain.to);
     const __m256 divisor = _mm256_set1_ps(float(N));
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g)
@@ -113,43 +146,34 @@ AVX2_KERNEL void ObvLines(const wide::ObvPass& p) {
     // on their way there.
     //   signed: the signed volumes are known below it (kept three blocks
     //     ahead of the chain);
-    //   chained: the running sums are known below it;
+    //   chain.from: the running sums are known below it (a group of
+    //     entries further each round);
     //   texted: the sums are texts below it;
     //   averaged: the averages are known from N - 1 up to it;
     //   stored: the records are written from N - 1 up to it.
-    size_t signedTo = 0, chained = 0, texted = 0, averaged = N - 1, stored = N - 1;
-    float r = 0;
-    while (chained < n) {
-        for (const size_t ahead = std::min(chained + 3 * kBlock, n); signedTo < ahead;
+    size_t signedTo = 0, texted = 0, averaged = N - 1, stored = N - 1;
+    constexpr size_t kGroup = kWindowGroup * kBlock;
+    ObvChain chain{p.signedVolumes, sums, 0, 0, 0.0f};
+    while (chain.from < n) {
+        // A group of entries of the chain a round, and a group of averages
+        // with it once the texts are far enough ahead.
+        chain.to = std::min(chain.from + kGroup, n);
+        for (const size_t ahead = std::min(chain.to + 3 * kBlock, n); signedTo < ahead;
              signedTo += kBlock) {
             ObvSignedVolumes(p.close, p.volume, signedTo, std::min(kBlock, n - signedTo),
                              p.signedVolumes);
         }
-        if (chained + kBlock <= n) {
-#pragma GCC unroll 16
-            for (size_t j = chained; j < chained + kBlock; ++j) {
-                r = r + p.signedVolumes[j];
-                sums[j] = r;
-            }
-            chained += kBlock;
+        if (averaged + kGroup + 2 * kBlock <= texted) {
+            ObvAverages<kWindowGroup>(windowed, averaged, N, averages, chain);
+            averaged += kGroup;
         } else {
-            for (; chained < n; ++chained) {
-                r = r + p.signedVolumes[chained];
-                sums[chained] = r;
-            }
+            ObvChainSteps(chain, chain.to);
         }
-        if (texted + 2 * kBlock <= chained) {
+        for (; texted + 2 * kBlock <= chain.from; texted += kBlock)
             ObvTextBlock(sums, windowed, texted);
-            texted += kBlock;
-        }
-        if (averaged + (kWindowGroup + 2) * kBlock <= texted) {
-            ObvAverages<kWindowGroup>(windowed, averaged, N, averages);
-            averaged += kWindowGroup * kBlock;
-        }
-        if (stored + 2 * kBlock <= averaged) {
+        for (; stored + 2 * kBlock <= averaged; stored += kBlock) {
             StorePairs(sums + stored, averages + stored, kBlock, p.firstRecord + stored * p.stride,
                        p.stride);
-            stored += kBlock;
         }
     }
     // The sums not yet texts, the windows not yet averaged, the first N - 1

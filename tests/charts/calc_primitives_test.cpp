@@ -76,12 +76,17 @@ TEST(SimpleAverage, WindowsHeadAndMark) {
         {"period 0", {1, 2, 3}, 3, 0, {1, 2, 3}},
         {"count 0", {1, 2, 3}, 0, 1, {1, 2, 3}},
         {"count past the series", {1, 3}, 30, 2, {1, 2}},
+        {"count below the series", {1, 2, M, 4}, 2, 2, {1, 1.5f, M, 4}},
         {"one third rounds as text", {1, 1, 0}, 3, 3, {1, 1, 0.666667f}},
     };
     for (const AverageCase& c : cases) {
         Series s = c.in;
         Calc(0).SMA(s, c.n, c.N);
         EXPECT_EQ(s, c.out) << c.name;
+        // The same into another line, whatever that held before.
+        Series into(7, -5.0f);
+        Calc(0).SMAInto(c.in, c.n, c.N, into);
+        EXPECT_EQ(into, c.out) << c.name << ", into another line";
     }
     // The full windows of SMA2 stay unrounded numbers.
     Series s = {1, 1, 0, 0};

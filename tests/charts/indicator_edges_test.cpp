@@ -476,11 +476,19 @@ TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
 namespace {
 
 // A long series runs its passes in pieces side by side; the lines must be
-// those of the three plain passes all the same.
+// those of the three plain passes all the same. With a period of 12,
+// prices from 1.23 on keep every pass at 16 and more, values that are
+// their own texts; lower ones take the rounding in some lanes or all.
 TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
-    for (int n : {90, 4000}) {
-        SCOPED_TRACE(n);
-        KLineCalc c = MakeCalc(MakeBars(Wave(n, 10, 1, 100)), {{12, {12, 9}}});
+    struct TrixCase {
+        int n;
+        float base, amplitude;
+    };
+    for (const TrixCase& t : {TrixCase{90, 10, 1}, TrixCase{4000, 10, 1}, TrixCase{4000, 1.2f, 0.3f},
+                              TrixCase{4000, 0.05f, 0.02f}}) {
+        const int n = t.n;
+        SCOPED_TRACE(::testing::Message() << n << " bars about " << t.base);
+        KLineCalc c = MakeCalc(MakeBars(Wave(n, t.base, t.amplitude, 100)), {{12, {12, 9}}});
         c.zbIndex = kTRIX;
         c.calZB();
         Series close;

@@ -420,7 +420,9 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
 // The moving average's windows summed and rounded in one pass on the AVX2
 // path: as the sums and then their quotients' texts, for every count
 // around the pass's blocks of 32 windows and window lengths short and
-// long, with sums off the rounding's quick path (huge, infinite, NaN).
+// long, with sums off the rounding's quick path (huge, infinite, NaN), and
+// runs of neighbouring floats either side of 16 and -16 (from there on
+// floats are their own texts, below not all are).
 TEST(LineKernels, WindowAverageTextsAsSumsThenTexts) {
     if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
     std::mt19937 rng(29);
@@ -431,7 +433,16 @@ TEST(LineKernels, WindowAverageTextsAsSumsThenTexts) {
     odd[40] = 3e9f;
     odd[75] = std::numeric_limits<float>::infinity();
     odd[110] = std::numeric_limits<float>::quiet_NaN();
-    for (const std::vector<float>* line : {&w, &odd}) {
+    std::vector<float> around16;
+    for (float edge : {16.0f, -16.0f}) {
+        float below = edge, above = edge;
+        for (int i = 0; i < 100; ++i) {
+            around16.push_back(below = std::nextafter(below, 0.0f));
+            around16.push_back(above);
+            above = std::nextafter(above, 2.0f * edge);
+        }
+    }
+    for (const std::vector<float>* line : {&w, &odd, &around16}) {
         for (size_t N : {size_t(1), size_t(2), size_t(9), size_t(30), size_t(64)}) {
             for (size_t count = 0; count + N - 1 <= line->size(); count += 1 + count % 6) {
                 SCOPED_TRACE(::testing::Message() << "N " << N << " count " << count);
