@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "boll_steps.h"
 #include "calc_zb.h"
 #include "line_kernels.h"
 
@@ -128,31 +129,14 @@ void CheckRecordKernels(int kernel, const std::vector<float>& x, const std::vect
 }
 
 // BOLL's bands of closes x over N as the element-by-element steps make
-// them (the average of the closes so far, the mark taken as 0, and the
-// close itself as the deviation before the first full window; the
-// moving mean's chain under the deviations), three floats a record.
+// them, three floats a record.
 std::vector<float> BollRecords(const std::vector<float>& x, size_t N) {
-    const size_t n = x.size();
-    const float fN = float(N);
-    std::vector<float> w(n), M(n), S(x), means(n);
-    for (size_t i = 0; i < n; ++i) w[i] = x[i] == charts::kNoValue ? 0.0f : x[i];
-    float head = 0, m = 0;
-    for (size_t i = 0; i + 1 < N; ++i) M[i] = charts::AsText((head += w[i]) / float(i + 1));
-    for (size_t j = 0; j < N; ++j) m = m + x[j] / fN;
-    means[N - 1] = m;
-    for (size_t i = N; i < n; ++i) means[i] = m = m + (x[i] - x[i - N]) / fN;
-    for (size_t i = N - 1; i < n; ++i) {
-        float sum = 0, squares = 0;
-        for (size_t j = i + 1 - N; j <= i; ++j) sum += w[j];
-        for (size_t k = 0; k < N; ++k) squares += (x[i - k] - means[i]) * (x[i - k] - means[i]);
-        M[i] = charts::AsText(sum / fN);
-        S[i] = charts::AsText(std::sqrt(squares / fN));
-    }
-    std::vector<float> records(3 * n);
-    for (size_t i = 0; i < n; ++i) {
-        records[3 * i] = Drawn(M[i]);
-        records[3 * i + 1] = Drawn(M[i] + 2.0f * S[i]);
-        records[3 * i + 2] = Drawn(M[i] - 2.0f * S[i]);
+    const chartstest::BollStepBands b = chartstest::BollBandsByTheSteps(x, N);
+    std::vector<float> records(3 * x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        records[3 * i] = b.mid[i];
+        records[3 * i + 1] = b.up[i];
+        records[3 * i + 2] = b.low[i];
     }
     return records;
 }

@@ -18,6 +18,29 @@
 
 namespace charts::avx2 {
 
+// Eight values' nearest millionths (ties to even) as doubles, the low four
+// lanes and the high four: the quick path of AsText. The sign stays, so a
+// small negative value gives -0 as in the scalar form.
+AVX2_KERNEL __attribute__((always_inline)) inline void NearestMillionths(__m256 v, __m256d& low,
+                                                                         __m256d& high) {
+    const __m256d million = _mm256_set1_pd(1e6), millionth = _mm256_set1_pd(1e-6);
+    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    low = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), million),
+                        kNearest),
+        millionth);
+    high = _mm256_mul_pd(
+        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), million),
+                        kNearest),
+        millionth);
+}
+
+// The eight doubles of NearestMillionths as floats.
+AVX2_KERNEL __attribute__((always_inline)) inline __m256 FloatsOf(__m256d low, __m256d high) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
+                                1);
+}
+
 // AsText of eight values by its quick path (see AsText). Sets bits in the
 // lanes of `slow` (in no particular order) where that path may differ from
 // the text's value: near a float rounding point, or for a value not below
@@ -26,18 +49,8 @@ namespace charts::avx2 {
 AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
     const __m256 large = _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v),
                                        _mm256_set1_ps(2.2e9f), _CMP_NLT_UQ);
-    const __m256d million = _mm256_set1_pd(1e6), millionth = _mm256_set1_pd(1e-6);
-    // To the nearest integer, ties to even; the sign stays, so a small
-    // negative value gives -0 as in the scalar form.
-    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const __m256d low = _mm256_mul_pd(
-        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), million),
-                        kNearest),
-        millionth);
-    const __m256d high = _mm256_mul_pd(
-        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), million),
-                        kNearest),
-        millionth);
+    __m256d low, high;
+    NearestMillionths(v, low, high);
     // The 29 bits below a float's last place lie in the low half of each
     // double; the eight low halves side by side. Within 15 of 2^28 (the
     // rounding point) is 0 to 30 above 2^28 - 15, taken modulo 2^29.
@@ -52,8 +65,7 @@ AVX2_KERNEL inline __m256 QuickTexts(__m256 v, __m256i& slow) {
     // call in a block into one tree at the block's end, holding their parts
     // (and the values their registers would have kept) in memory meanwhile.
     asm("" : "+x"(slow));
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
-                                1);
+    return FloatsOf(low, high);
 }
 
 AVX2_KERNEL inline bool AnySlow(__m256i slow) { return !_mm256_testz_si256(slow, slow); }
@@ -67,18 +79,9 @@ AVX2_KERNEL inline bool AnySlow(__m256i slow) { return !_mm256_testz_si256(slow,
 // product strays from the decimal by 3 at most. From 2^18 to 2^32 it was
 // checked against AsText float by float.
 AVX2_KERNEL inline __m256 SmallTexts(__m256 v) {
-    const __m256d million = _mm256_set1_pd(1e6), millionth = _mm256_set1_pd(1e-6);
-    constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    const __m256d low = _mm256_mul_pd(
-        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), million),
-                        kNearest),
-        millionth);
-    const __m256d high = _mm256_mul_pd(
-        _mm256_round_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), million),
-                        kNearest),
-        millionth);
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low)), _mm256_cvtpd_ps(high),
-                                1);
+    __m256d low, high;
+    NearestMillionths(v, low, high);
+    return FloatsOf(low, high);
 }
 
 // All-ones in the lanes of v that are their own six-decimal text: those at

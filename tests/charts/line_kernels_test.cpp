@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "boll_steps.h"
 #include "calc_zb.h"
 #include "float_bits.h"
 #include "line_kernels.h"
@@ -669,51 +670,9 @@ TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
 // BOLL's bands in one pass against the plain element-by-element arithmetic
 // of the average, the deviation and the band stores, over series lengths
 // around the pass's blocks of sixteen bars.
-float BollTestDrawable(float v) { return std::isfinite(v) ? v : kNoValue; }
-
-// The bands of bar i as the composed steps give them: the moving average
-// (the mark taken as 0, the bars before the first full window averaged over
-// the bars so far), the moving mean's chain and the root mean square of the
-// deviations from it (the close itself before the first full window).
-struct BollTestBands {
-    std::vector<float> mid, up, low;
-};
-
-BollTestBands BollTestModel(const std::vector<float>& x, size_t N) {
-    const size_t n = x.size();
-    const float fN = float(N);
-    std::vector<float> w(n), M(n), S(x), means(n);
-    for (size_t i = 0; i < n; ++i) w[i] = x[i] == kNoValue ? 0.0f : x[i];
-    float head = 0;
-    for (size_t i = 0; i + 1 < N; ++i) {
-        head += w[i];
-        M[i] = AsText(head / float(i + 1));
-    }
-    float m = 0;
-    for (size_t j = 0; j < N; ++j) m = m + x[j] / fN;
-    means[N - 1] = m;
-    for (size_t i = N; i < n; ++i) means[i] = m = m + (x[i] - x[i - N]) / fN;
-    for (size_t i = N - 1; i < n; ++i) {
-        float sum = 0, squares = 0;
-        for (size_t j = i + 1 - N; j <= i; ++j) sum += w[j];
-        for (size_t k = 0; k < N; ++k) {
-            const float d = x[i - k] - means[i];
-            squares = squares + d * d;
-        }
-        M[i] = AsText(sum / fN);
-        S[i] = AsText(std::sqrt(squares / fN));
-    }
-    BollTestBands b;
-    for (size_t i = 0; i < n; ++i) {
-        b.mid.push_back(BollTestDrawable(M[i]));
-        b.up.push_back(BollTestDrawable(M[i] + 2.0f * S[i]));
-        b.low.push_back(BollTestDrawable(M[i] - 2.0f * S[i]));
-    }
-    return b;
-}
 
 // Runs the pass into records of kStride floats whose bands start at the
-// second float, then checks every float: the bands as the model gives
+// second float, then checks every float: the bands as the steps give
 // them, everything else as it was.
 void ExpectBollAsComposed(const FusedForm& form, const std::vector<float>& x, size_t N);
 
@@ -733,7 +692,7 @@ void ExpectBollAsComposed(const FusedForm& form, const std::vector<float>& x, si
         means(n, 42.0f);
     form.bollBands(x.data(), n, N, entries.data(), d.data(), means.data(), records.data() + 1,
                    kStride);
-    const BollTestBands want = BollTestModel(x, N);
+    const chartstest::BollStepBands want = chartstest::BollBandsByTheSteps(x, N);
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
         float expected = kUntouched;
