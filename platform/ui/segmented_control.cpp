@@ -114,8 +114,7 @@ void SegmentedControl::layoutSubviews() {
         total += text[i];
         widest = std::max(widest, text[i]);
     }
-    const bool byTitles =
-        widest + kPadding > equal && total + kMinPadding * double(n) <= width;
+    const bool byTitles = widest + kPadding > equal && total + kMinPadding * double(n) <= width;
     const double spare = (width - total) / double(n);
     double x = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -254,7 +254,9 @@ TEST_F(OverviewPageTest, KeysGoFromHeadToHeadAndReturnFoldsInPlace) {
     m_driver.AdvanceClock(100);
     FailPending();
     ui::TableView& table = *m_page->table();
-    auto chosen = [&] { return table.indexPathForSelectedRow().value_or(ui::IndexPath{0, -1}).row; };
+    auto chosen = [&] {
+        return table.indexPathForSelectedRow().value_or(ui::IndexPath{0, -1}).row;
+    };
     // Rows: the index strip (no head), head, list, head, list.
     ASSERT_EQ(m_page->rows().size(), 5u);
     ASSERT_TRUE(m_driver.PressKey(ui::KeyCode::kDown));
