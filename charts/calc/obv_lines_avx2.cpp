@@ -180,8 +180,7 @@ AVX2_KERNEL void ObvLines(const wide::ObvPass& p) {
     // averages (each of the bars so far), and the records not yet written.
     TextsOf(sums + texted, sums + texted, n - texted);
     for (size_t j = texted; j < n; ++j) windowed[j] = sums[j] == kNoValue ? 0.0f : sums[j];
-    WindowSums(windowed + averaged + 1 - N, n - averaged, N, averages + averaged);
-    TextsOfQuotients(averages + averaged, float(N), averages + averaged, n - averaged);
+    WindowAverageTexts(windowed + averaged + 1 - N, n - averaged, N, averages + averaged);
     float head = 0;
     for (size_t i = 0; i + 1 < N; ++i) {
         head += windowed[i];
