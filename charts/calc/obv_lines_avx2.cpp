@@ -121,8 +121,27 @@ AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, f
     __m256 sum[V];
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
-    const size_t perWindowEntry = (chain.to - chain.from + N - 1) / N;
-    for (size_t j = 0; j < N; ++j) {
+    size_t j = 0;
+    if (chain.to - chain.from == 16 * G && N >= 4 * G) {
+        // A whole group: four steps of the chain a window entry, written
+        // out (a loop of their own cost more than the steps; eight an
+        // entry measured slower).
+        for (; j < 4 * G; ++j) {
+#pragma GCC unroll 8
+            for (int g = 0; g < V; ++g)
+                sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
+            float r = chain.r;
+#pragma GCC unroll 4
+            for (size_t k = chain.from; k < chain.from + 4; ++k) {
+                r = r + chain.signedVolumes[k];
+                chain.sums[k] = r;
+            }
+            chain.from += 4;
+            chain.r = r;
+        }
+    }
+    const size_t perWindowEntry = j < N ? (chain.to - chain.from + N - j - 1) / (N - j) : 0;
+    for (; j < N; ++j) {
 #pragma GCC unroll 8
         for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
         ObvChainSteps(chain, std::min(chain.to, chain.from + perWindowEntry));
