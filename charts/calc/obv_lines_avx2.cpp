@@ -190,9 +190,11 @@ AVX2_KERNEL void ObvLines(const wide::ObvPass& p) {
         }
         for (; texted + 2 * kBlock <= chain.from; texted += kBlock)
             ObvTextBlock(sums, windowed, texted);
-        for (; stored + 2 * kBlock <= averaged; stored += kBlock) {
-            StorePairs(sums + stored, averages + stored, kBlock, p.firstRecord + stored * p.stride,
+        if (stored + 2 * kBlock <= averaged) {
+            const size_t count = (averaged - 2 * kBlock - stored) / kBlock * kBlock + kBlock;
+            StorePairs(sums + stored, averages + stored, count, p.firstRecord + stored * p.stride,
                        p.stride);
+            stored += count;
         }
     }
     // The sums not yet texts, the windows not yet averaged, the first N - 1
