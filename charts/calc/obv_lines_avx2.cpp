@@ -124,8 +124,8 @@ AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, f
     size_t j = 0;
     if (chain.to - chain.from == 16 * G && N >= 4 * G) {
         // A whole group: four steps of the chain a window entry, written
-        // out (a loop of their own cost more than the steps; eight an
-        // entry measured slower).
+        // out (a loop of their own cost more than the steps; two or eight
+        // an entry measured slower).
         for (; j < 4 * G; ++j) {
 #pragma GCC unroll 8
             for (int g = 0; g < V; ++g)
