@@ -7,7 +7,7 @@
 // none). Two kernels write chart records on the AVX2 path, where the
 // processor has it: a line with its moving average (the second byte also
 // picks whether the average is of the line's texts), and MACD's lines;
-// with either, BOLL's bands of the line taken as closes.
+// with either, BOLL's bands of the line taken as closes and EMV's terms.
 //
 // In the fuzz build this target compiles the kernels' own sources with the
 // chart library's options and links nothing else, so that the clang build
@@ -20,6 +20,7 @@
 
 #include "boll_steps.h"
 #include "calc_zb.h"
+#include "indicator_steps.h"
 #include "line_kernels.h"
 
 namespace {
@@ -156,6 +157,38 @@ void CheckBollBands(const std::vector<float>& x, size_t N) {
     Check(want, got);
 }
 
+// EMV's terms on the AVX2 path against their composed steps: the sums and
+// differences of x and m as texts, then the terms of x as the sums, m as
+// the differences, the line turned around as the ratios' divisors.
+void CheckEmvTerms(const std::vector<float>& x, const std::vector<float>& m) {
+    const size_t n = x.size();
+    std::vector<float> sum(n), difference(n), want(2 * n), got(2 * n);
+    charts::avx2::SumAndDifferenceTexts(x.data(), m.data(), n, sum.data(), difference.data());
+    for (size_t i = 0; i < n; ++i) {
+        want[2 * i] = charts::AsText(x[i] + m[i]);
+        want[2 * i + 1] = charts::AsText(x[i] - m[i]);
+        got[2 * i] = sum[i];
+        got[2 * i + 1] = difference[i];
+    }
+    Check(want, got);
+    std::vector<float> E(n);
+    charts::avx2::EmvTerms({.HL = x.data(),
+                            .HmL = m.data(),
+                            .MAV = sum.data(),
+                            .volume = difference.data(),
+                            .MAHL = m.data(),
+                            .n = n,
+                            .E = E.data()});
+    want.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float back = x[i == 0 ? 0 : i - 1];
+        const float volume = charts::AsText(charts::Ratio(sum[i], difference[i]));
+        const float mid = charts::AsText(charts::Ratio((x[i] - back) * 100.0f, x[i]));
+        want[i] = charts::AsText(charts::Ratio(mid * volume * m[i], m[i]));
+    }
+    Check(want, E);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -171,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (charts::avx2::Supported()) {
             CheckRecordKernels(kernel, x, m, N, (data[1] / 24) % 2 == 1);
             CheckBollBands(x, N);
+            CheckEmvTerms(x, m);
         }
         return 0;
     }

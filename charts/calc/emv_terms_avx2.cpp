@@ -17,15 +17,11 @@ namespace charts::avx2 {
 
 namespace {
 
-// Ratio (indicator_steps.h) of eight values: the quotient, or +0 for a
-// zero divisor or a quotient that is not finite.
-AVX2_KERNEL inline __m256 Ratio8(__m256 num, __m256 den) {
-    const __m256 q = _mm256_div_ps(num, den);
-    const __m256 nonzero = _mm256_cmp_ps(den, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-    const __m256 finite =
-        _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), q),
-                      _mm256_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
-    return _mm256_and_ps(q, _mm256_and_ps(nonzero, finite));
+// AsText(Ratio(num, den)) (indicator_steps.h) of eight values: a zero
+// divisor's quotient is an infinity or NaN, which sets its lane in
+// `beyond` as well.
+AVX2_KERNEL inline __m256 RatioTexts(__m256 num, __m256 den, __m256& beyond) {
+    return SmallTextsChecked(_mm256_div_ps(num, den), beyond);
 }
 
 // The terms of one entry as the composed steps make them.
@@ -43,11 +39,12 @@ AVX2_KERNEL void SumAndDifferenceTexts(const float* a, const float* b, size_t n,
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256 x = _mm256_loadu_ps(a + i), y = _mm256_loadu_ps(b + i);
-        __m256i slow = _mm256_setzero_si256();
+        __m256 beyond = _mm256_setzero_ps();
         // The sum of two prices from 8 on is its own text.
-        const __m256 s = QuickTextsUnlessOwn(_mm256_add_ps(x, y), slow);
-        const __m256 d = QuickTexts(_mm256_sub_ps(x, y), slow);
-        if (AnySlow(slow)) [[unlikely]] {
+        const __m256 sum8 = _mm256_add_ps(x, y);
+        const __m256 s = AllOwnTexts(sum8) ? sum8 : SmallTextsChecked(sum8, beyond);
+        const __m256 d = SmallTextsChecked(_mm256_sub_ps(x, y), beyond);
+        if (AnyBeyond(beyond)) [[unlikely]] {
             for (size_t k = i; k < i + 8; ++k) {
                 sum[k] = AsText(a[k] + b[k]);
                 difference[k] = AsText(a[k] - b[k]);
@@ -71,16 +68,15 @@ AVX2_KERNEL void EmvTerms(const EmvTermsPass& p) {
     for (; i < p.n && i < 1; ++i) p.E[i] = EmvTerm(p, i);
     for (; i + 8 <= p.n; i += 8) {
         const __m256 hl = _mm256_loadu_ps(p.HL + i), back = _mm256_loadu_ps(p.HL + i - 1);
-        __m256i slow = _mm256_setzero_si256();
+        __m256 beyond = _mm256_setzero_ps();
         const __m256 volume =
-            QuickTexts(Ratio8(_mm256_loadu_ps(p.MAV + i), _mm256_loadu_ps(p.volume + i)), slow);
-        const __m256 mid = QuickTexts(Ratio8(_mm256_mul_ps(_mm256_sub_ps(hl, back), hundred), hl),
-                                      slow);
-        const __m256 e = QuickTexts(
-            Ratio8(_mm256_mul_ps(_mm256_mul_ps(mid, volume), _mm256_loadu_ps(p.HmL + i)),
-                   _mm256_loadu_ps(p.MAHL + i)),
-            slow);
-        if (AnySlow(slow)) [[unlikely]] {
+            RatioTexts(_mm256_loadu_ps(p.MAV + i), _mm256_loadu_ps(p.volume + i), beyond);
+        const __m256 mid =
+            RatioTexts(_mm256_mul_ps(_mm256_sub_ps(hl, back), hundred), hl, beyond);
+        const __m256 e =
+            RatioTexts(_mm256_mul_ps(_mm256_mul_ps(mid, volume), _mm256_loadu_ps(p.HmL + i)),
+                       _mm256_loadu_ps(p.MAHL + i), beyond);
+        if (AnyBeyond(beyond)) [[unlikely]] {
             for (size_t k = i; k < i + 8; ++k) p.E[k] = EmvTerm(p, k);
             continue;
         }

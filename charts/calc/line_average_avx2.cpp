@@ -33,9 +33,9 @@ AVX2_KERNEL inline void AverageEntries(const float* line, bool texts, size_t fro
     for (; i + 8 <= to; i += 8) {
         __m256 v = _mm256_loadu_ps(line + i);
         if (texts) {
-            __m256i slow = _mm256_setzero_si256();
-            const __m256 quick = QuickTexts(v, slow);
-            if (AnySlow(slow)) [[unlikely]] {
+            __m256 beyond = _mm256_setzero_ps();
+            const __m256 quick = SmallTextsChecked(v, beyond);
+            if (AnyBeyond(beyond)) [[unlikely]] {
                 alignas(32) float lanes[8];
                 for (size_t k = 0; k < 8; ++k) lanes[k] = AsText(line[i + k]);
                 v = _mm256_load_ps(lanes);
@@ -79,10 +79,11 @@ AVX2_KERNEL inline void WindowAverages(const float* entries, size_t e, size_t N,
     __m256 sum[V];
     WindowSumVectors(entries + e + 1 - N, N, sum);
     const __m256 divisor = _mm256_set1_ps(float(N));
-    __m256i slow = _mm256_setzero_si256();
+    __m256 beyond = _mm256_setzero_ps();
 #pragma GCC unroll 8
-    for (int g = 0; g < V; ++g) averages[g] = QuickTexts(_mm256_div_ps(sum[g], divisor), slow);
-    if (AnySlow(slow)) [[unlikely]] {
+    for (int g = 0; g < V; ++g)
+        averages[g] = SmallTextsChecked(_mm256_div_ps(sum[g], divisor), beyond);
+    if (AnyBeyond(beyond)) [[unlikely]] {
         const float fN = float(N);
         for (int g = 0; g < V; ++g) {
             alignas(32) float lanes[8];

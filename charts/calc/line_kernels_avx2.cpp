@@ -161,12 +161,12 @@ AVX2_KERNEL void WindowAverageTexts(const float* w, size_t count, size_t N, floa
 #pragma GCC unroll 4
         for (int g = 0; g < 4; ++g) texts[g] = _mm256_div_ps(a[g], divisor);
         // Averages of volumes and of prices from 16 on are their own texts.
-        __m256i slow = _mm256_setzero_si256();
+        __m256 beyond = _mm256_setzero_ps();
         if (!AllOwnTexts(texts[0], texts[1], texts[2], texts[3])) {
 #pragma GCC unroll 4
-            for (int g = 0; g < 4; ++g) texts[g] = QuickTexts(texts[g], slow);
+            for (int g = 0; g < 4; ++g) texts[g] = SmallTextsChecked(texts[g], beyond);
         }
-        if (AnySlow(slow)) [[unlikely]] {
+        if (AnyBeyond(beyond)) [[unlikely]] {
             alignas(32) float sums[32];
             for (int g = 0; g < 4; ++g) _mm256_store_ps(sums + 8 * g, a[g]);
             for (size_t k = 0; k < 32; ++k) out[i + k] = AsText(sums[k] / fN);

@@ -84,6 +84,18 @@ AVX2_KERNEL inline __m256 SmallTexts(__m256 v) {
     return FloatsOf(low, high);
 }
 
+// SmallTexts of eight values, with the lanes at 2^32 or beyond in
+// magnitude, infinite or NaN set in `beyond` (to be redone by the exact
+// form): the same results as QuickTexts for fewer operations, as one
+// compare stands for its check of the distance to a float rounding point.
+AVX2_KERNEL inline __m256 SmallTextsChecked(__m256 v, __m256& beyond) {
+    beyond = _mm256_or_ps(beyond, _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v),
+                                                 _mm256_set1_ps(4294967296.0f), _CMP_NLT_UQ));
+    return SmallTexts(v);
+}
+
+AVX2_KERNEL inline bool AnyBeyond(__m256 beyond) { return _mm256_movemask_ps(beyond) != 0; }
+
 // All-ones in the lanes of v that are their own six-decimal text: those at
 // least 16 in magnitude, infinities included (NaN not). From 16 on floats
 // lie 2^-19 (over 1.9 millionths) apart or more, and the text's decimal

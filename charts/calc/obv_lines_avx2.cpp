@@ -121,8 +121,27 @@ AVX2_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, f
     __m256 sum[V];
 #pragma GCC unroll 8
     for (int g = 0; g < V; ++g) sum[g] = _mm256_setzero_ps();
-    const size_t perWindowEntry = (chain.to - chain.from + N - 1) / N;
-    for (size_t j = 0; j < N; ++j) {
+    size_t j = 0;
+    if (chain.to - chain.from == 16 * G && N >= 4 * G) {
+        // A whole group: four steps of the chain a window entry, written
+        // out (a loop of their own cost more than the steps; two or eight
+        // an entry measured slower).
+        for (; j < 4 * G; ++j) {
+#pragma GCC unroll 8
+            for (int g = 0; g < V; ++g)
+                sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
+            float r = chain.r;
+#pragma GCC unroll 4
+            for (size_t k = chain.from; k < chain.from + 4; ++k) {
+                r = r + chain.signedVolumes[k];
+                chain.sums[k] = r;
+            }
+            chain.from += 4;
+            chain.r = r;
+        }
+    }
+    const size_t perWindowEntry = j < N ? (chain.to - chain.from + N - j - 1) / (N - j) : 0;
+    for (; j < N; ++j) {
 #pragma GCC unroll 8
         for (int g = 0; g < V; ++g) sum[g] = _mm256_add_ps(sum[g], _mm256_loadu_ps(w + j + 8 * g));
         ObvChainSteps(chain, std::min(chain.to, chain.from + perWindowEntry));
@@ -171,17 +190,18 @@ AVX2_KERNEL void ObvLines(const wide::ObvPass& p) {
         }
         for (; texted + 2 * kBlock <= chain.from; texted += kBlock)
             ObvTextBlock(sums, windowed, texted);
-        for (; stored + 2 * kBlock <= averaged; stored += kBlock) {
-            StorePairs(sums + stored, averages + stored, kBlock, p.firstRecord + stored * p.stride,
+        if (stored + 2 * kBlock <= averaged) {
+            const size_t count = (averaged - 2 * kBlock - stored) / kBlock * kBlock + kBlock;
+            StorePairs(sums + stored, averages + stored, count, p.firstRecord + stored * p.stride,
                        p.stride);
+            stored += count;
         }
     }
     // The sums not yet texts, the windows not yet averaged, the first N - 1
     // averages (each of the bars so far), and the records not yet written.
     TextsOf(sums + texted, sums + texted, n - texted);
     for (size_t j = texted; j < n; ++j) windowed[j] = sums[j] == kNoValue ? 0.0f : sums[j];
-    WindowSums(windowed + averaged + 1 - N, n - averaged, N, averages + averaged);
-    TextsOfQuotients(averages + averaged, float(N), averages + averaged, n - averaged);
+    WindowAverageTexts(windowed + averaged + 1 - N, n - averaged, N, averages + averaged);
     float head = 0;
     for (size_t i = 0; i + 1 < N; ++i) {
         head += windowed[i];

@@ -120,7 +120,9 @@ TEST(LineAverage, MacdRecordsAsThePlainLoop) {
 
 // EMV's terms, each rounded as it is made: as the composed steps' lines,
 // over prices and volumes with zero ranges and volumes, huge and
-// non-finite values and the "no value" mark among them.
+// non-finite values, the "no value" mark and volume ratios on either side
+// of 2^32 (where the quick rounding stops being taken unchecked) among
+// them.
 TEST(LineAverage, EmvTermsAsTheComposedSteps) {
     if (!avx2::Supported()) GTEST_SKIP() << "no AVX2 on this processor";
     for (size_t n : {size_t(0), size_t(1), size_t(2), size_t(9), size_t(64), size_t(203)}) {
@@ -132,6 +134,13 @@ TEST(LineAverage, EmvTermsAsTheComposedSteps) {
             volume[i] = i % 13 == 7 ? 0.0f : float(1000 + 37 * i);
             MAV[i] = i % 17 == 2 ? kNoValue : volume[(i * 5) % n] * 1.5f;
             MAHL[i] = i % 19 == 4 ? 0.0f : AsText(0.01f * float(1 + i % 9));
+        }
+        const float ratios[] = {4294967040.0f, 4294967296.0f, -4294967040.0f, -4294967296.0f,
+                                2251.7998f,    1e-7f};
+        for (size_t k = 0; k < std::size(ratios); ++k) {
+            if (k * 29 + 10 >= n) break;
+            MAV[k * 29 + 10] = ratios[k];
+            volume[k * 29 + 10] = 1.0f;
         }
         std::vector<float> HL(n), HmL(n), E(n);
         avx2::SumAndDifferenceTexts(high.data(), low.data(), n, HL.data(), HmL.data());
