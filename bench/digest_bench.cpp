@@ -1,8 +1,8 @@
 // Digest throughput beside OpenSSL's in the same run, on 1 MiB and 64-byte
 // buffers (SHA-512 also on 1, 4, 8 and 16 KiB, and alternated with
-// OpenSSL's for a paired ratio). The SHA-1 and SHA-256 cases also run on the portable
-// compression. The SHA-512 build in use heads the output; SHA512_PATH=none,
-// ssse3, avx2 or avx512 in the environment caps it.
+// OpenSSL's for a paired ratio). The SHA-1 and SHA-256 cases also run on
+// the portable compression. The SHA-512 build in use heads the output;
+// SHA512_PATH=none, ssse3, avx2 or avx512 in the environment caps it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
