@@ -181,7 +181,8 @@ TEST(ShaPaths, EverySha512VectorBuildMatchesOpenSsl) {
 // Long runs of whole blocks, which the AVX2 build compresses four blocks at
 // a time from 256 blocks on, on every build and the portable code: around
 // that threshold, with every tail of zero to three blocks and a partial
-// last block, and after a first update that leaves part of a block held.
+// last block, from an unaligned start, and after a first update that leaves
+// part of a block held.
 TEST(ShaPaths, LongMessagesMatchOpenSslOnEveryBuild) {
     const std::vector<BYTE> data = DigestPattern(40000);
     ForEachSha512Build(SHA_VECTOR_NONE, [&data](int level) {
@@ -194,6 +195,10 @@ TEST(ShaPaths, LongMessagesMatchOpenSslOnEveryBuild) {
         }
         EXPECT_EQ(Sha512Of(1, data.data(), data.size()),
                   Reference(EVP_sha384(), data.data(), data.size()))
+            << "level " << level;
+        // Input that starts off any vector boundary.
+        EXPECT_EQ(Sha512Of(0, data.data() + 3, 128 * 300),
+                  Reference(EVP_sha512(), data.data() + 3, 128 * 300))
             << "level " << level;
         for (size_t split : {1, 100, 128, 640}) {
             EXPECT_EQ(Sha512InTwo(data, split), Reference(EVP_sha512(), data.data(), data.size()))
