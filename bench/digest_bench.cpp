@@ -1,8 +1,8 @@
 // Digest throughput beside OpenSSL's in the same run, on 1 MiB and 64-byte
-// buffers (SHA-512 also on 1 KiB and 16 KiB, and alternated with OpenSSL's
-// for a paired ratio). The SHA-1 and SHA-256 cases also run on the portable
-// compression. The SHA-512 build in use heads the output; SHA512_PATH=none,
-// ssse3, avx2 or avx512 in the environment caps it.
+// buffers (SHA-512 also on 1, 4, 8 and 16 KiB, and alternated with
+// OpenSSL's for a paired ratio). The SHA-1 and SHA-256 cases also run on
+// the portable compression. The SHA-512 build in use heads the output;
+// SHA512_PATH=none, ssse3, avx2 or avx512 in the environment caps it.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -201,7 +201,7 @@ const bool kShaPathNamed = [] {
 }();
 
 #define SIZES Arg(64)->Arg(1 << 20)
-#define SHA512_SIZES Arg(64)->Arg(1024)->Arg(16 << 10)->Arg(1 << 20)
+#define SHA512_SIZES Arg(64)->Arg(1024)->Arg(4096)->Arg(8192)->Arg(16 << 10)->Arg(1 << 20)
 
 BENCHMARK(BM_Md5)->SIZES;
 BENCHMARK(BM_OpenSslMd5)->SIZES;

@@ -266,6 +266,18 @@ PAIR_INLINE __m256i Rotr4(__m256i x, int s) {
     return _mm256_or_si256(_mm256_srli_epi64(x, s), _mm256_slli_epi64(x, 64 - s));
 }
 
+// The schedule's s0 and s1 of four words; a rotation by a whole byte is
+// one byte shuffle.
+PAIR_INLINE __m256i Sigma0x4(__m256i w) {
+    const __m256i rotateByte = _mm256_set_epi64x(0x080f0e0d0c0b0a09LL, 0x0007060504030201LL,
+                                                 0x080f0e0d0c0b0a09LL, 0x0007060504030201LL);
+    return _mm256_xor_si256(_mm256_xor_si256(Rotr4(w, 1), _mm256_shuffle_epi8(w, rotateByte)),
+                            _mm256_srli_epi64(w, 7));
+}
+PAIR_INLINE __m256i Sigma1x4(__m256i w) {
+    return _mm256_xor_si256(_mm256_xor_si256(Rotr4(w, 19), Rotr4(w, 61)), _mm256_srli_epi64(w, 6));
+}
+
 PAIR_INLINE void StorePairWithConstants(uint64_t* wk, int t, __m256i w) {
     _mm256_store_si256(
         reinterpret_cast<__m256i*>(wk + 2 * t),
@@ -300,14 +312,8 @@ PAIR_INLINE void ScheduleTwoBlocks(__m256i (&x)[8], uint64_t* at, const uint64_t
     const __m256i w15 = _mm256_alignr_epi8(x[(K + 1) & 7], x[K], 8);
     const __m256i w7 = _mm256_alignr_epi8(x[(K + 5) & 7], x[(K + 4) & 7], 8);
     const __m256i w2 = x[(K + 7) & 7];
-    // A rotation by a whole byte is one byte shuffle.
-    const __m256i rotateByte = _mm256_set_epi64x(0x080f0e0d0c0b0a09LL, 0x0007060504030201LL,
-                                                 0x080f0e0d0c0b0a09LL, 0x0007060504030201LL);
-    const __m256i sigma0 =
-        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w15, 1), _mm256_shuffle_epi8(w15, rotateByte)),
-                         _mm256_srli_epi64(w15, 7));
-    const __m256i sigma1 =
-        _mm256_xor_si256(_mm256_xor_si256(Rotr4(w2, 19), Rotr4(w2, 61)), _mm256_srli_epi64(w2, 6));
+    const __m256i sigma0 = Sigma0x4(w15);
+    const __m256i sigma1 = Sigma1x4(w2);
     x[K] = _mm256_add_epi64(_mm256_add_epi64(x[K], sigma0), _mm256_add_epi64(w7, sigma1));
     _mm256_store_si256(
         reinterpret_cast<__m256i*>(at),
@@ -393,6 +399,122 @@ PAIR_INLINE void CompressPairs(uint64_t H[8], const BYTE* p, size_t count) {
 #undef TWO_ROUNDS_AND_PAIR
 #undef WK_AT
 
+// Compression four blocks at a time, with the message schedule transposed:
+// one 256-bit vector holds word t of all four blocks (lane j = block j), so
+// W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16] needs no shuffles and
+// no word of a vector waits on another of the same vector. A group's words
+// go to `words` (word t at words[4t]) and W + K to `wk` (W + K of word t of
+// block j at wk[4t + j]), where the rounds of block j read them 32 bytes
+// apart.
+struct GroupSchedule {
+    alignas(32) uint64_t words[320];
+    alignas(32) uint64_t wk[320];
+};
+
+// The round constants as the transposed schedule adds them: K[t] four times.
+struct GroupConstants {
+    alignas(32) uint64_t k[320];
+};
+constexpr GroupConstants MakeGroupConstants() {
+    GroupConstants c{};
+    for (int t = 0; t < 320; ++t) c.k[t] = kTsha4Round[t / 4];
+    return c;
+}
+constexpr GroupConstants kGroupRound = MakeGroupConstants();
+
+// Word i after the word at w, read, and stored with its W + K (k: the
+// constants of the word at w).
+PAIR_INLINE __m256i GroupWord(const uint64_t* w, int i) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(w + 4 * i));
+}
+PAIR_INLINE void StoreGroupWord(uint64_t* w, const uint64_t* k, int i, __m256i v) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w + 4 * i), v);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(w + 320 + 4 * i),
+                       _mm256_add_epi64(v, GroupWord(k, i)));
+}
+
+// Words 0 to 15 of the four blocks at p into `next`: the halves of `lo`
+// hold words t, t + 1 of blocks 0 and 2 and those of `hi` of blocks 1 and 3,
+// so interleaving their 64-bit words gives words t and t + 1 of all four.
+PAIR_INLINE void LoadGroup(GroupSchedule* next, const BYTE* p) {
+    const __m256i byteSwap = _mm256_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL,
+                                               0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+#pragma GCC unroll 8
+    for (int t = 0; t < 16; t += 2) {
+        auto load = [p, t](int block) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 128 * block + 8 * t));
+        };
+        const __m256i lo = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(load(0)), load(2), 1), byteSwap);
+        const __m256i hi = _mm256_shuffle_epi8(
+            _mm256_inserti128_si256(_mm256_castsi128_si256(load(1)), load(3), 1), byteSwap);
+        StoreGroupWord(next->words, kGroupRound.k, t, _mm256_unpacklo_epi64(lo, hi));
+        StoreGroupWord(next->words, kGroupRound.k, t + 1, _mm256_unpackhi_epi64(lo, hi));
+    }
+}
+
+// Words t and t + 1 from the words before them; w points at word t and k
+// at its constants.
+PAIR_INLINE void ScheduleGroupPair(uint64_t* w, const uint64_t* k) {
+#pragma GCC unroll 2
+    for (int u = 0; u < 2; ++u) {
+        StoreGroupWord(
+            w, k, u,
+            _mm256_add_epi64(_mm256_add_epi64(GroupWord(w, u - 16), Sigma0x4(GroupWord(w, u - 15))),
+                             _mm256_add_epi64(GroupWord(w, u - 7), Sigma1x4(GroupWord(w, u - 2)))));
+    }
+}
+
+// Round i of an eight- or sixteen-round stretch of a block reads W + K at
+// w[4i - 16]: the pointer sits 128 bytes in, so every offset fits a byte.
+#define WK_GROUP(i) w[4 * (i)-16]
+
+// Whole groups of four blocks. The first group's schedule is computed
+// before its rounds; after that, each group's first sixteen words are
+// loaded before the previous group's rounds and its other 64 computed
+// during them, two after each eight of the first 64 rounds of each block,
+// so the vector work is spread thinly over almost all the rounds. The last
+// group computes a schedule too, from its own words, which nothing reads:
+// that keeps one copy of the rounds' code. (Measured slower: each group's
+// schedule in one pass before its rounds, by a sixth or more; eight-round
+// loops; a block's 80 rounds unrolled; 32-round loops.)
+PAIR_INLINE void CompressGroups(uint64_t H[8], const BYTE* p, size_t groups) {
+    GroupSchedule schedules[2];
+    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
+    LoadGroup(&schedules[0], p);
+    _Pragma("GCC unroll 1") for (int t = 16; t < 80; t += 2)
+        ScheduleGroupPair(schedules[0].words + 4 * t, kGroupRound.k + 4 * t);
+    for (size_t n = 0; n < groups; ++n, p += 512) {
+        const GroupSchedule* const current = &schedules[n & 1];
+        GroupSchedule* const next = &schedules[(n + 1) & 1];
+        LoadGroup(next, n + 1 < groups ? p + 512 : p);
+        uint64_t* s = next->words + 64;
+        const uint64_t* k = kGroupRound.k + 64;
+        _Pragma("GCC unroll 1") for (int j = 0; j < 4; ++j) {
+            uint64_t bc = b ^ c;
+            const uint64_t* w = current->wk + j + 16;
+            const uint64_t* const scheduledEnd = w + 256;
+            // The loop of the first 64 rounds starts just after a 64-byte
+            // boundary: of four placements 16 bytes apart, this one measured
+            // fastest (by about 1 %).
+            asm volatile(".p2align 6");
+            do {
+                EIGHT(0, WK_GROUP)
+                ScheduleGroupPair(s, k);
+                EIGHT(8, WK_GROUP)
+                ScheduleGroupPair(s + 8, k + 8);
+                w += 64;
+                s += 16;
+                k += 16;
+            } while (w != scheduledEnd);
+            EIGHT(0, WK_GROUP)
+            EIGHT(8, WK_GROUP)
+            FOLD_STATE
+        }
+    }
+}
+#undef WK_GROUP
+
 // The pair form compiled twice: with AVX2, and with AVX-512VL, where the
 // schedule's rotations become single instructions and its three-way xors
 // one. The AVX2 build starts on a 64-byte boundary, so that where its loops
@@ -406,6 +528,13 @@ __attribute__((aligned(64))) PAIR_TARGET void CompressAvx2(uint64_t H[8], const 
                                                            size_t count) {
     asm volatile(".nops 32");
     CompressPairs(H, p, count);
+}
+
+// The group form, for long messages with AVX2. Its own function on a
+// 64-byte boundary, so that where its loops fall depends on its code only.
+__attribute__((aligned(64))) PAIR_TARGET void CompressGroupsAvx2(uint64_t H[8], const BYTE* p,
+                                                                 size_t groups) {
+    CompressGroups(H, p, groups);
 }
 
 __attribute__((target("avx512f,avx512vl,avx2,bmi2"))) void CompressAvx512(uint64_t H[8],
@@ -423,6 +552,10 @@ __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, 
 }
 #endif
 
+#if defined(__x86_64__)
+constexpr size_t kGroupFormBlocks = 256;
+#endif
+
 void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
     const int level = ShaVectorLevelInUse();
@@ -432,6 +565,15 @@ void Compress(uint64_t H[8], const BYTE* p, size_t count) {
         } else if (level == SHA_VECTOR_AVX512) {
             CompressAvx512(H, p, count);
         } else if (level == SHA_VECTOR_AVX2) {
+            // Below about 256 blocks the first group's schedule, computed
+            // before its rounds, costs more than the group form saves.
+            if (count >= kGroupFormBlocks) {
+                const size_t groups = count / 4;
+                CompressGroupsAvx2(H, p, groups);
+                p += 512 * groups;
+                count -= 4 * groups;
+                if (count == 0) return;
+            }
             CompressAvx2(H, p, count);
         } else {
             CompressSsse3(H, p, count);

@@ -134,17 +134,36 @@ TEST_P(ShaFamily, UnalignedInputGivesSameDigest) {
     }
 }
 
+namespace {
+
+// Runs `check(level)` with SHA-512 capped in turn at each build from `first`
+// up to the widest this CPU runs (SHA_VECTOR_NONE: the portable code), and
+// puts the settings back after.
+template <typename Check>
+void ForEachSha512Build(int first, Check check) {
+    const bool allowed = ShaAllowHardware(true);
+    const int cap = ShaCapVectorLevel(SHA_VECTOR_AVX512);
+    for (int level = first; level <= ShaCpuVectorLevel(); level++) {
+        ShaAllowHardware(level != SHA_VECTOR_NONE);
+        ShaCapVectorLevel(level);
+        EXPECT_EQ(ShaVectorLevelInUse(), level);
+        check(level);
+    }
+    ShaAllowHardware(false);
+    EXPECT_EQ(ShaVectorLevelInUse(), SHA_VECTOR_NONE);
+    ShaCapVectorLevel(cap);
+    ShaAllowHardware(allowed);
+}
+
+}  // namespace
+
 // Each vector build of the SHA-512 schedule this CPU runs (SSSE3, AVX2,
 // AVX-512), capped in turn, against OpenSSL on whole-block runs of one to
 // nine blocks, the padding edges and updates split across blocks.
 TEST(ShaPaths, EverySha512VectorBuildMatchesOpenSsl) {
     if (ShaCpuVectorLevel() == SHA_VECTOR_NONE) GTEST_SKIP() << "no SSSE3 and BMI2";
     const std::vector<BYTE> data = DigestPattern(3000);
-    const bool allowed = ShaAllowHardware(true);
-    const int cap = ShaCapVectorLevel(SHA_VECTOR_AVX512);
-    for (int level = SHA_VECTOR_SSSE3; level <= ShaCpuVectorLevel(); level++) {
-        ShaCapVectorLevel(level);
-        ASSERT_EQ(ShaVectorLevelInUse(), level);
+    ForEachSha512Build(SHA_VECTOR_SSSE3, [&data](int level) {
         for (size_t n :
              {111, 112, 128, 239, 240, 256, 383, 384, 512, 640, 768, 896, 1023, 1024, 1152, 2999}) {
             EXPECT_EQ(Sha512Of(0, data.data(), n), Reference(EVP_sha512(), data.data(), n))
@@ -156,11 +175,36 @@ TEST(ShaPaths, EverySha512VectorBuildMatchesOpenSsl) {
             EXPECT_EQ(Sha512InTwo(data, split), Reference(EVP_sha512(), data.data(), data.size()))
                 << "level " << level << " split " << split;
         }
-    }
-    ShaAllowHardware(false);
-    EXPECT_EQ(ShaVectorLevelInUse(), SHA_VECTOR_NONE);
-    ShaCapVectorLevel(cap);
-    ShaAllowHardware(allowed);
+    });
+}
+
+// Long runs of whole blocks, which the AVX2 build compresses four blocks at
+// a time from 256 blocks on, on every build and the portable code: around
+// that threshold, with every tail of zero to three blocks and a partial
+// last block, from an unaligned start, and after a first update that leaves
+// part of a block held.
+TEST(ShaPaths, LongMessagesMatchOpenSslOnEveryBuild) {
+    const std::vector<BYTE> data = DigestPattern(40000);
+    ForEachSha512Build(SHA_VECTOR_NONE, [&data](int level) {
+        for (size_t blocks : {128, 131, 252, 255, 256, 257, 258, 259, 260, 264, 300}) {
+            for (size_t extra : {0, 1, 127}) {
+                const size_t n = 128 * blocks + extra;
+                EXPECT_EQ(Sha512Of(0, data.data(), n), Reference(EVP_sha512(), data.data(), n))
+                    << "level " << level << " length " << n;
+            }
+        }
+        EXPECT_EQ(Sha512Of(1, data.data(), data.size()),
+                  Reference(EVP_sha384(), data.data(), data.size()))
+            << "level " << level;
+        // Input that starts off any vector boundary.
+        EXPECT_EQ(Sha512Of(0, data.data() + 3, 128 * 300),
+                  Reference(EVP_sha512(), data.data() + 3, 128 * 300))
+            << "level " << level;
+        for (size_t split : {1, 100, 128, 640}) {
+            EXPECT_EQ(Sha512InTwo(data, split), Reference(EVP_sha512(), data.data(), data.size()))
+                << "level " << level << " split " << split;
+        }
+    });
 }
 
 TEST(ShaPaths, HardwareAndPortableAgreeOnRandomLengths) {
