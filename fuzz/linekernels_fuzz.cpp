@@ -20,7 +20,7 @@
 
 #include "boll_steps.h"
 #include "calc_zb.h"
-#include "indicator_steps.h"
+#include "emv_steps.h"
 #include "line_kernels.h"
 
 namespace {
@@ -180,12 +180,9 @@ void CheckEmvTerms(const std::vector<float>& x, const std::vector<float>& m) {
                             .n = n,
                             .E = E.data()});
     want.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float back = x[i == 0 ? 0 : i - 1];
-        const float volume = charts::AsText(charts::Ratio(sum[i], difference[i]));
-        const float mid = charts::AsText(charts::Ratio((x[i] - back) * 100.0f, x[i]));
-        want[i] = charts::AsText(charts::Ratio(mid * volume * m[i], m[i]));
-    }
+    for (size_t i = 0; i < n; ++i)
+        want[i] = chartstest::EmvTermByTheSteps(x.data(), m.data(), sum.data(), difference.data(),
+                                                m.data(), i);
     Check(want, E);
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "calc_zb.h"
+#include "emv_steps.h"
 #include "float_bits.h"
-#include "indicator_steps.h"
 #include "line_kernels.h"
 
 using namespace charts;
@@ -158,10 +158,8 @@ TEST(LineAverage, EmvTermsAsTheComposedSteps) {
                         .n = n,
                         .E = E.data()});
         for (size_t i = 0; i < n; ++i) {
-            const float back = HL[i == 0 ? 0 : i - 1];
-            const float v = AsText(Ratio(MAV[i], volume[i]));
-            const float mid = AsText(Ratio((HL[i] - back) * 100.0f, HL[i]));
-            const float want = AsText(Ratio(mid * v * HmL[i], MAHL[i]));
+            const float want = chartstest::EmvTermByTheSteps(HL.data(), HmL.data(), MAV.data(),
+                                                             volume.data(), MAHL.data(), i);
             ASSERT_EQ(chartstest::FloatBits(E[i]), chartstest::FloatBits(want)) << "n " << n << " " << i;
         }
     }
