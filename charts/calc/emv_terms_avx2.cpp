@@ -71,8 +71,7 @@ AVX2_KERNEL void EmvTerms(const EmvTermsPass& p) {
         __m256 beyond = _mm256_setzero_ps();
         const __m256 volume =
             RatioTexts(_mm256_loadu_ps(p.MAV + i), _mm256_loadu_ps(p.volume + i), beyond);
-        const __m256 mid =
-            RatioTexts(_mm256_mul_ps(_mm256_sub_ps(hl, back), hundred), hl, beyond);
+        const __m256 mid = RatioTexts(_mm256_mul_ps(_mm256_sub_ps(hl, back), hundred), hl, beyond);
         const __m256 e =
             RatioTexts(_mm256_mul_ps(_mm256_mul_ps(mid, volume), _mm256_loadu_ps(p.HmL + i)),
                        _mm256_loadu_ps(p.MAHL + i), beyond);

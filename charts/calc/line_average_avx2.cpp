@@ -163,7 +163,6 @@ AVX2_KERNEL void LineAndAverage(const LineAndAveragePass& p) {
     }
 }
 
-
 AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, float* first,
                                 size_t stride) {
     // A store into a record whose line is not in the cache waits for it,
@@ -180,8 +179,7 @@ AVX2_KERNEL void StoreMacdLines(const float* DIF, const float* DEA, size_t end, 
         for (size_t g = 0; g < kBlock; g += 8) {
             const __m256 dif = Drawable8(_mm256_loadu_ps(DIF + i + g)),
                          dea = Drawable8(_mm256_loadu_ps(DEA + i + g));
-            _mm256_store_ps(bars[now] + g,
-                            Drawable8(_mm256_mul_ps(twos, _mm256_sub_ps(dif, dea))));
+            _mm256_store_ps(bars[now] + g, Drawable8(_mm256_mul_ps(twos, _mm256_sub_ps(dif, dea))));
             StorePairs8(dif, dea, at + g * stride, stride);
         }
         if (i >= kBlock) {

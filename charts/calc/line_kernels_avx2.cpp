@@ -292,8 +292,7 @@ namespace {
 // prev * t / divisor + 2 * in.
 AVX2_KERNEL inline __m256 TrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors,
                                    __m256 twos) {
-    return _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors),
-                         _mm256_mul_ps(twos, in));
+    return _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors), _mm256_mul_ps(twos, in));
 }
 
 // The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in

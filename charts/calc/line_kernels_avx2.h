@@ -90,7 +90,7 @@ AVX2_KERNEL inline __m256 SmallTexts(__m256 v) {
 // compare stands for its check of the distance to a float rounding point.
 AVX2_KERNEL inline __m256 SmallTextsChecked(__m256 v, __m256& beyond) {
     beyond = _mm256_or_ps(beyond, _mm256_cmp_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v),
-                                                 _mm256_set1_ps(4294967296.0f), _CMP_NLT_UQ));
+                                                _mm256_set1_ps(4294967296.0f), _CMP_NLT_UQ));
     return SmallTexts(v);
 }
 
