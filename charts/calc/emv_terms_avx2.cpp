@@ -41,8 +41,7 @@ AVX2_KERNEL void SumAndDifferenceTexts(const float* a, const float* b, size_t n,
         const __m256 x = _mm256_loadu_ps(a + i), y = _mm256_loadu_ps(b + i);
         __m256 beyond = _mm256_setzero_ps();
         // The sum of two prices from 8 on is its own text.
-        const __m256 sum8 = _mm256_add_ps(x, y);
-        const __m256 s = AllOwnTexts(sum8) ? sum8 : SmallTextsChecked(sum8, beyond);
+        const __m256 s = SmallTextsUnlessOwn(_mm256_add_ps(x, y), beyond);
         const __m256 d = SmallTextsChecked(_mm256_sub_ps(x, y), beyond);
         if (AnyBeyond(beyond)) [[unlikely]] {
             for (size_t k = i; k < i + 8; ++k) {

@@ -116,10 +116,10 @@ AVX2_KERNEL inline bool AllOwnTexts(__m256 v, Vectors... more) {
     return _mm256_movemask_ps(own) == 0xff;
 }
 
-// QuickTexts of eight values, or the values themselves where each is its
-// own text.
-AVX2_KERNEL inline __m256 QuickTextsUnlessOwn(__m256 v, __m256i& slow) {
-    return AllOwnTexts(v) ? v : QuickTexts(v, slow);
+// SmallTextsChecked of eight values, or the values themselves where each
+// is its own text.
+AVX2_KERNEL inline __m256 SmallTextsUnlessOwn(__m256 v, __m256& beyond) {
+    return AllOwnTexts(v) ? v : SmallTextsChecked(v, beyond);
 }
 
 // Four values as a drawing gets them: the "no value" mark for an infinity
