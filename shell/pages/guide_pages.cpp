@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "device/main_screen.h"
 #include "files/folders.h"
@@ -46,42 +47,78 @@ std::string ZavGuideViewController::PictureName(double w, double h, int i) {
 
 void ZavGuideViewController::viewDidLoad() {
     ui::View* root = view();
-    const double w = root->bounds().width(), h = root->bounds().height();
     const int n = int(std::max<int64_t>(0, std::min<int64_t>(m_settings.guideViewCount, 1000)));
 
-    m_pager = ui::MakeView<ui::ScrollView>(ui::Rect(0, 0, w, h));
+    m_pager = ui::MakeView<ui::ScrollView>();
     m_pager->setPagingEnabled(true);
-    m_pager->setContentSize({n * w, h});
     m_pager->setShowsHorizontalScrollIndicator(false);
     m_pager->setShowsVerticalScrollIndicator(false);
     m_pager->setBounces(false);
     m_pager->setDelegate(this);
-
-    const std::string folder = platform::Folders::Resources();
     for (int i = 1; i <= n; ++i) {
-        auto picture = ui::MakeView<ui::ImageView>(ui::Rect((i - 1) * w, 0, w, h));
-        picture->setImage(ui::Image::FromFile(folder + "/" + PictureName(w, h, i) + ".png"));
+        auto picture = ui::MakeView<ui::ImageView>();
         m_pager->addSubview(picture);
         m_pictures.push_back(std::move(picture));
     }
 
-    ui::ImagePtr normal = ui::Image::Named("guideviewbtn");
-    const ui::Size size = normal ? normal->size() : ui::Size{};
-    m_button = ui::MakeView<ui::Button>(ui::Rect((n - 1) * w + (w - size.width) * 0.5,
-                                                 h - size.height - kButtonBottom, size.width,
-                                                 size.height));
-    m_button->setBackgroundImage(normal, ui::kControlStateNormal);
+    m_button = ui::MakeView<ui::Button>();
+    m_button->setBackgroundImage(ui::Image::Named("guideviewbtn"), ui::kControlStateNormal);
     m_button->setBackgroundImage(ui::Image::Named("guideviewbtn_p"), ui::kControlStateHighlighted);
     m_button->addTarget([this](ui::Button&) { buttonPressed(); }, ui::kControlEventTouchUpInside);
     m_pager->addSubview(m_button);
     root->addSubview(m_pager);
 
-    m_pageControl = ui::MakeView<ZavPageControl>(ui::Rect((w - 100) * 0.5, h - 40, 100, 40));
+    m_pageControl = ui::MakeView<ZavPageControl>();
     m_pageControl->numberOfPages = n;
     m_pageControl->currentPageIndicatorTintColor = ui::Color::Clear();
     m_pageControl->pageIndicatorTintColor = ui::Color::Clear();
     m_pageControl->setBackgroundColor(ui::Color::Clear());
     root->addSubview(m_pageControl);
+    PlacePages();
+}
+
+void ZavGuideViewController::viewDidLayoutSubviews() {
+    // A desktop window resized under the guide: the pages follow it.
+    if (m_pager && view()->bounds().size != m_placedFor) PlacePages();
+}
+
+void ZavGuideViewController::PlacePages() {
+    const double w = view()->bounds().width(), h = view()->bounds().height();
+    const int n = int(m_pictures.size());
+    const int page =
+        m_placedFor.width > 0
+            ? std::clamp(int(std::lround(m_pager->contentOffset().x / m_placedFor.width)), 0,
+                         std::max(n - 1, 0))
+            : 0;
+    m_placedFor = {w, h};
+    m_pager->setFrame(ui::Rect(0, 0, w, h));
+    m_pager->setContentSize({n * w, h});
+    m_pager->setContentOffset({page * w, 0});
+
+    const std::string folder = platform::Folders::Resources();
+    // A desktop window's height is the user's while the bundle has pictures
+    // for the phone screens only: without a picture of the page's own size,
+    // the picture of the phone screen the window stands for fills the page.
+    const double classLongSide = platform::GetMainScreen().classLongSide;
+    const bool standsForPhone = classLongSide > w && classLongSide != h;
+    for (int i = 1; i <= n; ++i) {
+        ui::ImageView& picture = *m_pictures[size_t(i - 1)];
+        picture.setFrame(ui::Rect((i - 1) * w, 0, w, h));
+        ui::ImagePtr image = ui::Image::FromFile(folder + "/" + PictureName(w, h, i) + ".png");
+        const bool fills = !image && standsForPhone;
+        if (fills)
+            image = ui::Image::FromFile(folder + "/" + PictureName(w, classLongSide, i) + ".png");
+        picture.setContentMode(fills ? ui::ContentMode::kScaleAspectFill
+                                     : ui::ContentMode::kScaleToFill);
+        picture.setClipsToBounds(fills);
+        picture.setImage(std::move(image));
+    }
+
+    const ui::ImagePtr normal = m_button->backgroundImageForState(ui::kControlStateNormal);
+    const ui::Size size = normal ? normal->size() : ui::Size{};
+    m_button->setFrame(ui::Rect((n - 1) * w + (w - size.width) * 0.5,
+                                h - size.height - kButtonBottom, size.width, size.height));
+    m_pageControl->setFrame(ui::Rect((w - 100) * 0.5, h - 40, 100, 40));
 }
 
 void ZavGuideViewController::scrollViewDidScroll(ui::ScrollView& pager) {
@@ -130,6 +167,9 @@ std::shared_ptr<GuidePagesOver> GuidePagesOver::Show(ui::ViewController& screen,
     ui::View* host = screen.view();
     over->m_guide = std::make_shared<ZavGuideViewController>(settings, host->bounds().size);
     over->m_guide->delegate = over.get();
+    // Over the whole screen, also when a desktop window is resized.
+    over->m_guide->view()->setAutoresizingMask(ui::kAutoresizingFlexibleWidth |
+                                               ui::kAutoresizingFlexibleHeight);
     host->addSubview(over->m_guide->viewPtr());
     return over;
 }

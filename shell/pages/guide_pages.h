@@ -6,8 +6,10 @@
 //
 // Pictures are the bundle's PNG files named "<w>_<h>_<i>": the page's
 // width and height in pixels at scale 2 (3 on a phone-class screen whose
-// longer side is 736 points) and the picture's number from 1. A missing
-// picture leaves its page empty.
+// longer side is 736 points) and the picture's number from 1. In a desktop
+// window whose height differs from the phone screen it stands for, a page
+// without a picture of its own size shows that screen's picture, filling
+// the page. A missing picture leaves its page empty.
 #pragma once
 
 #include <functional>
@@ -59,6 +61,7 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void buttonPressed();
     void scrollViewDidScroll(ui::ScrollView& pager) override;
     // At a desk: Right and Left turn the pages as a swipe does, Return turns
@@ -75,8 +78,13 @@ public:
     static constexpr double kButtonBottom = 55;
 
 private:
+    // The pages, their pictures, the button and the dots for the view's
+    // size, the page shown kept.
+    void PlacePages();
+
     ControllerCustomSetting& m_settings;
     ui::Size m_pageSize;
+    ui::Size m_placedFor;  // the size the pages were placed for
     std::shared_ptr<ui::ScrollView> m_pager;
     std::shared_ptr<ui::Button> m_button;
     std::shared_ptr<ZavPageControl> m_pageControl;

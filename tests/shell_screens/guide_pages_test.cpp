@@ -61,6 +61,71 @@ TEST_F(GuidePagesTest, PictureNamesFollowTheScreen) {
     }
 }
 
+// A desktop window takes any height: where the bundle has no picture of the
+// page's own size, the page shows the picture of the phone screen the window
+// stands for, filling the page (not an empty page with a lone button).
+TEST_F(GuidePagesTest, AWindowOfAnyHeightShowsThePicturesOfItsScreenClass) {
+    const struct {
+        double w, h, classLongSide;
+        int pixelWidth;  // of the picture shown
+        ui::ContentMode mode;
+    } cases[] = {
+        {375, 667, 0, 750, ui::ContentMode::kScaleToFill},  // the phone's own screen
+        {375, 666.67, 667, 750, ui::ContentMode::kScaleAspectFill},
+        {375, 900, 667, 750, ui::ContentMode::kScaleAspectFill},
+        {414, 700, 736, 1242, ui::ContentMode::kScaleAspectFill},
+        {320, 500, 568, 640, ui::ContentMode::kScaleAspectFill},
+        {320, 480, 568, 640, ui::ContentMode::kScaleToFill},  // the 3.5-inch phone's own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.h);
+        platform::SetMainScreen({platform::InterfaceIdiom::kPhone, c.w, c.h, c.classLongSide});
+        ControllerCustomSetting settings;
+        settings.guideViewCount = 2;
+        ZavGuideViewController guide(settings, {c.w, c.h});
+        guide.view();
+        ASSERT_EQ(guide.pictures().size(), 2u);
+        for (const auto& picture : guide.pictures()) {
+            ASSERT_NE(picture->image(), nullptr);
+            EXPECT_EQ(picture->image()->PixelWidth(), c.pixelWidth);
+            EXPECT_EQ(picture->contentMode(), c.mode);
+            // Filling, not spilling onto the next page.
+            EXPECT_EQ(picture->clipsToBounds(), c.mode == ui::ContentMode::kScaleAspectFill);
+        }
+    }
+}
+
+// A desktop window resized under the guide: the pages, the button and the
+// dots follow the new size and the page shown stays, so the button is not
+// left below the window's foot.
+TEST_F(GuidePagesTest, AResizedWindowKeepsThePageAndTheButtonInView) {
+    ControllerCustomSetting settings;
+    settings.guideViewCount = 3;
+    auto over = ShowOverRoot(settings);
+    ZavGuideViewController* guide = over->guide();
+    ASSERT_TRUE(m_driver.PressKey(ui::KeyCode::kRight));
+    m_driver.AdvanceClock(1000);
+    ASSERT_TRUE(m_driver.PressKey(ui::KeyCode::kRight));
+    m_driver.AdvanceClock(1000);
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 375, 560, 667});
+    m_driver.SetScreen({375, 560}, 2);
+    m_driver.RunTurn();
+    ui::ScrollView* pager = guide->pager();
+    EXPECT_EQ(guide->view()->frame(), ui::Rect(0, 0, 375, 560));
+    EXPECT_EQ(pager->frame(), ui::Rect(0, 0, 375, 560));
+    EXPECT_EQ(pager->contentSize(), (ui::Size{1125, 560}));
+    EXPECT_EQ(pager->contentOffset().x, 750) << "the last page still shows";
+    EXPECT_EQ(guide->pictures()[2]->frame(), ui::Rect(750, 0, 375, 560));
+    ASSERT_NE(guide->pictures()[2]->image(), nullptr);
+    EXPECT_EQ(guide->pictures()[2]->contentMode(), ui::ContentMode::kScaleAspectFill);
+    ui::Button* button = guide->closeButton();
+    EXPECT_EQ(button->frame().MaxY(), 560 - 55);
+    EXPECT_EQ(guide->pageController()->frame().y(), 520);
+    m_driver.Tap(*button);
+    m_driver.RunTurn();
+    EXPECT_EQ(m_closed, 1);
+}
+
 TEST_F(GuidePagesTest, PagesSideBySideWithTheButtonOnTheLast) {
     ControllerCustomSetting settings;
     settings.guideViewCount = 3;
