@@ -241,6 +241,7 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
     switch (ix->GetStructID()) {
         case 5875: {
             m_queueID = ReadField(*ix, 5310);
+            m_queueAgent = ReadField(*ix, 5080);
             const std::string count = ReadField(*ix, 5311);
             if (m_queueID == "-1") {
                 m_bExitQueueInHub = false;
@@ -264,6 +265,8 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
         case 5881: {
             const std::string counts[4] = {ReadField(*ix, 5312), ReadField(*ix, 5313),
                                            ReadField(*ix, 5314), ReadField(*ix, 5315)};
+            if (std::string agent = ReadField(*ix, 5080); !agent.empty())
+                m_queueAgent = std::move(agent);
             const int64_t type = platform::TextIntegerValue(m_consultType);
             if (type >= 1 && type <= 4)
                 m_screen->updateQueuePersonNum(QueueDetails(counts[type - 1]));
@@ -359,12 +362,22 @@ void ChatRequests::startRobotConversation() {
 void ChatRequests::dealPushNotifyInfo(const KwMsgStruct& record) {
     KwSharePublicData& user = KwSharePublicData::shareDataModle();
     if (record.sendMsgID != user.receiveMsgID) {
-        // Only the agent who takes over a user waiting in the service queue
-        // becomes the partner, by an empty message; a message of anybody
-        // else never changes where the user's texts go.
+        // Only the customer-service agent who takes over a user waiting in
+        // the service queue becomes the partner, by an empty message, and
+        // when the queue named its agent only that one; a message of
+        // anybody else never changes where the user's texts go.
         const bool takesOver = m_bExitQueueInHub && user.receiveMsgID == kRobotPartner &&
-                               record.textContent.empty() && !record.sendMsgID.empty();
-        if (!takesOver) return;
+                               record.textContent.empty() && !record.sendMsgID.empty() &&
+                               record.personType == "2" &&
+                               (m_queueAgent.empty() || record.sendMsgID == m_queueAgent);
+        if (!takesOver) {
+            if (record.textContent.empty())
+                platform::SystemLogf(
+                    "chat: an empty message from %s (person type \"%s\") ignored: not the "
+                    "agent of the queue the user waits in",
+                    record.sendMsgID.c_str(), record.personType.c_str());
+            return;
+        }
         user.receiveMsgID = record.sendMsgID;
     }
     if (record.personType == "1") {

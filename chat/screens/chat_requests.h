@@ -132,6 +132,9 @@ private:
     std::string m_queueID = "-1";
     std::string m_consultType;
     bool m_bExitQueueInHub = false;
+    // The agent the queue's latest answer named (field 5080), empty while
+    // it named none: the one sender whose empty message takes the user over.
+    std::string m_queueAgent;
     std::string m_remotePath;
 };
 

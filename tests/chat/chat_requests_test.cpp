@@ -8,6 +8,7 @@
 #include "chat_test_folders.h"
 #include "clock/clock.h"
 #include "fake_session_mgr.h"
+#include "log/system_log.h"
 #include "runloop/run_loop.h"
 #include "msg_body.h"
 #include "utf16_text.h"
@@ -299,13 +300,17 @@ TEST_F(ChatRequests, CustomerServicePushesEndTheQueueOrTakeTheUserOver) {
 }
 
 // Where texts go changes only by the user's choice or by the agent who
-// takes over a queued user: an empty message of anybody else, or a message
-// from a sender who is not the partner, leaves the partner and the shown
-// messages as they are.
+// takes over a queued user: customer service (person type 2), and the very
+// agent the queue's answer named when it named one. An empty message of
+// anybody else (an adviser, a sender of no type or another type, another
+// agent) is logged and leaves the partner, the input bar and the shown
+// messages as they are; so does a message from a sender who is not the
+// partner.
 TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
     struct Case {
         const char* partner;
         bool queued;
+        const char* agent;  // the agent the queue's answer names, "" none
         const char* sender;
         const char* personType;
         const char* text;
@@ -313,36 +318,73 @@ TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
         const char* shown;  // what the screen showed last, "" nothing
     };
     const Case cases[] = {
-        {"robot", true, "svc_1", "2", "", "svc_1", "cleared"},
-        {"robot", true, "adv_9", "1", "", "adv_9", "pushed:adv_9:"},
-        {"robot", false, "svc_1", "2", "", "robot", ""},
-        {"robot", true, "svc_1", "2", "hi", "robot", ""},
-        {"adv_7", false, "adv_9", "1", "", "adv_7", ""},
-        {"adv_7", false, "svc_1", "2", "", "adv_7", ""},
-        {"adv_7", false, "adv_7", "1", "", "adv_7", "pushed:adv_7:"},
+        {"robot", true, "", "svc_1", "2", "", "svc_1", "cleared"},
+        {"robot", true, "svc_1", "svc_1", "2", "", "svc_1", "cleared"},
+        {"robot", true, "svc_2", "svc_1", "2", "", "robot", ""},
+        {"robot", true, "", "adv_9", "1", "", "robot", ""},
+        {"robot", true, "", "any_0", "0", "", "robot", ""},
+        {"robot", true, "", "any_e", "", "", "robot", ""},
+        {"robot", true, "", "any_7", "7", "", "robot", ""},
+        {"robot", false, "", "svc_1", "2", "", "robot", ""},
+        {"robot", true, "", "svc_1", "2", "hi", "robot", ""},
+        {"adv_7", false, "", "adv_9", "1", "", "adv_7", ""},
+        {"adv_7", false, "", "svc_1", "2", "", "adv_7", ""},
+        {"adv_7", false, "", "adv_7", "1", "", "adv_7", "pushed:adv_7:"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.partner) + (c.queued ? " queued " : " ") + c.sender + " " +
-                     c.text);
+        SCOPED_TRACE(std::string(c.partner) + (c.queued ? " queued by " : " ") + c.agent + " " +
+                     c.sender + " type \"" + c.personType + "\" " + c.text);
         screen = Screen();
         requests = std::make_shared<chat::ChatRequests>(&bridge, 6, &screen);
         requests->viewWillAppear();
         chat::KwSharePublicData::shareDataModle().receiveMsgID = c.partner;
         if (c.queued) {
             requests->chooseBusinessType(0);
-            ASSERT_TRUE(Reply(Requests("IMS.5874").back(),
-                              Dataset("5875", 0, {5310, 5311}, {{"T1", "0"}})));
+            const std::string joined =
+                *c.agent ? Dataset("5875", 0, {5310, 5311, 5080}, {{"T1", "0", c.agent}})
+                         : Dataset("5875", 0, {5310, 5311}, {{"T1", "0"}});
+            ASSERT_TRUE(Reply(Requests("IMS.5874").back(), joined));
         }
         chat::KwMsgStruct push;
         push.sendMsgID = c.sender;
         push.personType = c.personType;
         push.textContent = c.text;
         push.msgTime = "1700000000";
+        platform::LogCapture log;
         requests->dealPushNotifyInfo(push);
+        const bool tookOver = std::string(c.shown) == "cleared";
         EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, c.partnerAfter);
         EXPECT_EQ(screen.shown.empty() ? std::string() : screen.shown.back(), c.shown);
+        EXPECT_EQ(screen.person, tookOver ? std::optional<bool>(true) : std::nullopt);
+        // An empty message that takes nobody over is logged with its sender.
+        const bool refused = !tookOver && std::string(c.partner) != c.sender && !*c.text;
+        EXPECT_EQ(log.Contains(std::string("empty message from ") + c.sender), refused);
         requests->viewWillDisappear();
     }
+}
+
+// The agent the queue names is the queue's latest word: a poll's answer
+// that names one replaces the one joined with.
+TEST_F(ChatRequests, AQueuePollThatNamesTheAgentDecidesWhoTakesOver) {
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = chat::kRobotPartner;
+    requests->chooseBusinessType(0);
+    ASSERT_TRUE(Reply(Requests("IMS.5874")[0],
+                      Dataset("5875", 0, {5310, 5311, 5080}, {{"T1", "2", "svc_1"}})));
+    Advance(0);
+    auto polls = Requests("IMS.5880");
+    ASSERT_FALSE(polls.empty());
+    ASSERT_TRUE(Reply(polls.back(), Dataset("5881", 0, {5312, 5313, 5314, 5315, 5080},
+                                            {{"0", "0", "0", "0", "svc_2"}})));
+    chat::KwMsgStruct takeOver;
+    takeOver.personType = "2";
+    takeOver.msgTime = "1700000000";
+    takeOver.sendMsgID = "svc_1";
+    requests->dealPushNotifyInfo(takeOver);
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, chat::kRobotPartner);
+    takeOver.sendMsgID = "svc_2";
+    requests->dealPushNotifyInfo(takeOver);
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "svc_2");
+    EXPECT_EQ(screen.person, true);
 }
 
 // A fetched file shows the message that named it, not the newest stored
