@@ -220,6 +220,20 @@ TEST_F(SocialServices, ARegistrationGetsItsSignOnTokenOnItsConnection) {
     const std::string token = SignOnToken(Call(guest, "SSO:applysso", sso));
     ASSERT_EQ(token.size(), 32u);
     EXPECT_EQ(Call(other, "SSO:applysso", sso), R"([[-3,"not logged in",0,"",0]])");
+    // A user's login stays its connection's when it registers a number.
+    ASSERT_EQ(UserLogin(other, "loopback", "loopback"), 0);
+    code.clear();
+    loopback::SetOneAccountCodeLog(
+        [&code](const std::string& line) { code = line.substr(line.rfind(' ') + 1); });
+    Call(other, "PUL.new_yzm", R"([{"PHONE":"13900003333","FUNCID":"PUL.register_account.0"}])");
+    loopback::SetOneAccountCodeLog({});
+    ASSERT_EQ(
+        Call(other, "PUL.register_account",
+             R"([{"AID":"13900003333","APASD":"secret3","YZM":")" + code + R"(","AUTOLOGIN":"0"}])")
+            .rfind("[[0,", 0),
+        0u);
+    EXPECT_EQ(Call(other, "SSO:applysso", R"([{"ZAVID":"13900003333","ZHLB":"340"}])"),
+              R"([[-1,"not the account logged in",0,"",0]])");
 
     Socket session(server_->port());
     auto checkUser = [&](const std::string& t) {

@@ -173,10 +173,10 @@ public:
     };
     void AddStreamService(const std::string& name, StreamHandler handler, Gate gate = Gate::kNone);
     // Records the account logged in on the connection: a user's check-user
-    // login, a passed account check ("checkacc") or the registration of a
-    // new account with its SMS code. The connection has then passed an
-    // account check, and its named services' calls carry the account as
-    // ServiceCall::user (loop thread).
+    // login, a passed account check ("checkacc") or, on a connection
+    // without a login, the registration of a new account with its SMS code.
+    // The connection has then passed an account check, and its named
+    // services' calls carry the account as ServiceCall::user (loop thread).
     void SetConnectionUser(uint64_t connection, const std::string& account);
     // Grants the connection real-time Hong Kong quotes, and tells whether it
     // has them (loop thread; a connection that has gone has none).
