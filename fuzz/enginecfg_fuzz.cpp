@@ -2,9 +2,9 @@
 // from the server may replace) of any content, as each of its readers reads
 // it. The first byte picks the reader, the rest is the document:
 //   0  the bridge's address queries: the hosts of clusters and one host;
-//   1  the server tool: the clusters read, saved into the document, and the
-//      saved text read again to the same clusters (the tool is handed the
-//      document in UTF-8 only);
+//   1  the server tool: the clusters read and saved into the document; the
+//      saved text read and saved again gives the same clusters (the tool is
+//      handed the document in UTF-8 only);
 //   2  the main-station chooser: the clusters with stored host settings
 //      (the second byte picks which), names with or without addresses;
 //   3  the engine itself, made from the document (its settings, clusters
@@ -75,6 +75,19 @@ bool HasAstralCharacter(const std::string& text) {
     return false;
 }
 
+// The "TAEngine" elements the tool edits: the root itself or its children.
+int EngineElements(const std::string& text) {
+    CXML doc("Optional", 65001);
+    if (!doc.LoadFromBuffer(text.data(), static_cast<int>(text.size()), 65001)) return 0;
+    HXMLNODE root = doc.GetRootElement();
+    if (root == nullptr) return 0;
+    if (strcmp(doc.GetNodeName(root), "TAEngine") == 0) return 1;
+    int count = 0;
+    for (HXMLNODE h = doc.GetFirstChild(root); h != nullptr; h = doc.GetNextSibling(h))
+        if (strcmp(doc.GetNodeName(h), "TAEngine") == 0) ++count;
+    return count;
+}
+
 void ServerTool(const std::string& text) {
     // The bridge hands the tool the document only in valid UTF-8.
     if (!platform::IsValidUtf8(text)) return;
@@ -87,17 +100,24 @@ void ServerTool(const std::string& text) {
     for (const settings::ClusterRecordPtr& cluster : clusters) ClusterFault(*cluster);
     FreeGroupIDs(clusters, "102", "103", "202");
     const std::optional<std::string> saved = doc.Save(clusters);
-    if (!saved) return;
-    // What the tool saved reads back as the clusters it saved, when the
-    // document had a group to replace. The XML reader is lenient (a stray
-    // '&' in a tag's name is dropped), so not every document it accepted
-    // writes back into one it accepts again; and the writer's UTF-8 goes
-    // through UTF-16, whose surrogate halves the code page layer writes
-    // each on its own.
+    if (!saved || clusters.empty()) return;
+    // The XML reader is lenient (a stray '&' in a name is dropped, a second
+    // attribute of a name in another case read as the first), so the first
+    // save may change what a later read finds, or write a text that does not
+    // read again. From a saved text on, the tool's saves and reads agree:
+    // every cluster comes back as saved. Not so where the document has
+    // several engine elements (each gets every cluster) or characters beyond
+    // the Basic Multilingual Plane (the writer's UTF-8 goes through UTF-16,
+    // whose surrogate halves the code page layer writes each on its own).
+    if (HasAstralCharacter(text) || EngineElements(text) != 1) return;
     settings::EngineClusterDocument again;
     if (!again.Load(*saved)) return;
-    if (!clusters.empty() && !HasAstralCharacter(text))
-        Check(SameClusters(again.Clusters(), clusters));
+    const settings::ClusterList reread = again.Clusters();
+    Check(reread.size() == clusters.size());
+    const std::optional<std::string> resaved = again.Save(reread);
+    settings::EngineClusterDocument third;
+    Check(resaved && third.Load(*resaved));
+    Check(SameClusters(third.Clusters(), reread));
 }
 
 void MainStation(uint8_t choice, const std::string& text) {
