@@ -69,6 +69,20 @@ protected:
         return line == std::string::npos ? -100 : std::atoi(t.c_str() + line + 2);
     }
 
+    // A quote record sent on socket_ as a redirect (function 9908, the
+    // record's number as the option), and the answer's body in clear;
+    // nothing when no 9908 answer comes.
+    std::optional<rawclient::Bytes> Redirect(uint16_t number, const rawclient::Bytes& record) {
+        rawclient::Bytes option;
+        rawclient::Put16(option, number);
+        option.push_back(0);
+        EXPECT_TRUE(
+            socket_->Send(rawclient::Encode(p_.Request(9908, next_++, record, 0, false, option))));
+        auto answer = rawclient::ReadPacket(*socket_);
+        if (!answer || answer->function != 9908) return std::nullopt;
+        return p_.Plain(*answer);
+    }
+
     // The real-time Hong Kong quote login of an account of the server's
     // accounts on the socket, as the client's second quote session sends
     // it; its return number (-100 when nothing readable came).

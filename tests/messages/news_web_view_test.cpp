@@ -218,7 +218,8 @@ TEST_F(NewsWebViewTest, NavigationGoesToTheRouterAndOtherPagesGetNoData) {
     Call("zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;");
     Call(
         "zav-frame:WebCall;;f;;zavOpenUrl;;"
-        "%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22t%2Fpage.html%22%2C%22OpenParam%22%3A%7B%22UrlType%22%3A%22Absolute%22%7D%7D;;");
+        "%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22t%2Fpage.html%22%2C%22OpenParam%22%3A%7B%"
+        "22UrlType%22%3A%22Absolute%22%7D%7D;;");
     ASSERT_TRUE(Wait([&] { return !m_router->messages.empty(); }));
     EXPECT_EQ(m_router->messages[0]["MSGTYPE"].StringValue(), "ZavOpenWebViewController");
     EXPECT_TRUE(CallsOf("CallKwLGBK").empty());
@@ -228,6 +229,62 @@ TEST_F(NewsWebViewTest, NavigationGoesToTheRouterAndOtherPagesGetNoData) {
     // The page asks its container for a height.
     Call("js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22321.5%22%7D%5D;;");
     EXPECT_TRUE(Wait([&] { return m_resize.height == 321.5; }));
+}
+
+// The web application's pages ask their view for their whole height
+// through the shared news script: to the fraction of a pixel and rounded
+// up, so that a view given that height holds its page without a scroll bar
+// of its own (a page half a pixel taller than its view scrolls).
+TEST_F(NewsWebViewTest, APageAsksForAHeightThatHoldsItWhole) {
+    for (const char* height : {"300.4", "300.5", "300.75", "301"}) {
+        SCOPED_TRACE(height);
+        const std::string page =
+            std::string(
+                "<!doctype html><html><head><meta charset=\"utf-8\">"
+                "<link rel=\"stylesheet\" href=\"news.css\"><script src=\"news.js\">"
+                "</script></head><body><div style=\"height:") +
+            height +
+            "px\"></div><script>window.addEventListener('load', function () {"
+            "document.title = 'ready'; });</script></body></html>";
+        WriteAt(m_app + "/mainhtml/f10/fit.html", page);
+        m_resize.height = 0;
+        Make(m_app + "/mainhtml/f10/fit.html");
+        ASSERT_TRUE(WaitForTitle("ready"));
+        // On the screen at its scale, as the client shows it (a part of a
+        // pixel there is a whole device pixel); shorter than its page at
+        // first, as a section is.
+        auto screen = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+        screen->addSubview(m_view);
+        m_driver.setRootView(screen);
+        m_view->setFrame({0, 0, 375, 100});
+        m_driver.RunTurn();
+        const std::string measure =
+            "document.title = String(window.innerHeight); News.fitHeight();";
+        ASSERT_TRUE(Wait([&] {
+            m_view->webView().evaluateJavaScript(measure);
+            return m_resize.height > 0 && m_view->webView().title() == "100";
+        }));
+        EXPECT_GE(m_resize.height, std::stod(height));
+        EXPECT_LT(m_resize.height, std::stod(height) + 1);
+        // Given that height, the view holds the page: nothing to scroll.
+        m_view->setFrame({0, 0, 375, m_resize.height});
+        m_driver.RunTurn();
+        std::string fits;
+        EXPECT_TRUE(Wait([&] {
+            bool done = false;
+            m_view->webView().evaluateJavaScript(
+                "var r = document.documentElement; (r.scrollHeight <= window.innerHeight && "
+                "r.clientWidth === window.innerWidth) ? 'yes' : r.scrollHeight + ' in ' + "
+                "window.innerHeight + ', width ' + r.clientWidth",
+                [&](const std::string& answer) {
+                    fits = answer;
+                    done = true;
+                });
+            Wait([&] { return done; });
+            return fits == "yes";
+        })) << fits;
+        m_driver.setRootView(nullptr);
+    }
 }
 
 TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
