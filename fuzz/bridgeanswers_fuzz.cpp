@@ -6,7 +6,11 @@
 //   (byte & 3): 0 a multi-account login in two steps (the login, then the
 //     cache data), 1 one in one step, 2 the check-user login of the trade
 //     service, 3 its anonymous login;
-//   bit 2: the first answer carries an error code.
+//   bit 2: the first answer carries an error code;
+//   bit 3: instead, a newer trade session (from 2000), which the trade
+//     login calls with the request (function 100 over 5X over HTTP) once
+//     for every answer; a text of its cut inside a character is read again
+//     without its last byte.
 // The rest is the caller's request, then the answers, parted by 0xFF bytes
 // (a byte no GB18030 or UTF-8 text holds). Each answer answers the last
 // request the session sent, its text also its error text; before the
@@ -43,6 +47,13 @@ struct World {
         if (!bridge->Init("3.07")) abort();
     }
     void Deliver() { platform::RunLoop::Main().RunDue(); }
+    // After an input: what is left is delivered, and the fake core's
+    // records of made and deleted clients, which would only grow, go.
+    void Finish() {
+        Deliver();
+        core.m_created.clear();
+        core.m_deleted.clear();
+    }
     SessionCallParamRef Record() {
         return std::make_shared<SessionCallParam>(caller, platform::Operation2(&Caller::OnAnswer));
     }
@@ -59,11 +70,12 @@ struct World {
         }
     }
     // Answers the session's last request; the session may be gone after.
-    void AnswerLast(const std::string& name, const std::string& text, bool bError) {
+    void AnswerLast(const std::string& name, const std::string& text, bool bError,
+                    const char* lpszClass = "CTAJob_InetKwL") {
         Session* p = core.SessionNamed(name);
         Job* pSent = p != nullptr ? p->LastSent() : nullptr;
         if (pSent == nullptr) return;
-        Job* pAnswer = p->Queue(SE_JOBDONE, "CTAJob_InetKwL", pSent->m_u64Data, 2);
+        Job* pAnswer = p->Queue(SE_JOBDONE, lpszClass, pSent->m_u64Data, 2);
         pAnswer->m_dwErrCode = bError ? 10001 : 0;
         pAnswer->m_errInfo = text;
         pAnswer->SetItem("Body", text);
@@ -100,6 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SessionMgrBridge& bridge = *w.bridge;
     std::string name;
     int64_t session = 0;
+    if ((pick & 8) != 0) {
+        session = bridge.TCJYConnectSession(w.Record(), "301");
+        name = "TCMultiJYSession" + std::to_string(session - 2000);
+        w.Connect(name, SE_CONNECTED);
+        for (size_t i = 1; i < parts.size() && session != 0; ++i) {
+            bridge.TCJYCall5xHCheck(100, request, int(session), w.Record());
+            w.AnswerLast(name, parts[i], i == 1 && (pick & 4) != 0, "CTAJob_5xHttp");
+        }
+        bridge.TCJYSessionQuit(int(session));
+        w.Finish();
+        return 0;
+    }
     switch (pick & 3) {
         case 0:
         case 1:
@@ -140,6 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bridge.TPJYQuit_M("fuzz");
     bridge.TPSerQuit();
     bridge.TPSer2Quit();
-    w.Deliver();
+    w.Finish();
     return 0;
 }
