@@ -15,7 +15,7 @@
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "user_info.h"
-#include "zav_service_locator.h"
+#include "zav_core_sdk_delegate.h"
 
 namespace account {
 namespace {
