@@ -76,8 +76,9 @@ inline void ExpectEveryWayRefused(ui::WebView& web, const std::string& to,
         SCOPED_TRACE(way);
         platform::LogCapture log;
         web.evaluateJavaScript(LeaveScript(way, to));
-        EXPECT_TRUE(Until([&] { return log.Contains(logged); }, turn))
-            << "no refusal logged for " << to;
+        // Refused and logged, or (the fault) gone.
+        ASSERT_TRUE(Until([&] { return log.Contains(logged) || web.title() != title; }, turn));
+        EXPECT_TRUE(log.Contains(logged)) << "no refusal logged for " << to;
         // Whatever the engine queued after the refusal has run.
         bool settled = false;
         web.evaluateJavaScript("1", [&](const std::string&) { settled = true; });
