@@ -1,4 +1,4 @@
-// A local page that tries to move its own top-level frame to another
+// A local page's script that tries to move its top-level frame to another
 // address in each way a page can: by script (location.href), by a meta
 // refresh, by submitting a form and by following a link. The checks run it
 // in a real web view and wait on the engine, the log and the page's title.
@@ -19,11 +19,16 @@ constexpr int kBound = 60000;
 
 inline const char* const kWays[] = {"href", "refresh", "form", "link"};
 
-// The probe page: its title, and leave(way, address).
+// A page with nothing but its title.
 inline std::string ProbePage(const std::string& title) {
-    return R"(<!doctype html><html><head><meta charset="utf-8"><title>)" + title +
-           R"(</title><script>
-function leave(how, to) {
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body></body></html>";
+}
+
+// The script that makes the page shown leave for an address in one way;
+// it runs in any page.
+inline std::string LeaveScript(const std::string& way, const std::string& to) {
+    return R"((function (how, to) {
     if (how == 'href') {
         location.href = to;
     } else if (how == 'refresh') {
@@ -44,12 +49,8 @@ function leave(how, to) {
         document.body.appendChild(a);
         a.click();
     }
-}
-</script></head><body></body></html>)";
-}
-
-inline std::string LeaveScript(const std::string& way, const std::string& to) {
-    return "leave('" + way + "', '" + to + "')";
+})(')" + way +
+           "', '" + to + "')";
 }
 
 // Runs the engine (and the caller's turn of its run loop) until the
