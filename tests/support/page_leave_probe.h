@@ -64,9 +64,9 @@ inline bool Until(const std::function<bool()>& condition, const std::function<vo
         kBound);
 }
 
-// The probe page shown in the view tries each way to reach the address:
-// each try is refused with a log line holding `logged`, and the page stays
-// (its title and address). The address's own page, were it to load, would
+// The page shown in the view tries each way to reach the address: each try
+// is refused with one log line holding `logged`, and the page stays (its
+// title and address). The address's own page, were it to load, would
 // show another title.
 inline void ExpectEveryWayRefused(ui::WebView& web, const std::string& to,
                                   const std::string& logged,
@@ -79,11 +79,13 @@ inline void ExpectEveryWayRefused(ui::WebView& web, const std::string& to,
         web.evaluateJavaScript(LeaveScript(way, to));
         // Refused and logged, or (the fault) gone.
         ASSERT_TRUE(Until([&] { return log.Contains(logged) || web.title() != title; }, turn));
-        EXPECT_TRUE(log.Contains(logged)) << "no refusal logged for " << to;
         // Whatever the engine queued after the refusal has run.
         bool settled = false;
         web.evaluateJavaScript("1", [&](const std::string&) { settled = true; });
         ASSERT_TRUE(Until([&] { return settled; }, turn));
+        size_t lines = 0;
+        for (const std::string& line : log.Lines()) lines += line.find(logged) != std::string::npos;
+        EXPECT_EQ(lines, 1u) << "one log line for each refusal of " << to;
         EXPECT_EQ(web.title(), title);
         EXPECT_EQ(web.url(), shown);
     }
