@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +16,7 @@
 #include "appcore.h"
 #include "bridge_rig.h"
 #include "clock/clock.h"
+#include "loopback/exchange_time.h"
 #include "loopback/inet.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
@@ -50,17 +50,11 @@ float F32(const platform::Data& d, size_t at) {
     return v;
 }
 
-// The wall time of a quote's date (YYYYMMDD) and time (HHMMSS), local.
+// The wall time of a quote's date (YYYYMMDD) and time (HHMMSS): the
+// exchange's, China Standard Time, whatever the machine's zone.
 int64_t QuoteWall(uint32_t date, uint32_t time) {
-    tm t{};
-    t.tm_year = static_cast<int>(date / 10000) - 1900;
-    t.tm_mon = static_cast<int>(date / 100 % 100) - 1;
-    t.tm_mday = static_cast<int>(date % 100);
-    t.tm_hour = static_cast<int>(time / 10000);
-    t.tm_min = static_cast<int>(time / 100 % 100);
-    t.tm_sec = static_cast<int>(time % 100);
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&t)) * 1000;
+    return loopback::ExchangeWallMillis(date,
+                                        time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100);
 }
 
 class MarketMilestone : public ::testing::Test {
