@@ -71,7 +71,6 @@ const Servers& Started() {
         inet_config.data_folder = folder;
         s.inet = new loopback::InetServer(inet_config);
         s.market = new loopback::MarketService(*s.inet, loopback::MarketConfig{}, folder);
-        loopback::AddTradeLoginServices(*s.inet);
         s.upgrade = new loopback::UpgradeService;
         s.upgrade->Register(*s.inet);
         // One package to serve in ranges.
