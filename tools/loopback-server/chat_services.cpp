@@ -55,6 +55,13 @@ std::string ChatPictureName() {
 
 }  // namespace
 
+bool PlainChatId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 &&
+           id.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
+               std::string::npos;
+}
+
 ServiceResult ChatAnswer(const std::string& function, int32_t return_no, const std::string& message,
                          const std::vector<uint16_t>& fields,
                          const std::vector<std::vector<std::string>>& rows) {
@@ -168,6 +175,7 @@ std::string ChatServices::ChatId(uint64_t connection) {
 }
 
 std::string ChatServices::PushMessage(const Message& message) {
+    if (message.picture && !message.empty_body && !PlainChatId(message.from)) return {};
     std::vector<uint64_t> targets;
     if (message.connection != 0)
         targets.push_back(message.connection);
