@@ -1,10 +1,12 @@
 // The chat's pushes: a message pushed with a picture writes the picture
 // into the file service's folder of its sender ("files/mypic/<sender>"):
 // only a plain chat ID names that folder, so a sender that would name a
-// path elsewhere pushes nothing and writes nothing.
+// path elsewhere pushes nothing and writes nothing. The chat users are those
+// of the open connections: one whose connection closed is forgotten.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,18 @@ TEST_F(ChatPush, OnlyAPlainSenderIdNamesThePicturesFolder) {
     const std::string name = chat_->PushMessage(message);
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(fs::exists(data_ + "/files/mypic/adv_li-2/" + name));
+}
+
+TEST_F(ChatPush, TheUsersOfClosedConnectionsAreForgottenAtTheNextLogin) {
+    ChatLogin("alice");
+    ChatLogin("bob");
+    const uint64_t closed = server_->server().closed();
+    logins_.erase("alice");
+    ASSERT_TRUE(server_->server().WaitClosed(closed + 1, 10000));
+    ChatLogin("carol");
+    std::set<std::string> users;
+    for (const auto& [connection, id] : chat_->users()) users.insert(id);
+    EXPECT_EQ(users, (std::set<std::string>{"kw_Zbob", "kw_Zcarol"}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "caller_account.h"
@@ -116,8 +117,12 @@ ServiceResult ChatServices::Login(const ServiceCall& call) {
     if (caller == Caller::kNotLoggedIn) return ChatAnswer("101", -3, kNotLoggedInText, {120}, {});
     if (caller == Caller::kOther) return ChatAnswer("101", -1, kOtherAccountText, {120}, {});
     kwid = kwid.substr(0, 64);
+    // Connections close without telling the services: the chat users of
+    // those no longer open are forgotten at each login.
+    const std::optional<std::set<uint64_t>> open = server_.server().OpenConnectionIds();
     {
         std::lock_guard<std::mutex> lock(mu_);
+        if (open) std::erase_if(users_, [&](const auto& u) { return open->count(u.first) == 0; });
         users_[call.connection] = kwid;
     }
     return ChatAnswer("101", 0, "", {120, 5136, 122, 5088},
