@@ -4,17 +4,21 @@
 // half-closed and read until the server ends it. A server that keeps the
 // connection open, silent, once it has read every byte sent and its loop
 // has gone idle forgot it: the run fails. A slow server on a loaded machine
-// is waited for, however long it takes. And the servers' data folder,
-// emptied between two makings of the servers.
+// is waited for, however long it takes. And the servers' data folders:
+// folders of the process's scratch folder, emptied between two makings of
+// the servers.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <future>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "loopback/server.h"
+#include "scratch_folder.h"
 
 namespace loopbackfuzz {
 
@@ -119,6 +124,23 @@ inline void Exchange(loopback::Server& server, const Bytes& bytes) {
     if (c.fd < 0) return;
     Finish(server, c, bytes);
     close(c.fd);
+}
+
+// A folder of the process's scratch folder, made at the first call and
+// removed with everything in it when the process ends.
+inline std::string ScratchSubfolder(const std::string& name) {
+    static std::vector<std::string> made;
+    const std::string path = fuzzscratch::Folder() + name;
+    if (std::find(made.begin(), made.end(), path) == made.end()) {
+        mkdir(path.c_str(), 0700);
+        if (made.empty())
+            atexit([] {
+                std::error_code error;
+                for (const std::string& folder : made) std::filesystem::remove_all(folder, error);
+            });
+        made.push_back(path);
+    }
+    return path;
 }
 
 // Empties the servers' data folder but for the key pairs and the accounts,

@@ -146,13 +146,8 @@ struct Program {
 
 // The scratch folder's "program" folder holds the data folder and nothing
 // else: whatever appears beside the data folder was written outside it.
-std::string Parent() { return fuzzscratch::Folder() + "program"; }
+std::string Parent() { return loopbackfuzz::ScratchSubfolder("program"); }
 std::string DataFolder() { return Parent() + "/data"; }
-
-void RemoveParent() {
-    std::error_code error;
-    fs::remove_all(Parent(), error);
-}
 
 void CheckNothingBeside() {
     DIR* dir = opendir(Parent().c_str());
@@ -214,13 +209,7 @@ void CheckLogin(loopback::InetServer& inet) {
 
 Program& Running() {
     return loopbackfuzz::Remade<Program>(DataFolder(), kInputsPerServer, [] {
-        static const bool made = [] {
-            mkdir(Parent().c_str(), 0700);
-            mkdir(DataFolder().c_str(), 0700);
-            atexit(RemoveParent);
-            return true;
-        }();
-        (void)made;
+        mkdir(DataFolder().c_str(), 0700);
         auto* program = new Program(DataFolder());
         CheckLogin(program->inet);
         return program;

@@ -22,7 +22,6 @@
 // does a connection the server forgets: one that it still holds, silent,
 // once it has read every byte sent and its loop has gone idle (a slow
 // server on a loaded machine is waited for, however long it takes).
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +60,7 @@ struct Servers {
 const Servers& Started() {
     static const Servers servers = [] {
         Servers s;
-        const std::string folder = fuzzscratch::Folder() + "server";
-        mkdir(folder.c_str(), 0700);
+        const std::string folder = loopbackfuzz::ScratchSubfolder("server");
         loopback::InetConfig inet_config;
         inet_config.data_folder = folder;
         s.inet = new loopback::InetServer(inet_config);
@@ -224,8 +222,7 @@ Bytes TradingRequests(const uint8_t* data, size_t size) {
 }
 
 void ServerFiles(uint8_t variant, const uint8_t* data, size_t size) {
-    const std::string folder = fuzzscratch::Folder() + "files";
-    mkdir(folder.c_str(), 0700);
+    const std::string folder = loopbackfuzz::ScratchSubfolder("files");
     if (variant % 2 == 0) {
         fuzzscratch::WriteFile(folder + "/accounts.txt", data, size);
         loopback::Accounts accounts;

@@ -23,7 +23,6 @@
 // connection fails the run. The servers are made again every few thousand
 // inputs over a data folder emptied but for its keys and accounts, so that
 // the simulated account's orders stay bounded over long runs.
-#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +36,6 @@
 #include "loopback/trade_sim.h"
 #include "loopback/trading.h"
 #include "loopback_servers.h"
-#include "scratch_folder.h"
 #include "trading_client.h"
 
 namespace {
@@ -79,12 +77,7 @@ const uint16_t kFunctions[] = {
     5555,  // a raw call
 };
 
-std::string Folder() { return fuzzscratch::Folder() + "trading"; }
-
-void RemoveFolder() {
-    std::error_code error;
-    fs::remove_all(Folder(), error);
-}
+std::string Folder() { return loopbackfuzz::ScratchSubfolder("trading"); }
 
 // The trading server with the simulated accounts behind its numbered calls.
 struct Trading {
@@ -153,12 +146,6 @@ bool Open(loopback::TradingServer& server, bool log_in, Session* session, int* i
 
 Trading& Running() {
     return loopbackfuzz::Remade<Trading>(Folder(), kInputsPerServer, [] {
-        static const bool made = [] {
-            mkdir(Folder().c_str(), 0700);
-            atexit(RemoveFolder);
-            return true;
-        }();
-        (void)made;
         auto* trading = new Trading;
         // The demo user's identity check must pass: otherwise no input
         // would reach the numbered calls.
