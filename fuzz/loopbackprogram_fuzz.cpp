@@ -25,7 +25,7 @@
 // that set faults (which would slow or end every later connection): the
 // faults are the command line's.
 //
-// The servers are made again every few thousand inputs, over a data folder
+// The servers are made again every 2,000 inputs, over a data folder
 // emptied but for its keys and accounts, so that what the services keep
 // (lists, files, messages) stays bounded over long runs.
 #include <dirent.h>

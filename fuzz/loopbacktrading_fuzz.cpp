@@ -20,7 +20,7 @@
 //   3  a request of a trading function: the first byte is the length of
 //      its option area, the option area and the body follow.
 // A server that crashes, leaks, reads outside a request or forgets a
-// connection fails the run. The servers are made again every few thousand
+// connection fails the run. The servers are made again every 2,000
 // inputs over a data folder emptied but for its keys and accounts, so that
 // the simulated account's orders stay bounded over long runs.
 
