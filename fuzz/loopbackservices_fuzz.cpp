@@ -22,18 +22,11 @@
 // does a connection the server forgets: one that it still holds, silent,
 // once it has read every byte sent and its loop has gone idle (a slow
 // server on a loaded machine is waited for, however long it takes).
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -43,14 +36,16 @@
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "loopback/server_keys.h"
-#include "loopback/trade_logins.h"
 #include "loopback/trading.h"
 #include "loopback/upgrade.h"
+#include "loopback_servers.h"
 #include "scratch_folder.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using loopbackfuzz::Bytes;
+using loopbackfuzz::Exchange;
+using loopbackfuzz::Get16;
 
 struct Servers {
     loopback::InetServer* inet = nullptr;
@@ -65,11 +60,11 @@ struct Servers {
 const Servers& Started() {
     static const Servers servers = [] {
         Servers s;
-        const std::string folder = fuzzscratch::Folder() + "server";
-        mkdir(folder.c_str(), 0700);
+        const std::string folder = loopbackfuzz::ScratchSubfolder("server");
         loopback::InetConfig inet_config;
         inet_config.data_folder = folder;
         s.inet = new loopback::InetServer(inet_config);
+        // The INET server registers its logins itself.
         s.market = new loopback::MarketService(*s.inet, loopback::MarketConfig{}, folder);
         s.upgrade = new loopback::UpgradeService;
         s.upgrade->Register(*s.inet);
@@ -91,78 +86,6 @@ const Servers& Started() {
     }();
     return servers;
 }
-
-// Whether the server holds the connection of the id although it has read
-// every byte the client sent (and so the end of the stream behind them) and
-// its loop has turned twice since: it forgot the connection.
-bool Forgotten(loopback::Server& server, uint64_t id, uint64_t received_before, size_t sent) {
-    if (server.received() - received_before < sent) return false;  // still reading
-    std::promise<bool> held;
-    server.Post([&server, &held, id] {
-        server.Post([&server, &held, id] {
-            bool open = false;
-            server.ForEachConnection(
-                [&open, id](loopback::Connection& c) { open = open || c.id() == id; });
-            held.set_value(open);
-        });
-    });
-    return held.get_future().get();
-}
-
-// Sends the bytes on a new connection, half-closes it and reads until the
-// server ends it.
-void Exchange(loopback::Server& server, const Bytes& bytes) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server.port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    // Connections are made one at a time: this one's id follows the last.
-    const uint64_t id = server.accepted() + 1;
-    const uint64_t received_before = server.received();
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return;
-    }
-    size_t sent = 0;
-    bool open = true;
-    char buffer[65536];
-    while (open && sent < bytes.size()) {
-        pollfd p{fd, POLLOUT | POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) break;
-        if (p.revents & POLLIN) {
-            // Answers are read while sending, so that neither side waits on
-            // a full buffer.
-            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) open = false;
-        }
-        if (open && (p.revents & POLLOUT)) {
-            const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                open = false;
-            else
-                sent += static_cast<size_t>(n);
-        }
-    }
-    shutdown(fd, SHUT_WR);
-    while (open) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, 10000);
-        if (ready < 0) break;
-        if (ready == 0) {
-            // Silent for a while: a slow server goes on; a server that has
-            // everything and keeps the connection open forgot it.
-            if (Forgotten(server, id, received_before, sent)) __builtin_trap();
-            continue;
-        }
-        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-        if (n <= 0) open = false;
-    }
-    close(fd);
-}
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Cuts the input into "<kind> <option length> <body length> <option> <body>"
 // pieces.
@@ -299,8 +222,7 @@ Bytes TradingRequests(const uint8_t* data, size_t size) {
 }
 
 void ServerFiles(uint8_t variant, const uint8_t* data, size_t size) {
-    const std::string folder = fuzzscratch::Folder() + "files";
-    mkdir(folder.c_str(), 0700);
+    const std::string folder = loopbackfuzz::ScratchSubfolder("files");
     if (variant % 2 == 0) {
         fuzzscratch::WriteFile(folder + "/accounts.txt", data, size);
         loopback::Accounts accounts;

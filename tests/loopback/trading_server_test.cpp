@@ -1,6 +1,6 @@
-// The loopback trading server (family 14) spoken to by a raw client written
-// here from the wire layouts: load and heartbeat answers, the server info
-// under its Blowfish layer, key negotiation with a key pair of the test,
+// The loopback trading server (family 14) spoken to by the raw family-14
+// client (trading_client.h): load and heartbeat answers, the server info
+// under its Blowfish layer, key negotiation with a client key pair,
 // the identity check against the accounts file, dictionaries inline and by
 // download, notices, numbered calls in both IX forms and raw calls under the
 // session cipher, the pushed answer of an order, and the refusals.
@@ -14,112 +14,19 @@
 #include "ixkey.h"
 #include "loopback/trade_sim.h"
 #include "loopback/trading.h"
-#include "md5util.h"
-#include "raw_client.h"
+#include "trading_client.h"
 #include "temp_folder.h"
-#include "tpki.h"
 
 namespace {
 
-using rawclient::Bytes;
-using rawclient::Get16;
-using rawclient::Get32;
-
-void Put(Bytes& b, size_t at, int width, uint32_t v) {
-    if (b.size() < at + width) b.resize(at + width, 0);
-    for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-struct Answer14 {
-    uint8_t flags = 0;
-    uint32_t request = 0;
-    uint16_t function = 0;
-    uint16_t raw = 0;
-    Bytes body;  // as it came
-    Bytes plain;
-    bool ok = false;
-};
-
-// A raw family-14 client: 12-byte request headers, 16-byte answer headers,
-// bodies under the cipher code of the request (Blowfish or the session
-// cipher, through the raw client's protection).
-class TradeClient {
-public:
-    explicit TradeClient(uint16_t port) : socket_(port) { protection_.SetBlowfish(kPeerKey); }
-    bool connected() const { return socket_.connected(); }
-    rawclient::ClientProtection& protection() { return protection_; }
-    rawclient::Socket& socket() { return socket_; }
-
-    // Sends option area and plain body under the cipher; the first answer
-    // that follows (pushes included).
-    Answer14 Call(uint16_t function, const Bytes& option, const Bytes& plain, uint8_t cipher = 0,
-                  bool compress = false) {
-        rawclient::Packet p = protection_.Request(function, ++number_, plain, cipher, compress);
-        Bytes out;
-        out.push_back(static_cast<uint8_t>(14 | (compress ? 0x10 : 0) | (cipher << 5)));
-        rawclient::Put32(out, p.request);
-        out.push_back(static_cast<uint8_t>(option.size()));
-        rawclient::Put16(out, static_cast<uint32_t>(p.body.size()));
-        rawclient::Put16(out, p.raw);
-        rawclient::Put16(out, function);
-        out.insert(out.end(), option.begin(), option.end());
-        out.insert(out.end(), p.body.begin(), p.body.end());
-        if (!socket_.Send(out)) return {};
-        return Read();
-    }
-    Answer14 Read() {
-        Answer14 a;
-        Bytes h;
-        if (!socket_.Read(16, &h)) return a;
-        a.flags = h[4];
-        a.request = Get32(&h[5]);
-        a.function = Get16(&h[10]);
-        a.raw = Get16(&h[14]);
-        if (!socket_.Read(Get16(&h[12]), &a.body)) return a;
-        rawclient::Packet p;
-        p.flags = static_cast<uint8_t>((((a.flags >> 5) & 7) << 6) | ((a.flags & 0x10) ? 0x30 : 0));
-        p.raw = a.raw;
-        p.body = a.body;
-        auto plain = protection_.Plain(p);
-        a.ok = plain.has_value();
-        if (plain) a.plain = *plain;
-        return a;
-    }
-    // Deciphers the whole 8-byte blocks of a body's own Blowfish layer.
-    Bytes Unseal(Bytes body) {
-        BlowfishDecrypt(&protection_.blowfish, body.data(),
-                        static_cast<DWORD>(body.size() / 8 * 8));
-        return body;
-    }
-    static constexpr const char* kPeerKey = "abcd123-456!?";
-
-private:
-    rawclient::Socket socket_;
-    rawclient::ClientProtection protection_;
-    uint32_t number_ = 0;
-};
-
-// The items of an extension container, read by hand.
-std::map<uint8_t, Bytes> Items(const uint8_t* p, size_t n) {
-    std::map<uint8_t, Bytes> items;
-    if (n < 21) return items;
-    const size_t count = p[0];
-    const size_t slots = count <= 4 ? 4 : (count + 3) / 4 * 4;
-    size_t at = 1 + 5 * slots;
-    for (size_t i = 0; i < count && at <= n; ++i) {
-        const size_t length = Get32(p + 2 + 5 * i);
-        if (length > n - at) return {};
-        items.emplace(p[1 + 5 * i], Bytes(p + at, p + at + length));
-        at += length;
-    }
-    return items;
-}
-
-Bytes Md5Of(const Bytes& b) {
-    Bytes d(16);
-    MD5OfBuffer(b.data(), static_cast<DWORD>(b.size()), d.data());
-    return d;
-}
+using tradingclient::Answer14;
+using tradingclient::Bytes;
+using tradingclient::Get16;
+using tradingclient::Get32;
+using tradingclient::Items;
+using tradingclient::Md5Of;
+using tradingclient::Put;
+using tradingclient::TradeClient;
 
 // A request dataset of the struct, written with the dictionary.
 std::string RequestText(const Bytes& dict, int structure,
@@ -180,45 +87,13 @@ protected:
         server->accounts().Add("alice", "s3cret");
     }
 
-    // Server info, key negotiation (with a fresh key pair of the test) and,
-    // with a password, the identity check. Returns the identity answer.
+    // Server info, key negotiation and, with a password, the identity
+    // check. Returns the identity answer.
     Answer14 LogIn(TradeClient& c, const std::string& password, Bytes digest0 = Bytes(16, 0)) {
-        Answer14 info = c.Call(loopback::kTcServerInfo, {}, Bytes(92, 0));
-        EXPECT_EQ(info.function, loopback::kTcServerInfo);
-        const Bytes plain = c.Unseal(info.plain);
-        EXPECT_GE(plain.size(), 44u);
-        settings = plain;
-        // Key request: body from 14 (option area 12-13); flags at 30, key
-        // length at 34, key at 36, digests at 568 and 584.
-        TPKI pki;
-        const uint8_t size_code = plain[25];
-        const DWORD type = plain[24] >> 6;
-        pub.assign(1024, 0);
-        priv.assign(3072, 0);
-        EXPECT_EQ(pki.PkiGenerateKeyPair(pub.data(), priv.data(), type,
-                                         pki.PkiKeyBits(type, size_code), FALSE),
-                  0u);
-        const DWORD key_bytes = pki.PkiKeyBytes(type, size_code, TRUE);
-        Bytes packet(600 - 12, 0);
-        Put(packet, 30 - 12, 4, 1);
-        Put(packet, 34 - 12, 2, key_bytes);
-        std::copy(pub.begin(), pub.begin() + key_bytes, packet.begin() + 24);
-        BlowfishEncrypt(&c.protection().blowfish, packet.data() + 24, key_bytes / 8 * 8);
-        std::copy(digest0.begin(), digest0.end(), packet.begin() + 556);
-        const Bytes option(packet.begin(), packet.begin() + 2);
-        const Bytes body(packet.begin() + 2, packet.end());
-        key_answer = c.Call(loopback::kTcKey, option, body);
-        EXPECT_EQ(key_answer.function, loopback::kTcKey);
-        const Bytes k = c.Unseal(key_answer.plain);
-        const size_t sealed = Get16(&k[0]);
-        Bytes session(k.begin() + 2, k.begin() + 2 + sealed);
-        session.resize(4096);
-        const int n = pki.PkiDecrypt(type, session.data(), static_cast<DWORD>(sealed),
-                                     static_cast<DWORD>(session.size()), priv.data());
-        EXPECT_GT(n, 0);
-        key_items = Items(k.data() + 522, Get32(&k[518]));
-        c.protection().SetSession(plain[26], std::string(session.begin(), session.begin() + n),
-                                  plain[28] & 1, (plain[28] & 2) != 0, plain[29]);
+        tradingclient::OpenedSession opened;
+        EXPECT_TRUE(tradingclient::OpenSession(c, digest0, &opened));
+        key_answer = opened.key_answer;
+        key_items = opened.key_items;
         if (password.empty()) return {};
         return Identity(c, "alice", password);
     }
@@ -250,7 +125,6 @@ protected:
 
     TempFolder tmp;
     std::unique_ptr<loopback::TradingServer> server;
-    Bytes settings, pub, priv;
     Answer14 key_answer;
     std::map<uint8_t, Bytes> key_items;
 };

@@ -91,10 +91,7 @@ ServiceResult ChatConversation::Send(const ServiceCall& call) {
     if (!named.empty() && named != sender) return ChatAnswer("5735", -1, "发送者不符", {5105}, {});
     // A file's folder in the file service, for the upload that follows (the
     // partner's ID names a folder only when it is a plain ID).
-    const bool plainId = !partner.empty() && partner.size() <= 64 &&
-                         partner.find_first_not_of(
-                             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
-                             std::string::npos;
+    const bool plainId = PlainChatId(partner);
     for (const auto& [type, folder] :
          {std::pair{"TYPE=\"1\"", "mypic"}, std::pair{"TYPE=\"2\"", "myvoice"}})
         if (plainId && body.find(type) != std::string::npos) {

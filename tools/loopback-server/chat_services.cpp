@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "caller_account.h"
@@ -54,6 +55,13 @@ std::string ChatPictureName() {
 }
 
 }  // namespace
+
+bool PlainChatId(const std::string& id) {
+    return !id.empty() && id.size() <= 64 &&
+           id.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
+               std::string::npos;
+}
 
 ServiceResult ChatAnswer(const std::string& function, int32_t return_no, const std::string& message,
                          const std::vector<uint16_t>& fields,
@@ -109,8 +117,12 @@ ServiceResult ChatServices::Login(const ServiceCall& call) {
     if (caller == Caller::kNotLoggedIn) return ChatAnswer("101", -3, kNotLoggedInText, {120}, {});
     if (caller == Caller::kOther) return ChatAnswer("101", -1, kOtherAccountText, {120}, {});
     kwid = kwid.substr(0, 64);
+    // Connections close without telling the services: the chat users of
+    // those no longer open are forgotten at each login.
+    const std::optional<std::set<uint64_t>> open = server_.server().OpenConnectionIds();
     {
         std::lock_guard<std::mutex> lock(mu_);
+        if (open) std::erase_if(users_, [&](const auto& u) { return open->count(u.first) == 0; });
         users_[call.connection] = kwid;
     }
     return ChatAnswer("101", 0, "", {120, 5136, 122, 5088},
@@ -168,6 +180,7 @@ std::string ChatServices::ChatId(uint64_t connection) {
 }
 
 std::string ChatServices::PushMessage(const Message& message) {
+    if (message.picture && !message.empty_body && !PlainChatId(message.from)) return {};
     std::vector<uint64_t> targets;
     if (message.connection != 0)
         targets.push_back(message.connection);

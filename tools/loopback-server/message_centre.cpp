@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <set>
 
 #include "json_member.h"
 #include "loopback/exchange_time.h"
@@ -131,8 +131,13 @@ std::string MessageCentre::MessageId(const std::string& user, const std::string&
 }
 
 void MessageCentre::SignIn(uint64_t connection, const std::string& user) {
+    // Connections close without telling the services: the users of those
+    // no longer open are forgotten at each sign-in (a login's, on the loop
+    // thread).
+    const std::optional<std::set<uint64_t>> open = server_.server().OpenConnectionIds();
     {
         std::lock_guard<std::mutex> lock(mu_);
+        if (open) std::erase_if(users_, [&](const auto& u) { return open->count(u.first) == 0; });
         users_[connection] = user;
     }
     Ensure(user);
@@ -352,12 +357,8 @@ ServiceResult MessageCentre::Notices(const ServiceCall& call) {
     }
     // The day's notice of the data folder replaces the default one; an
     // empty file leaves the day without one.
-    std::ifstream file(data_folder_ + "/notice.txt", std::ios::binary);
-    if (!data_folder_.empty() && file) {
-        std::ostringstream s;
-        s << file.rdbuf();
-        std::string text = s.str();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::string text;
+    if (!data_folder_.empty() && ReadDataText(data_folder_ + "/notice.txt", &text)) {
         if (text.empty())
             list.erase(list.begin());
         else

@@ -501,6 +501,14 @@ void Server::ForEachConnection(std::function<void(Connection&)> fn) {
     Post(std::move(each));
 }
 
+std::optional<std::set<uint64_t>> Server::OpenConnectionIds() {
+    if (std::this_thread::get_id() != thread_.get_id()) return std::nullopt;
+    std::set<uint64_t> ids;
+    for (ConnectionImpl* conn : loop_->connections)
+        if (!conn->closing) ids.insert(conn->facade.id());
+    return ids;
+}
+
 bool Server::RefusedKind(const ConnectionImpl* conn, size_t offset) const {
     if (request_kind_ == 0 || family_ == Family::k14000 || conn->in.size() <= offset) return false;
     return (conn->in[offset] & 0x0F) != request_kind_;

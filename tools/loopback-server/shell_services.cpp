@@ -38,16 +38,6 @@ std::string ShellBody(const ServiceCall& call) {
     return std::string(call.body.begin(), call.body.end());
 }
 
-bool ReadDataText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
-    return true;
-}
-
 const std::vector<std::string> kShellNoticeFields = {"source", "title", "stime",
                                                      "etime",  "stat",  "content"};
 const std::vector<std::string> kShellMessageFields = {
@@ -67,6 +57,16 @@ void PngChunk(Bytes& out, const char type[4], const Bytes& data) {
 }
 
 }  // namespace
+
+bool ReadDataText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+    return true;
+}
 
 std::string JsonEscape(const std::string& text) {
     std::string out;

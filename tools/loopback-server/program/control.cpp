@@ -163,6 +163,9 @@ loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServi
     if (!Field(head, "time").empty()) message.time = std::atoll(Field(head, "time").c_str());
     if (!Field(head, "person").empty()) message.person_type = Field(head, "person");
     if (body != std::string::npos) message.text = text.substr(body + 6);
+    // The sender's ID names the picture's folder.
+    if (message.picture && !message.empty_body && !loopback::PlainChatId(message.from))
+        return Failure("a picture's sender is a chat ID of letters, digits, _ and -");
     const std::string name = chat.PushMessage(message);
     if (chat.users().empty()) return Failure("no chat user logged in");
     loopback::ServiceResult r = Ok();

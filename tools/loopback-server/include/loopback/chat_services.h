@@ -27,7 +27,8 @@
 // picture the server first writes a small JPEG-named picture into its file
 // service's folder as "mypic|<sender>|<file>", pushes the message with the
 // picture's element, then the file notice (dataset 5739: 5105
-// "mypic\<sender>\<file>", 5324 "IMS.5739").
+// "mypic\<sender>\<file>", 5324 "IMS.5739"). The sender's ID names that
+// folder, so a message with a picture is pushed only from a plain chat ID.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,10 @@
 #include "loopback/shell_services.h"
 
 namespace loopback {
+
+// Whether the chat ID may name a folder of the file service: 1 to 64
+// letters, digits, "_" and "-".
+bool PlainChatId(const std::string& id);
 
 class ChatServices {
 public:
@@ -60,7 +65,9 @@ public:
         uint64_t connection = 0;
     };
     // Pushes the message; the picture's file name when one was made (empty
-    // otherwise, or when no chat user is logged in as the receiver).
+    // otherwise, or when no chat user is logged in as the receiver). A
+    // message with a picture from a sender whose ID is no plain chat ID is
+    // not pushed.
     std::string PushMessage(const Message& message);
     // The chat IDs logged in, by connection.
     std::map<uint64_t, std::string> users();

@@ -56,6 +56,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +227,9 @@ public:
     void EndAll();
     // Runs fn on the loop thread for every open connection.
     void ForEachConnection(std::function<void(Connection&)> fn);
+    // The ids of the open connections, for a handler on the loop thread;
+    // nothing on another thread.
+    std::optional<std::set<uint64_t>> OpenConnectionIds();
 
     // Requests read so far (all connections), connections accepted, and
     // connections closed; the waits give up after the bound.

@@ -93,6 +93,10 @@ private:
     int version_queries_ = 0;
 };
 
+// The text of a file of the data folder without its closing line breaks;
+// false when it cannot be read.
+bool ReadDataText(const std::string& path, std::string* text);
+
 // Parses the choice of the command line and the control service: "none",
 // "optional", "forced".
 bool ParseClientUpgrade(const std::string& text, ClientUpgrade* upgrade);
