@@ -1,16 +1,15 @@
 #include "user_info_screen.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "files/atomic_file.h"
 #include "frame_theme.h"
 #include "head_photo.h"
 #include "head_photo_jpeg.h"
+#include "head_photo_text.h"
 #include "log/system_log.h"
 #include "pack_paths.h"
 #include "profile_calls.h"
-#include "safevcrt_text.h"
 #include "ui/cell_accessory.h"
 #include "ui/image_cropper.h"
 #include "ui/image_encoding.h"
@@ -29,18 +28,6 @@ std::string PhotoText(const platform::Value& answer) {
     std::optional<platform::Array> table = ReadAnswerTable(answer);
     if (!table || table->size() < 4 || RowSize(*table, 3) == 0) return std::string();
     return Cell(*table, 3, 0);
-}
-
-std::string DecodeBase64(const std::string& text) {
-    std::string clean;
-    for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
-            clean += c;
-    std::string bytes(clean.size() / 4 * 3 + 4, '\0');
-    const int n =
-        Base64Decode(clean.c_str(), reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
-    bytes.resize(n > 0 ? size_t(n) : 0);
-    return bytes;
 }
 
 // Whether the status row of an answer says 0.
@@ -80,9 +67,7 @@ ui::ViewPtr ZavUserInfoViewController::viewForHeaderInSection(ui::TableView&, in
     return header;
 }
 
-void ZavUserInfoViewController::back() {
-    PopScreen();
-}
+void ZavUserInfoViewController::back() { PopScreen(); }
 
 ui::TableViewCellPtr ZavUserInfoViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                       ui::IndexPath path) {
@@ -245,7 +230,7 @@ void ZavUserInfoViewController::OnDownLoadReceive(const platform::Value& answer)
     const std::string text = PhotoText(answer);
     platform::SystemLogf("get base64 size:%lu", static_cast<unsigned long>(text.size()));
     if (text.empty()) return;
-    ui::ImagePtr image = ui::ImageFromBytes(DecodeBase64(text));
+    ui::ImagePtr image = ui::ImageFromBytes(PhotoBytes(text));
     if (image && WriteCache(*image) && m_headPhoto) m_headPhoto->setImage(image);
 }
 
