@@ -62,13 +62,21 @@ FittedPixels DecodeImageFileFitting(const std::string& path, int maxWidth, int m
     if (maxWidth <= 0 || maxHeight <= 0) return out;
     QImageReader reader(QString::fromStdString(path));
     if (!MayDecode(reader)) return out;
-    const QSize size = reader.size();
+    const QSize stated = reader.size();
     // A decoder that can (JPEG) skips the pixels it would drop; the others
     // decode whole and are scaled after.
-    const QSize fitted = size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
-    if (fitted.width() < size.width()) reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
+    const QSize fitted = stated.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
+    const bool scaling = fitted.width() < stated.width();
+    if (scaling) reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image) || !DecodedWithinLimits(image)) return out;
+    // The picture's own size is the one decoded, unless it was scaled: a
+    // format may decode to another size than its header states (a GIF's
+    // screen), and such a picture is fitted here.
+    const QSize size = scaling ? stated : image.size();
+    if (image.width() > maxWidth || image.height() > maxHeight)
+        image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) return out;
     auto pixels = std::make_shared<ImagePixels>();
     pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.pixels = std::move(pixels);

@@ -238,6 +238,14 @@ TEST(PhotoTools, FilesDecodeAtTheSizeOfTheirPlace) {
         const Color middle = fitted->PixelAt(fitted->PixelWidth() / 2, fitted->PixelHeight() / 2);
         EXPECT_NEAR(middle.b, 240 / 255.0, 0.05) << c.name;
     }
+    // A GIF whose header states one pixel and whose screen is 1600 x 8:
+    // fitted all the same, at the picture's own shape.
+    std::ofstream(folder.Path() + "/wide.gif", std::ios::binary) << WideScreenGif(1600, 8);
+    ImagePtr wide = Image::FromFileFitting(folder.Path() + "/wide.gif", Size{375, 667}, 2);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->PixelWidth(), 750);
+    EXPECT_NEAR(wide->PixelHeight(), 3.75, 1);
+    EXPECT_NEAR(wide->size().width, 375, 0.5);
     std::ofstream(folder.Path() + "/broken.jpg") << "not a picture";
     EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/broken.jpg", Size{375, 667}, 2), nullptr);
     EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/missing.jpg", Size{375, 667}, 2), nullptr);
