@@ -1,7 +1,8 @@
 // The head photo a user uploads: the picture fitted into 72 x 72 pixels
 // and encoded as JPEG at quality 1.0, then again at 0.9, 0.8, 0.7, 0.6 and
 // 0.5 while the encoding is larger than 6 KiB; the last encoding is used
-// even when still larger. Its Base64 text is what the upload carries.
+// even when still larger. Its Base64 text (head_photo_text.h) is what the
+// upload carries.
 #pragma once
 
 #include <optional>
@@ -21,8 +22,5 @@ struct HeadPhotoJpeg {
     std::vector<double> qualities;
 };
 std::optional<HeadPhotoJpeg> EncodeHeadPhoto(const ui::Image& image);
-
-// Standard Base64 with "=" padding and no line breaks.
-std::string Base64Text(const std::string& bytes);
 
 }  // namespace account

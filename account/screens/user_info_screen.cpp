@@ -1,16 +1,15 @@
 #include "user_info_screen.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "files/atomic_file.h"
 #include "frame_theme.h"
 #include "head_photo.h"
 #include "head_photo_jpeg.h"
+#include "head_photo_text.h"
 #include "log/system_log.h"
 #include "pack_paths.h"
 #include "profile_calls.h"
-#include "safevcrt_text.h"
 #include "ui/cell_accessory.h"
 #include "ui/image_cropper.h"
 #include "ui/image_encoding.h"
@@ -23,18 +22,6 @@ namespace {
 
 const ui::Color kBack = ui::Color::FromBytes(239, 239, 244);
 const ui::Color kLine = ui::Color::FromBytes(200, 199, 204);
-
-std::string DecodeBase64(const std::string& text) {
-    std::string clean;
-    for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
-            clean += c;
-    std::string bytes(clean.size() / 4 * 3 + 4, '\0');
-    const int n =
-        Base64Decode(clean.c_str(), reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
-    bytes.resize(n > 0 ? size_t(n) : 0);
-    return bytes;
-}
 
 // Whether the status row of an answer says 0.
 bool Succeeded(const platform::Value& answer) {
@@ -236,7 +223,7 @@ void ZavUserInfoViewController::OnDownLoadReceive(const platform::Value& answer)
     const std::string text = PhotoText(answer);
     platform::SystemLogf("get base64 size:%lu", static_cast<unsigned long>(text.size()));
     if (text.empty()) return;
-    ui::ImagePtr image = ui::ImageFromBytes(DecodeBase64(text));
+    ui::ImagePtr image = ui::ImageFromBytes(PhotoBytes(text));
     if (image && WriteCache(*image) && m_headPhoto) m_headPhoto->setImage(image);
 }
 

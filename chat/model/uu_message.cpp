@@ -1,29 +1,14 @@
 #include "uu_message.h"
 
-#include <cmath>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
-#include "date/calendar.h"
 #include "device/main_screen.h"
-#include "helpers/date_utils.h"
 #include "ui/font.h"
 #include "ui/text.h"
 
 namespace chat {
 namespace {
-
-// The moment of a "yyyy-MM-dd HH:mm:ss" text (its first 19 characters) in
-// UTC; nothing when it does not read.
-std::optional<double> ReadUtc(const std::string& text) {
-    int y, mo, d, h, mi, s;
-    if (text.size() < 19 || std::sscanf(text.substr(0, 19).c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &y,
-                                        &mo, &d, &h, &mi, &s) != 6)
-        return std::nullopt;
-    platform::DateComponents c;
-    c.year = y, c.month = mo, c.day = d, c.hour = h, c.minute = mi, c.second = s;
-    return platform::Calendar::WithGmtOffset(0).DateFromComponents(c);
-}
 
 int TypeOf(const std::string& text) { return int(std::strtol(text.c_str(), nullptr, 10)); }
 
@@ -63,44 +48,11 @@ void UUMessage::setWithDict(const MessageDict& dict) {
 }
 
 std::string UUMessage::changeTheDateString(const std::string& time) {
-    std::optional<double> moment = ReadUtc(time);
-    if (!moment) return {};
-    const shell::Date date(*moment);
-    const shell::Date now = shell::Date::now();
-    std::string day;
-    if (date.year() != now.year()) {
-        day = date.stringYearMonthDay();
-    } else if (shell::Date::daysOffsetBetweenStartDate(date, now) > 2) {
-        day = date.stringMonthDay();
-    } else {
-        day = date.stringYearMonthDayCompareToday();
-    }
-    const int hour = int(date.hour());
-    const char* period;
-    int shown = hour;
-    if (hour >= 5 && hour < 12) {
-        period = "上午";
-    } else if (hour >= 12 && hour < 19) {
-        period = "下午";
-        shown = hour - 12;
-    } else if (hour >= 19) {
-        period = "晚上";
-        shown = hour - 12;
-    } else {
-        period = "凌晨";
-    }
-    char clock[16];
-    std::snprintf(clock, sizeof(clock), " %02d:%02d", shown, int(date.minute()));
-    return day + period + clock;
+    return MessageDateText(time);
 }
 
 void UUMessage::minuteOffSetStart(const std::string& lastShown, const std::string& time) {
-    if (lastShown.empty()) {
-        showDateLabel = true;
-        return;
-    }
-    std::optional<double> a = ReadUtc(lastShown), b = ReadUtc(time);
-    showDateLabel = a && b && std::fabs(*b - *a) > 300;
+    showDateLabel = ShowsDateLabel(lastShown, time);
 }
 
 void UUMessageFrame::setSendState(SendState state) {
@@ -134,15 +86,6 @@ void UUMessageFrame::setMessage(const UUMessage& message) {
     const double x = received ? iconF.MaxX() + 5 : headX - cw - 35;
     contentF = ui::Rect(x, headY, cw + 30, ch);
     cellHeight = std::max(contentF.MaxY(), nameF.MaxY()) + 10;
-}
-
-std::string TimeFormat(const std::string& seconds) {
-    const double at = double(std::strtoll(seconds.c_str(), nullptr, 10));
-    const platform::DateComponents c = platform::Calendar::WithGmtOffset(0).Components(at);
-    char text[40];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d+0000", int(c.year),
-                  int(c.month), int(c.day), int(c.hour), int(c.minute), int(c.second));
-    return text;
 }
 
 }  // namespace chat

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "message_time.h"
 #include "ui/geometry.h"
 #include "value.h"
 
@@ -53,12 +54,10 @@ public:
     SendState sendState = SendState::kSent;
 
     void setWithDict(const MessageDict& dict);
-    // The display text of a "yyyy-MM-dd HH:mm:ss" UTC time: the day (今天,
-    // 昨天, 明天, "MM.dd" this year, else "yyyy-MM-dd"), the part of the day
-    // and the hour and minute, e.g. "今天上午 09:05".
+    // The display text of a "yyyy-MM-dd HH:mm:ss" UTC time
+    // (MessageDateText).
     static std::string changeTheDateString(const std::string& time);
-    // Whether this row shows its time: always after no label yet, else when
-    // it lies more than 300 s from the last label shown.
+    // Whether this row shows its time (ShowsDateLabel).
     void minuteOffSetStart(const std::string& lastShown, const std::string& time);
 };
 
@@ -78,8 +77,5 @@ public:
 private:
     UUMessage m_message;
 };
-
-// The "strTime" text of a time in whole seconds since 1970 (UTC).
-std::string TimeFormat(const std::string& seconds);
 
 }  // namespace chat

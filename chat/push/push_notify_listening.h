@@ -1,7 +1,8 @@
 // The chat's push receiver: reads the chat pushes the application hands
-// over (datasets whose field 5324 starts with "IMS"), turns a message push
-// (function 5737) into a KwMsgStruct, stores a person's message and
-// announces a text message with "SendRealTimeMsgToRootVC"; a file push
+// over (datasets whose field 5324 starts with "IMS") with ReadChatPush,
+// takes a message push (function 5737) as a KwMsgStruct to the user,
+// stores a person's message and announces a text message with
+// "SendRealTimeMsgToRootVC"; a file push
 // (function 5739) downloads the announced picture or voice file into the
 // user's folder through the file service and announces it with
 // "SendRealTimeImageToRootVC".
@@ -15,11 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "chat_push_records.h"
 #include "object/object.h"
 #include "value.h"
 
 class SessionMgrProtocol;
-class IXCommon;
 
 namespace chat {
 
@@ -38,8 +39,8 @@ public:
     void OnDownFile(const platform::Value& answer, const platform::Value& param);
 
 private:
-    void OnMessage(IXCommon& ix);
-    void OnFile(IXCommon& ix, int32_t sessionType);
+    void OnMessage(KwMsgStruct received);
+    void OnFile(const ChatPush& push, int32_t sessionType);
 
     SessionMgrProtocol* m_bridge = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "clock/clock.h"
 #include "db_manager.h"
 #include "ix_common.h"
-#include "json/value_json.h"
 #include "kw_config.h"
 #include "log/system_log.h"
 #include "msg_body.h"
@@ -278,79 +277,65 @@ bool ChatRequests::backPressed() {
     return true;
 }
 
-std::unique_ptr<IXCommon> ChatRequests::AcceptedAnswer(const platform::Value& answer) {
-    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
-        ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
-        return nullptr;
-    }
-    std::unique_ptr<IXCommon> ix = Dataset();
-    if (!ix->ReadInitIXStr("", answer["KEY_DATA"].StringValue()) || ix->GetReturnNo() != 0) {
-        ShowChatAlert(kErrorTitle, ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string()));
-        return nullptr;
-    }
-    return ix;
+bool ChatRequests::Accepted(const platform::Value& answer) {
+    const Acceptance acceptance = ReadAcceptedAnswer(answer, *Dataset());
+    if (!acceptance.accepted) ShowChatAlert(kErrorTitle, acceptance.refusal);
+    return acceptance.accepted;
 }
 
 void ChatRequests::OnFileMessageSent(const platform::Value& answer, const platform::Value& param) {
-    if (AcceptedAnswer(answer))
+    if (Accepted(answer))
         UploadFile(param.StringValue());
     else
         FileMessageDone(param.StringValue(), false);
 }
 
 void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::Value&) {
-    std::unique_ptr<IXCommon> ix = AcceptedAnswer(answer);
-    if (!ix) return;
-    ix->MoveToFirst();
-    switch (ix->GetStructID()) {
-        case 5875: {
-            m_queueID = ReadField(*ix, 5310);
-            m_queueAgent = ReadField(*ix, 5080);
-            const std::string count = ReadField(*ix, 5311);
+    const ChatAnswer read = ReadChatAnswer(answer, *Dataset());
+    switch (read.kind) {
+        case ChatAnswer::Kind::kRefused:
+            ShowChatAlert(kErrorTitle, read.refusal);
+            return;
+        case ChatAnswer::Kind::kQueueJoined:
+            m_queueID = read.queueID;
+            m_queueAgent = read.agent;
             if (m_queueID == "-1") {
                 m_bExitQueueInHub = false;
                 ShowChatAlert("提示", kQueueBusyText);
                 return;
             }
             m_bExitQueueInHub = true;
-            m_screen->showWithDetailsLabel(QueueDetails(count));
+            m_screen->showWithDetailsLabel(QueueDetails(read.count));
             m_screen->setTitleButtonEnabled(false);
-            if (platform::TextIntegerValue(count) >= 1) {
+            if (platform::TextIntegerValue(read.count) >= 1) {
                 timerUpdate();
                 if (!QueueTimer()) viewWillAppear();
                 QueueTimer()->SetFireDate(platform::kDistantPast);
             }
             return;
-        }
-        case 5877:
+        case ChatAnswer::Kind::kQueueLeft:
             m_bExitQueueInHub = false;
             m_screen->showTextOnly(kQueueLeftText);
             return;
-        case 5881: {
-            const std::string counts[4] = {ReadField(*ix, 5312), ReadField(*ix, 5313),
-                                           ReadField(*ix, 5314), ReadField(*ix, 5315)};
-            if (std::string agent = ReadField(*ix, 5080); !agent.empty())
-                m_queueAgent = std::move(agent);
+        case ChatAnswer::Kind::kQueueCounts: {
+            if (!read.agent.empty()) m_queueAgent = read.agent;
             const int64_t type = platform::TextIntegerValue(m_consultType);
             if (type >= 1 && type <= 4)
-                m_screen->updateQueuePersonNum(QueueDetails(counts[type - 1]));
+                m_screen->updateQueuePersonNum(QueueDetails(read.counts[type - 1]));
             return;
         }
-        case 5909: {
+        case ChatAnswer::Kind::kRobotAnswer: {
             KwMsgStruct record;
-            record.sendMsgID = ReadField(*ix, 5080);
-            record.msgTime = ReadField(*ix, 5120);
+            record.sendMsgID = read.sender;
+            record.msgTime = read.time;
             record.receiveMsgID = KwSharePublicData::shareDataModle().receiveMsgID;
             record.msgType = "0";
             record.msgFrom = "1";
-            const int64_t length = platform::TextIntegerValue(ReadField(*ix, 5104));
-            const std::string content =
-                ReadField(*ix, 5105, uint64_t(std::max<int64_t>(length, 0)) + kFieldLimit);
-            record.textContent = decodeJsonData(content).value_or(content);
+            record.textContent = read.text;
             if (!record.textContent.empty()) m_screen->dealRobotPushNotifyInfo(record);
             return;
         }
-        default:
+        case ChatAnswer::Kind::kOther:
             return;
     }
 }
@@ -377,46 +362,15 @@ void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::V
 }
 
 void ChatRequests::OnUpLoadSuccess(const platform::Value& answer, const platform::Value& param) {
-    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
-        ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
-        FileMessageDone(param.StringValue(), false);
-        return;
-    }
-    std::unique_ptr<IXCommon> ix = Dataset();
-    // An answer that does not read confirms nothing.
-    if (!ix->ReadInitIXStr("5735", answer["KEY_DATA"].StringValue())) {
-        FileMessageDone(param.StringValue(), false);
-        return;
-    }
-    if (ix->GetReturnNo() != 0) {
-        std::string text = ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string());
-        ShowChatAlert(kErrorTitle, text.empty() ? kUploadFailedText : text);
-        FileMessageDone(param.StringValue(), false);
-        return;
-    }
-    FileMessageDone(param.StringValue(), true);
+    const FileSentAnswer read = ReadFileSentAnswer(answer, *Dataset());
+    if (read.alert) ShowChatAlert(kErrorTitle, *read.alert);
+    FileMessageDone(param.StringValue(), read.delivered);
 }
 
 std::string ChatRequests::QueueDetails(const std::string& count) const {
     const int64_t type = platform::TextIntegerValue(m_consultType);
     const std::string business = type >= 1 && type <= 4 ? kProblems[type - 1] : "";
     return business + "业务,有" + count + "人在排队!";
-}
-
-std::optional<std::string> ChatRequests::decodeJsonData(const std::string& json) {
-    std::optional<platform::Value> value = platform::ReadJson(json);
-    if (!value || !value->IsDictionary()) return std::nullopt;
-    std::string text;
-    if (value->Dict().Contains("content")) text += (*value)["content"].StringValue();
-    if (value->Dict().Contains("start")) text += (*value)["start"].StringValue() + "\n";
-    if (value->Dict().Contains("xgw") && (*value)["xgw"].IsArray()) {
-        const auto& questions = (*value)["xgw"].Elements();
-        for (const platform::Value& q : questions) {
-            text += "  " + q["id"].StringValue() + ". " + q["ques"].StringValue();
-            if (q["id"].IntegerValue() != int64_t(questions.size())) text += "\n";
-        }
-    }
-    return text;
 }
 
 void ChatRequests::startRobotConversation() {

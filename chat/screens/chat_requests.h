@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chat_server_answers.h"
 #include "kw_config.h"
 #include "kw_msg_struct.h"
 #include "object/object.h"
@@ -56,7 +57,6 @@ public:
 
 inline constexpr char kQueueBusyText[] = "客服或投顾繁忙，请过会再试!";
 inline constexpr char kQueueLeftText[] = "退出排队，智能客服将为您服务...";
-inline constexpr char kUploadFailedText[] = "上传失败，请确认对方是否在线";
 inline constexpr char kTextNotSentText[] = "消息未能发送，请稍后重试";
 inline constexpr int64_t kQueuePollMillis = 3000;
 
@@ -119,8 +119,6 @@ public:
     bool isQueued() const { return m_bExitQueueInHub; }
     bool isPolling() const;
 
-    // Texts of the robot's JSON answer as shown; none when not an object.
-    static std::optional<std::string> decodeJsonData(const std::string& json);
     // 32 capital letters, each drawn uniformly.
     static std::string ret32bitString();
     static const char* const kProblems[4];
@@ -138,9 +136,9 @@ private:
     bool Send(const char* service, const char* function,
               const std::vector<std::pair<uint64_t, std::string>>& fields,
               platform::Operation2 answer = {}, platform::Value param = {});
-    // The dataset of an answer the server accepted; none, after the alert
-    // "错误" with the transport's or the server's text, for any other.
-    std::unique_ptr<IXCommon> AcceptedAnswer(const platform::Value& answer);
+    // Whether the server accepted the answer; after the alert "错误" with
+    // the transport's or the server's text when not.
+    bool Accepted(const platform::Value& answer);
     // The file of a message the server took goes up (remote name in
     // backslash form).
     void UploadFile(const std::string& remote);

@@ -3,6 +3,7 @@
 // whose caps keep their size while the middle stretches (button backgrounds).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,7 +91,11 @@ ImagePtr TintedImage(const Image& image, Color color);
 inline constexpr int kMaxEncodedImageSide = 4096;
 std::optional<std::string> EncodeAsPng(const std::string& bytes);
 
-// Decoding and pixel access, served by the Qt back end.
+// Decoding and pixel access, served by the Qt back end. No picture whose
+// header states more than kMaxDecodedImagePixels pixels (128 MiB at four
+// bytes a pixel) is decoded, from a file or from bytes, nor one whose
+// header states no size: nullptr (or no pixels) for them.
+inline constexpr int64_t kMaxDecodedImagePixels = int64_t(32) << 20;
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path);
 // A file decoded at no more than maxWidth x maxHeight pixels (aspect kept,
 // never enlarged); its own pixel size too.

@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "ui/image.h"
+#include "ui/qt_painter_context.h"
 
 namespace ui {
 
@@ -13,14 +14,11 @@ std::optional<std::string> EncodeAsPng(const std::string& bytes) {
     QBuffer in(&data);
     if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
     QImageReader reader(&in);
-    // The size the header states is checked before any pixel is decoded: a
-    // few bytes must not ask for gigabytes.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxEncodedImageSide ||
-        size.height() > kMaxEncodedImageSide)
-        return std::nullopt;
+    // The size the header states is checked before any pixel is decoded:
+    // a few bytes must not ask for gigabytes.
+    if (!MayDecode(reader, kMaxEncodedImageSide)) return std::nullopt;
     const QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
+    if (!DecodedWithinLimits(image, kMaxEncodedImageSide)) return std::nullopt;
     QByteArray png;
     QBuffer out(&png);
     if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG")) return std::nullopt;

@@ -27,13 +27,11 @@ ImagePtr ImageFromBytes(const std::string& bytes) {
     QBuffer in(&data);
     if (!in.open(QIODevice::ReadOnly)) return nullptr;
     QImageReader reader(&in);
-    // The size the header states is checked before any pixel is decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > kMaxEncodedImageSide ||
-        size.height() > kMaxEncodedImageSide)
-        return nullptr;
+    // The size the header states is checked before any pixel is decoded:
+    // a few bytes must not ask for gigabytes.
+    if (!MayDecode(reader, kMaxEncodedImageSide)) return nullptr;
     const QImage image = reader.read();
-    if (image.isNull()) return nullptr;
+    if (!DecodedWithinLimits(image, kMaxEncodedImageSide)) return nullptr;
     return ImageFromQImage(image, 1);
 }
 

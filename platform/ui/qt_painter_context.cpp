@@ -1,11 +1,8 @@
-// The Qt back end: QPainter drawing, text measuring with Qt's fonts, and
-// image decoding with QImage.
+// The Qt back end: QPainter drawing and text measuring with Qt's fonts.
 #include "ui/qt_painter_context.h"
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QRadialGradient>
 #include <QPainterPath>
@@ -27,15 +24,6 @@
 #include "ui/text.h"
 
 namespace ui {
-
-struct ImagePixels {
-    QImage image;
-};
-
-QColor ToQ(const Color& c) {
-    return QColor::fromRgbF(float(std::clamp(c.r, 0.0, 1.0)), float(std::clamp(c.g, 0.0, 1.0)),
-                            float(std::clamp(c.b, 0.0, 1.0)), float(std::clamp(c.a, 0.0, 1.0)));
-}
 
 QPainterPath ToQ(const Path& path, FillRule rule) {
     QPainterPath q;
@@ -276,23 +264,6 @@ const TextRun& TextRunImage(const StaticLine& line, const QFont& font, const QSt
 
 }  // namespace
 
-void EnsureQtApplication(bool headless) {
-    if (QCoreApplication::instance()) return;
-    if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt's glyph cache keeps its own limit of 64 pixels: raising it
-    // (QT_MAX_CACHED_GLYPH_SIZE) made glyphs above 64 pixels vanish from
-    // the pictures (Labels.GlyphsSitOnTheBaselineInPixels shows it), so
-    // larger text is drawn as paths.
-    static int argc = 1;
-    static char name[] = "client";
-    static char* argv[] = {name, nullptr};
-    // Web pages (the web view's library) render through contexts shared
-    // with the application's; Qt needs to know before the application starts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // Lives for the rest of the process, as Qt expects of its application.
-    new QApplication(argc, argv);
-}
-
 QImage MakeCanvas(int width, int height) {
     QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(kDotsPerMeter72);
@@ -387,54 +358,6 @@ double LineHeight(const Font& font) { return MetricsOf(font).lineHeight; }
 
 std::string ResolvedFontFamily(const Font& font) {
     return QFontInfo(QtFontFor(font)).family().toStdString();
-}
-
-std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path) {
-    QImage image;
-    if (!image.load(QString::fromStdString(path))) return nullptr;
-    auto pixels = std::make_shared<ImagePixels>();
-    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return pixels;
-}
-
-FittedPixels DecodeImageFileFitting(const std::string& path, int maxWidth, int maxHeight) {
-    FittedPixels out;
-    QImageReader reader(QString::fromStdString(path));
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || maxWidth <= 0 || maxHeight <= 0) return out;
-    // A decoder that can (JPEG) skips the pixels it would drop; the others
-    // decode whole and are scaled after.
-    const QSize fitted = size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
-    if (fitted.width() < size.width()) reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
-    QImage image;
-    if (!reader.read(&image)) return out;
-    auto pixels = std::make_shared<ImagePixels>();
-    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    out.pixels = std::move(pixels);
-    out.fileWidth = size.width();
-    out.fileHeight = size.height();
-    return out;
-}
-
-std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height) {
-    auto pixels = std::make_shared<ImagePixels>();
-    pixels->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    pixels->image.fill(ToQ(color));
-    return pixels;
-}
-
-ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& name) {
-    auto pixels = std::make_shared<ImagePixels>();
-    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return std::make_shared<const Image>(std::move(pixels), scale, name);
-}
-
-const QImage& QImageOf(const ImagePixels& pixels) { return pixels.image; }
-int PixelsWidth(const ImagePixels& pixels) { return pixels.image.width(); }
-int PixelsHeight(const ImagePixels& pixels) { return pixels.image.height(); }
-Color PixelsAt(const ImagePixels& pixels, int x, int y) {
-    QColor c = pixels.image.pixelColor(x, y);
-    return Color::FromBytes(c.red(), c.green(), c.blue(), c.alpha());
 }
 
 PainterContext::PainterContext(QPainter& painter, double scale)
@@ -639,7 +562,7 @@ void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
                                  const GraphicsState& state) {
     if (!image.pixels()) return;
     Apply(state, state.antialias);
-    const QImage& q = image.pixels()->image;
+    const QImage& q = QImageOf(*image.pixels());
     m_painter.save();
     const AffineTransform& t = state.ctm;
     m_painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * m_base);

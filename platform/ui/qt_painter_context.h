@@ -13,6 +13,8 @@
 #include "ui/image.h"
 #include "ui/root_host.h"
 
+class QImageReader;
+
 namespace ui {
 
 struct Bitmap::Pixels {
@@ -36,6 +38,14 @@ const QFont& QtFontFor(const Font& font);
 ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& name = {});
 // The Qt pixels of an image's decoded pixels.
 const QImage& QImageOf(const ImagePixels& pixels);
+// Whether the reader's picture may be decoded: its header states a size
+// of at most kMaxDecodedImagePixels pixels and, when maxSide is above 0, no
+// side longer than maxSide. Every decoder of the layer asks first; Qt's own
+// limit on what a decoder allocates is set to the same pixels (unless
+// QT_IMAGEIO_MAXALLOC in the environment sets another: Qt lets that win).
+// A picture decoded is kept only when it is within the same limits.
+bool MayDecode(QImageReader& reader, int maxSide = 0);
+bool DecodedWithinLimits(const QImage& image, int maxSide = 0);
 // An image of a size in pixels on which a point of text is one pixel.
 QImage MakeCanvas(int width, int height);
 

@@ -36,6 +36,10 @@ CodeReading ReadCode(const GreyFrame& frame, CodeKinds kinds, std::optional<Fram
         zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
     } else {
         zbar_image_scanner_set_config(scanner, ZBAR_I25, ZBAR_CFG_ENABLE, 0);
+        // SQ Code, which later versions of zbar enable by default too, is
+        // off: its decoder leaks on frames it fails to read, and a camera
+        // keeps handing over such frames while the scanner is open.
+        zbar_image_scanner_set_config(scanner, ZBAR_SQCODE, ZBAR_CFG_ENABLE, 0);
     }
     zbar_image_t* image = zbar_image_create();
     zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));

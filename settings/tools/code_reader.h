@@ -1,8 +1,9 @@
 // Reads a machine-readable code from one grey camera frame with zbar. The
 // scanner on the camera's code output reads QR codes alone and only inside
 // its rect of interest; the other scanner reads every kind zbar reads by
-// default but Interleaved 2 of 5, anywhere in the frame. The text is handed
-// on as data: nothing here opens or runs it.
+// default but Interleaved 2 of 5 (and SQ Code, whose decoder leaks),
+// anywhere in the frame. The text is handed on as data: nothing here opens
+// or runs it.
 #pragma once
 
 #include <optional>

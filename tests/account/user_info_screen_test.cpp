@@ -16,6 +16,7 @@
 #include "default_user_photos_screen.h"
 #include "files/atomic_file.h"
 #include "head_photo_jpeg.h"
+#include "head_photo_text.h"
 #include "pack_paths.h"
 #include "safevcrt_text.h"
 #include "temp_folder.h"
@@ -183,10 +184,6 @@ TEST_F(UserInfoScreenTest, LargePictureShrinksUnderTheSizeOrStopsAtHalfQuality) 
         EXPECT_EQ(decoded->PixelWidth(), 72);
         EXPECT_EQ(decoded->PixelHeight(), 72);
     }
-    EXPECT_EQ(Base64Text("abc"), "YWJj");
-    EXPECT_EQ(Base64Text("ab"), "YWI=");
-    EXPECT_EQ(Base64Text("a"), "YQ==");
-    EXPECT_EQ(Base64Text(""), "");
 }
 
 TEST_F(UserInfoScreenTest, AlbumPhotoIsCroppedUploadedAndCachedOnSuccess) {

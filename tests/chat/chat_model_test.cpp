@@ -65,6 +65,29 @@ TEST_F(ChatModelTest, DisplayTimesByDayAndPartOfTheDay) {
     EXPECT_EQ(Utc(kNow), "2026-06-15 10:00:00+0000");
 }
 
+TEST_F(ChatModelTest, TimesOutsideTheCalendarHaveNoText) {
+    // A pushed or stored time the calendar cannot count to shows no time;
+    // the first and last second it counts still do.
+    const struct {
+        const char* seconds;
+        const char* text;
+    } cases[] = {
+        {"253402300799", "9999-12-31 23:59:59+0000"},
+        {"-62135596800", "0001-01-01 00:00:00+0000"},
+        {"253402300800", ""},
+        {"-62135596801", ""},
+        {"9223372036854775807", ""},
+        {"-9223372036854775808", ""},
+        {"99999999999999999999", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chat::TimeFormat(c.seconds), c.text) << c.seconds;
+        EXPECT_EQ(UUMessage::changeTheDateString(chat::TimeFormat(c.seconds)).empty(),
+                  *c.text == '\0')
+            << c.seconds;
+    }
+}
+
 TEST_F(ChatModelTest, TimeLabelEveryMoreThanFiveMinutes) {
     UUMessage m;
     m.minuteOffSetStart("", Utc(kNow));

@@ -302,8 +302,7 @@ TEST_F(ChatRequests, RobotJsonIsDecodedOrShownRaw) {
         {R"(["not","an object"])", std::nullopt},
         {"plain words", std::nullopt},
     };
-    for (const auto& [json, shown] : cases)
-        EXPECT_EQ(chat::ChatRequests::decodeJsonData(json), shown) << json;
+    for (const auto& [json, shown] : cases) EXPECT_EQ(chat::RobotAnswerText(json), shown) << json;
 }
 
 TEST_F(ChatRequests, CustomerServicePushesEndTheQueueOrTakeTheUserOver) {

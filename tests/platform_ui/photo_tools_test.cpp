@@ -1,11 +1,17 @@
 // Picture work for uploads: bytes decoded with a limit on the stated size,
+// files of more pixels than the decoding limit refused before any pixel is
+// made,
 // a thumbnail fitted into an exact square (aspect kept, centred band
 // transparent around it), the centre square, JPEG quality against size and
 // PNG round trips; picture files decoded at the size of their place; the
 // photo sources and the folder picker; the cropper's confirm and cancel.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "bmp_fixture.h"
 #include "temp_folder.h"
@@ -22,6 +28,38 @@ using testsupport::Rgb;
 
 std::function<Rgb(int, int)> Plain(Rgb colour) {
     return [colour](int, int) { return colour; };
+}
+
+// A PNG of one bit a pixel, all black: a few kilobytes for millions of
+// pixels, a quarter of a million times fewer bytes than its pixels take
+// decoded at four bytes each.
+std::string OneBitPng(uint32_t width, uint32_t height) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        const std::string typed = type + data;
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+        return be32(uint32_t(data.size())) + typed + be32(uint32_t(crc));
+    };
+    const std::string header = be32(width) + be32(height) + std::string{1, 0, 0, 0, 0};
+    const std::string rows(size_t(height) * (1 + (width + 7) / 8), '\0');
+    std::string packed(compressBound(uLong(rows.size())), '\0');
+    uLongf packedSize = uLongf(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size()), 9);
+    packed.resize(packedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// A GIF whose screen is width x height with one pixel drawn at its
+// corner: its header states the frame's size, one pixel; decoded, the
+// picture is the screen's size.
+std::string WideScreenGif(uint16_t width, uint16_t height) {
+    auto le16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    return "GIF89a" + le16(width) + le16(height) + std::string("\x80\0\0\0\0\0\xff\xff\xff", 9) +
+           "," + le16(0) + le16(0) + le16(1) + le16(1) + std::string("\0\x02\x02\x44\x01\0;", 7);
 }
 
 TEST(PhotoTools, ThumbnailFitsThePictureIntoTheSquareCentred) {
@@ -62,6 +100,79 @@ TEST(PhotoTools, BytesDecodeOnlyAsPicturesOfAllowedSize) {
     const uint32_t side = kMaxEncodedImageSide + 1;
     for (int i = 0; i < 4; ++i) huge[18 + size_t(i)] = char((side >> (8 * i)) & 0xFF);
     EXPECT_EQ(ImageFromBytes(huge), nullptr);
+    EXPECT_FALSE(EncodeAsPng(huge));
+    // A picture wider than the limit behind a header that states less.
+    ImagePtr small = ImageFromBytes(WideScreenGif(16, 8));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->PixelWidth(), 16);
+    const std::string wide = WideScreenGif(kMaxEncodedImageSide + 1, 8);
+    EXPECT_EQ(ImageFromBytes(wide), nullptr);
+    EXPECT_FALSE(EncodeAsPng(wide));
+}
+
+// The largest block the allocator hands out while run runs; nothing where
+// the sanitizers' allocator hooks are missing (a build without them).
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*onMalloc)(const volatile void*, size_t), void (*onFree)(const volatile void*));
+std::atomic<bool> g_watching{false};
+std::atomic<size_t> g_largest{0};
+std::optional<size_t> LargestAllocation(const std::function<void()>& run) {
+    static const bool hooked =
+        __sanitizer_install_malloc_and_free_hooks != nullptr &&
+        __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void*, size_t size) {
+                if (!g_watching) return;
+                size_t seen = g_largest;
+                while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {
+                }
+            },
+            [](const volatile void*) {}) != 0;
+    g_largest = 0;
+    g_watching = hooked;
+    run();
+    g_watching = false;
+    if (!hooked) return std::nullopt;
+    return g_largest.load();
+}
+
+TEST(PhotoTools, PicturesOfMorePixelsThanTheLimitAreNotDecoded) {
+    // 8192 x 8192 pixels: 256 MiB at four bytes a pixel, from a few
+    // kilobytes of one-bit PNG, or from a GIF of 35 bytes whose header
+    // states one pixel. The PNG is refused from its header whatever limit
+    // Qt keeps (the test runs again with QT_IMAGEIO_MAXALLOC=4096, which
+    // raises Qt's); the GIF's decoder is stopped by Qt's limit, which is
+    // the layer's unless the environment sets another, and its picture is
+    // refused in any case.
+    TestDriver driver;
+    TempFolder folder;
+    ASSERT_GT(int64_t(8192) * 8192, kMaxDecodedImagePixels);
+    const std::string png = OneBitPng(8192, 8192), gif = WideScreenGif(8192, 8192);
+    ASSERT_LT(png.size(), 64u * 1024);
+    std::ofstream(folder.Path() + "/huge.png", std::ios::binary) << png;
+    std::ofstream(folder.Path() + "/huge.gif", std::ios::binary) << gif;
+    std::ofstream(folder.Path() + "/small.png", std::ios::binary) << OneBitPng(64, 48);
+
+    // The same kind of file within the limit decodes.
+    ImagePtr decoded = Image::FromFile(folder.Path() + "/small.png");
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->PixelWidth(), 64);
+    EXPECT_EQ(decoded->PixelAt(10, 10).r, 0);
+    EXPECT_NE(Image::FromFileFitting(folder.Path() + "/small.png", Size{32, 32}, 1), nullptr);
+
+    const bool qtLimitIsTheLayers = std::getenv("QT_IMAGEIO_MAXALLOC") == nullptr;
+    for (const auto& [name, bytes] : {std::pair{"huge.png", png}, std::pair{"huge.gif", gif}}) {
+        const std::string path = folder.Path() + "/" + name;
+        const std::optional<size_t> largest = LargestAllocation([&] {
+            EXPECT_EQ(Image::FromFile(path), nullptr) << name;
+            EXPECT_EQ(Image::FromFileFitting(path, Size{375, 667}, 2), nullptr) << name;
+            EXPECT_EQ(ImageFromBytes(bytes), nullptr) << name;
+            EXPECT_FALSE(EncodeAsPng(bytes)) << name;
+        });
+        // Refused before decoding: no block near the size of the pixels.
+        if (largest && (bytes == png || qtLimitIsTheLayers)) {
+            EXPECT_LT(*largest, size_t(1) << 20) << name;
+        }
+    }
 }
 
 TEST(PhotoTools, CentreSquareAndEncodings) {
@@ -127,6 +238,14 @@ TEST(PhotoTools, FilesDecodeAtTheSizeOfTheirPlace) {
         const Color middle = fitted->PixelAt(fitted->PixelWidth() / 2, fitted->PixelHeight() / 2);
         EXPECT_NEAR(middle.b, 240 / 255.0, 0.05) << c.name;
     }
+    // A GIF whose header states one pixel and whose screen is 1600 x 8:
+    // fitted all the same, at the picture's own shape.
+    std::ofstream(folder.Path() + "/wide.gif", std::ios::binary) << WideScreenGif(1600, 8);
+    ImagePtr wide = Image::FromFileFitting(folder.Path() + "/wide.gif", Size{375, 667}, 2);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->PixelWidth(), 750);
+    EXPECT_NEAR(wide->PixelHeight(), 3.75, 1);
+    EXPECT_NEAR(wide->size().width, 375, 0.5);
     std::ofstream(folder.Path() + "/broken.jpg") << "not a picture";
     EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/broken.jpg", Size{375, 667}, 2), nullptr);
     EXPECT_EQ(Image::FromFileFitting(folder.Path() + "/missing.jpg", Size{375, 667}, 2), nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qrencode.h>
 
+#include <iterator>
 #include <string>
 
 #include "code_reader.h"
@@ -91,6 +92,35 @@ TEST(CodeReader, ReadsAnEan13BarCodeOnlyWhenNotRestrictedToQr) {
     EXPECT_FALSE(ReadCode(frame, CodeKinds::kQrOnly).found);
     EXPECT_EQ(ReadCode(frame, CodeKinds::kDefaultButInterleaved25).text.value_or("<none>"),
               "4006381333931");
+}
+
+TEST(CodeReader, AFrameNoScannerReadsLeavesNothingBehind) {
+    // Code-like marks, two pixels a mark, that neither scanner reads; zbar's
+    // SQ Code decoder left three blocks behind for them (the leak check at
+    // the end of the run reports any).
+    const char* marks[] = {
+        ".................................", ".................................",
+        ".................................", ".................................",
+        "....#######.####.####.##.##....#.", "....##...........##.###.#.#......",
+        ".................................", ".......................###.##...#",
+        "..#..#.........#..####....#..##.#", "##...#........#...#.....#.####.#.",
+        ".###.#...........##.#..#.#.#..###", "###...................###.#...#..",
+        ".###.#........#######.#.###...#.#", ".####.........#.....#.#...###.#..",
+        ".#.##.........#.###.#..#.#...####", "##.#.#........#.###.#.#...##..#..",
+        "##..##........#.###.#.##.###.#..#", "..###.........#.....#..##.#.#..#.",
+        "#.#.....#..##.........#######.##.", ".....#.##.####...................",
+        ".................................", ".................................",
+        ".................................", "...###.#.........................",
+    };
+    GreyFrame frame = White(66, 66);
+    for (size_t row = 0; row < std::size(marks); ++row)
+        for (size_t col = 0; marks[row][col] != '\0'; ++col)
+            if (marks[row][col] == '#')
+                for (size_t dy = 0; dy < 2; ++dy)
+                    for (size_t dx = 0; dx < 2; ++dx)
+                        frame.pixels[(row * 2 + dy) * 66 + col * 2 + dx] = 0;
+    for (CodeKinds kinds : {CodeKinds::kQrOnly, CodeKinds::kDefaultButInterleaved25})
+        EXPECT_FALSE(ReadCode(frame, kinds).found);
 }
 
 }  // namespace
