@@ -4,6 +4,9 @@
 // named-service requests through the session bridge: the subscription
 // list, the price-alert list, the subscription cancel and one alert delete
 // per stored alert of the code. Nothing is kept on disk. Main thread only.
+// Also the requests and the answers' readers the alert settings share with
+// it, which need no toolkit, so that each answer's reading can be checked
+// on its own.
 #pragma once
 
 #include <array>
