@@ -2,14 +2,16 @@
 // the first byte picks the reader, the rest is the answer (the "KEY_DATA"
 // text of a JSON answer table, or the bytes of a binary answer). The
 // message and notice pages, a message's content and its picture names,
-// the four favourite answers, and the news page's file and information
-// block answers.
+// the four favourite answers, the news page's file and information block
+// answers, and the centre's column list and column order.
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "favourite_calls.h"
 #include "json/value_json.h"
+#include "message_columns.h"
 #include "news_bridge_answers.h"
 #include "session_answer.h"
 #include "zav_message_content.h"
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const platform::Data bytes(data + 1, data + size);
-    switch (data[0] % 6) {
+    switch (data[0] % 7) {
         case 0:
             (void)messages::ReadMessagePage(text);
             break;
@@ -43,9 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4:
             (void)messages::ReadFileAnswer(bytes);
             break;
-        default:
+        case 5:
             (void)messages::ReadBlockAnswer(bytes);
             break;
+        default: {
+            const messages::MessageColumns columns = messages::ReadMessageColumns(text);
+            if (!columns.rows.empty() && (columns.unreadable || !columns.listed)) abort();
+            (void)messages::ReadMessageSubColumns(text);
+            break;
+        }
     }
     return 0;
 }

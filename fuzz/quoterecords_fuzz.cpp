@@ -1,10 +1,11 @@
 // The quote screens' record readers on any bytes: the first byte picks the
 // reader (the option board's months, contracts and quotes; the overview's
-// new-share count, sector ranking and index quotes; the new-share calendar
-// of A shares or of Hong Kong; the self-selected list's two new-share
-// readers), the second its options, the rest is the answer. No reader may
-// read past the answer, and none may make more records than the answer
-// holds whole.
+// new-share count, sector ranking, index quotes and connect quotas; the
+// new-share calendar of A shares or of Hong Kong; the self-selected list's
+// two new-share readers), the second its options, the rest is the answer.
+// No reader may read past the answer, and none may make more records than
+// the answer holds whole.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     const uint8_t option = pData[1];
     const platform::Data answer(pData + 2, pData + nSize);
     const size_t n = answer.size();
-    switch (pData[0] % 9) {
+    switch (pData[0] % 10) {
         case 0: {
             const quotes::OptionMonths read = quotes::ReadOptionMonths(answer);
             Check(read.months.size() <= size_t(quotes::kOptionMonthsMost));
@@ -84,9 +85,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             // A day of the loopback server's month of new issues.
             (void)quotes::NewShareToday(answer, int32_t(20260301 + option % 31));
             break;
-        default:
+        case 8:
             (void)quotes::NewShareCountInQuotes(answer);
             break;
+        default: {
+            const quotes::ConnectQuotas read = quotes::ReadConnectQuotas(answer);
+            // A quota comes from a whole entry and is a finite number.
+            Check(!(read.south || read.north) || Whole(n, kCombinedHead, kCombinedEntry + 4) > 0);
+            for (const std::optional<float>& quota : {read.south, read.north})
+                Check(!quota || std::isfinite(*quota));
+            break;
+        }
     }
     return 0;
 }

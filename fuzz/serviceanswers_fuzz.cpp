@@ -9,7 +9,9 @@
 //     with its picture addresses;
 //   2 the download address a version check names, checked against the
 //     configured server's host;
-//   3 the feedback service's answer.
+//   3 the feedback service's answer;
+//   4 the find page's feature list (the info-text answer's bytes), read at
+//     a moment the option picks around the seeds' release dates.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "feedback_records.h"
+#include "find_page_records.h"
 #include "log/system_log.h"
 #include "push_messages.h"
 #include "quote_checks.h"
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
     // The services' log lines of one input are kept and dropped with it.
     const platform::LogCapture quiet;
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0:
             Push(text, option);
             break;
@@ -77,9 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 abort();
             break;
         }
-        default:
+        case 3:
             (void)settings::ReadFeedbackReply(text);
             break;
+        default: {
+            const platform::Data bytes(text.begin(), text.end());
+            const double now = 1767225600.0 + 86400.0 * option;  // from 2026-01-01
+            if (const auto read = shell::ReadFindPageAnswer(bytes, now)) {
+                // Features come only with the find page's own item.
+                if (!read->features.empty() && (!read->found || read->unreadable)) abort();
+            }
+            break;
+        }
     }
     return 0;
 }

@@ -3,8 +3,11 @@
 // screen shows) and the answer's "KEY_DATA" text. The readers: the stock
 // page's subscription list (the codes with a subscription, and the flag
 // of the code as the alert settings read it) and alert list ("5103": the
-// ids and the reminder of the code); the alert centre's alert rows and
-// subscription rows; the news columns and the column subscriptions.
+// ids and the reminder of the code, and the code's first alert as the
+// alert settings show it); the alert centre's alert rows and subscription
+// rows; the news columns and the column subscriptions; and the alert
+// settings' heading from a combined quote answer as the bridge reads it
+// (the second byte's low bit then picks 3 or 2 price decimals).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 #include <string_view>
 
 #include "price_reminders.h"
+#include "quote_answers.h"
 #include "session_answer.h"
 #include "stock_alert_answers.h"
 
@@ -23,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t cut = std::min<size_t>(data[1] % 12, rest.size());
     const std::string code(rest.substr(0, cut));
     const std::string text(rest.substr(cut));
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0: {
             bool unreadable = false;
             const platform::Array rows = quotes::SubscriptionRows(text, &unreadable);
@@ -35,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             const quotes::CodeAlerts alerts = quotes::ReadCodeAlerts(text, code);
             if (alerts.reminder && alerts.ids.empty()) abort();
+            // The settings read the first of the alerts the reminders found.
+            const auto settings = quotes::ReadCodeAlertSettings(text, code);
+            if (settings.has_value() != !alerts.ids.empty()) abort();
+            if (settings && settings->id != alerts.ids.front()) abort();
+            if (settings)
+                for (const std::string& threshold : settings->thresholds)
+                    (void)quotes::AlertThresholdSet(threshold);
             break;
         }
         case 2: {
@@ -51,10 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (void)messages::StockSubscriptionFlag(row);
             break;
         }
-        default:
+        case 4:
             (void)messages::ReadNewsColumns(text);
             (void)messages::ReadColumnSubscriptions(text);
             break;
+        default: {
+            const platform::Data bytes(rest.begin(), rest.end());
+            const std::optional<platform::Value> rows = ParseCombHQAnswer(bytes);
+            if (!rows) break;
+            // Only numbers are shown, never the text of one that is none.
+            const auto quote = quotes::ReadAlertQuote(*rows, data[1] & 1 ? 3 : 2);
+            if (quote)
+                for (const std::string& shown : {quote->price, quote->change})
+                    if (shown.find("nan") != std::string::npos ||
+                        shown.find("inf") != std::string::npos)
+                        abort();
+            break;
+        }
     }
     return 0;
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "bytereader.h"
+#include "value/saturated.h"
 namespace charts {
 
 namespace {
@@ -50,14 +50,7 @@ constexpr const char* kNameKey = "Zbxxmxzbname";
 
 }  // namespace
 
-int64_t VolumeFromFloat(float volume) {
-    if (std::isnan(volume)) return 0;
-    // 2^63 is exactly representable; anything at or beyond it saturates.
-    constexpr float kLimit = 9223372036854775808.0f;
-    if (volume >= kLimit) return std::numeric_limits<int64_t>::max();
-    if (volume <= -kLimit) return std::numeric_limits<int64_t>::min();
-    return int64_t(volume);
-}
+int64_t VolumeFromFloat(float volume) { return platform::SaturatedWhole<int64_t>(volume); }
 
 std::vector<Analyse_Unit> ReadKLineBars(std::span<const uint8_t> bytes, int32_t setcode) {
     std::vector<Analyse_Unit> bars;

@@ -8,6 +8,7 @@
 
 #include "ezav_zst_view.h"
 #include "log/system_log.h"
+#include "value/saturated.h"
 #include "zav_util.h"
 
 namespace charts {
@@ -231,7 +232,9 @@ bool EZavZstView::refreshMinute(const EZavSinHqInfo& info, int32_t hour, int32_t
         }
     }
     if (d != 0 && d != 1) return false;
-    int32_t S = 0;
+    // The minutes' volumes summed wide: a day of the answer's volumes may
+    // pass an int.
+    int64_t S = 0;
     for (int32_t i = 0; i + 2 <= N && i < C; ++i) S += m_MinuteData[static_cast<size_t>(i)].nowvol;
     auto index_average = [&]() {
         float a = currInfo.J_zgb;
@@ -246,16 +249,18 @@ bool EZavZstView::refreshMinute(const EZavSinHqInfo& info, int32_t hour, int32_t
     };
     int32_t v = 0;
     float a = 0;
+    // The snapshot's volume is the server's number: the minute's share of
+    // it is held to an int's range.
     if (setcode >= 2) {
-        v = static_cast<int32_t>(std::trunc(currInfo.volume - static_cast<float>(S)));
+        v = platform::SaturatedWhole<int32_t>(currInfo.volume - static_cast<float>(S));
         a = currInfo.zsflag ? index_average()
                             : (currInfo.volume > 0 ? currInfo.amount / currInfo.volume : 0.0f);
     } else if (currInfo.zsflag) {
-        v = static_cast<int32_t>(
-            std::trunc((static_cast<double>(currInfo.amount) - S * 100.0) / 100));
+        v = platform::SaturatedWhole<int32_t>(
+            (static_cast<double>(currInfo.amount) - static_cast<double>(S) * 100.0) / 100);
         a = index_average();
     } else {
-        v = static_cast<int32_t>(std::trunc(currInfo.volume - static_cast<float>(S)));
+        v = platform::SaturatedWhole<int32_t>(currInfo.volume - static_cast<float>(S));
         a = currInfo.volume > 0 ? currInfo.amount / (currInfo.volume * 100) : 0.0f;
     }
     if (d == 1) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ezav_zst_view.h"
+#include "value/saturated.h"
 
 namespace charts {
 namespace {
@@ -150,11 +151,12 @@ void EZavZstView::ComputeScales() {
         m_dMinPrice *= 0.995f;
     }
 
-    // H. Volume and open interest.
-    m_dMaxVol = static_cast<int32_t>(static_cast<float>(V) * 1.1f);
+    // H. Volume and open interest. The answer's volumes may lie near the
+    // ends of their types: the widened scales are held to an int's range.
+    m_dMaxVol = platform::SaturatedWhole<int32_t>(static_cast<float>(V) * 1.1f);
     if (q.zsflag) m_dMaxVol /= 100;
-    m_dMaxCCL = static_cast<int32_t>(static_cast<float>(C1) * 1.01f);
-    m_dMinCCL = static_cast<int32_t>(static_cast<float>(C0) * 0.98f);
+    m_dMaxCCL = platform::SaturatedWhole<int32_t>(static_cast<float>(C1) * 1.01f);
+    m_dMinCCL = platform::SaturatedWhole<int32_t>(static_cast<float>(C0) * 0.98f);
 }
 
 float EZavZstView::getYFromValue(float value, int pOrv) const {

@@ -5,11 +5,11 @@
 // writes the minute's price, change and volume into the caption. Also the
 // period bar's call-back and the actions of the K-line and close buttons.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "ezav_cross_view.h"
 #include "ezav_zst_view.h"
+#include "value/saturated.h"
 #include "zst_device.h"
 
 namespace charts {
@@ -21,12 +21,7 @@ using zst::Format;
 
 // Truncation toward zero that saturates: NaN gives 0, a value out of range
 // the nearest representable integer.
-int32_t SaturatingIndex(float n) {
-    if (std::isnan(n)) return 0;
-    if (n >= static_cast<float>(INT_MAX)) return INT_MAX;
-    if (n <= static_cast<float>(INT_MIN)) return INT_MIN;
-    return static_cast<int32_t>(n);
-}
+int32_t SaturatingIndex(float n) { return platform::SaturatedWhole<int32_t>(n); }
 
 std::string PriceText(double v, int32_t dataPre) {
     switch (dataPre) {

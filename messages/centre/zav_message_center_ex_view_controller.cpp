@@ -7,6 +7,7 @@
 #include "frame_theme.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "message_columns.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
 #include "session_call_param.h"
@@ -157,32 +158,25 @@ void ZavMessageCenterExViewController::initData() {
 void ZavMessageCenterExViewController::OnGetMenuTextReciveFirstLaunch(
     const platform::Value& answer, const platform::Value& param) {
     if (!Usable(answer, true)) return;
-    const std::optional<platform::Value> json =
-        platform::ReadJson(answer["KEY_DATA"].StringValue());
-    if (!json || !json->IsDictionary()) {
+    const MessageColumns columns = ReadMessageColumns(answer["KEY_DATA"].StringValue());
+    if (columns.unreadable) {
         platform::SystemLogf("json parse failed \r\n");
         return;
     }
-    const platform::Value& content = (*json)["Content"];
-    if (!content.IsArray()) return;
+    if (!columns.listed) return;
     menuTitles.clear();
     m_disableItems.clear();
     hideTitles = std::vector<std::string>();
     titleDic["通知"] = "1";
     titleDic["活动"] = "2";
     titleDic["私信"] = "3";
-    for (size_t i = 1; i < content.Count(); ++i) {
-        const platform::Value& row = content[i];
-        if (!row.IsArray() || row.Count() < 8) continue;
-        const std::string number = row[size_t(0)].StringValue();
-        const std::string title = row[size_t(1)].StringValue();
-        const std::string id = row[size_t(2)].StringValue();
-        titleDic[title] = number;
-        titleIDDic[number] = id;
-        if (row[size_t(7)].BoolValue())
-            menuTitles.push_back(title);
+    for (const MessageColumn& column : columns.rows) {
+        titleDic[column.title] = column.number;
+        titleIDDic[column.number] = column.id;
+        if (column.enabled)
+            menuTitles.push_back(column.title);
         else
-            m_disableItems.push_back(id);
+            m_disableItems.push_back(column.id);
     }
     Send("CMS:GetSubColumns", JsonBody({platform::Dictionary{{"r_account", ""}}}),
          Reply::kSubColumns, param);
@@ -191,9 +185,9 @@ void ZavMessageCenterExViewController::OnGetMenuTextReciveFirstLaunch(
 void ZavMessageCenterExViewController::OnGetMenuTextRecive(const platform::Value& answer,
                                                            const platform::Value& param) {
     if (!Usable(answer, true)) return;
-    const std::optional<platform::Value> table =
-        platform::ReadJson(answer["KEY_DATA"].StringValue());
-    if (!table || !table->IsArray() || table->Count() <= 3) {
+    const std::optional<std::vector<MessageSubColumn>> columns =
+        ReadMessageSubColumns(answer["KEY_DATA"].StringValue());
+    if (!columns) {
         platform::SystemLogf("json parse failed \r\n");
         return;
     }
@@ -201,16 +195,12 @@ void ZavMessageCenterExViewController::OnGetMenuTextRecive(const platform::Value
     for (const std::string& title : menuTitles)
         if (title != "通知" && title != "活动" && title != "私信") rest.push_back(title);
     std::vector<TitilesStruct> shown, hidden;
-    for (size_t i = 3; i < table->Count(); ++i) {
-        const platform::Value& row = (*table)[i];
-        if (!row.IsArray() || row.Count() < 6) continue;
-        const std::string title = row[size_t(4)].StringValue();
-        std::erase(rest, title);
-        const std::string id = row[size_t(1)].StringValue();
-        if (std::find(m_disableItems.begin(), m_disableItems.end(), id) != m_disableItems.end())
+    for (const MessageSubColumn& column : *columns) {
+        std::erase(rest, column.title);
+        if (std::find(m_disableItems.begin(), m_disableItems.end(), column.id) !=
+            m_disableItems.end())
             continue;
-        TitilesStruct record{row[size_t(0)].IntValue(), title};
-        (row[size_t(3)].BoolValue() ? shown : hidden).push_back(std::move(record));
+        (column.shown ? shown : hidden).push_back(TitilesStruct{column.index, column.title});
     }
     for (size_t p = 0; p < rest.size(); ++p) shown.push_back({int32_t(100 + p), rest[p]});
     if (!shown.empty() || !hidden.empty()) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "hextext.h"
+#include "saturated.h"
 
 namespace platform {
 
@@ -39,12 +40,7 @@ std::pair<uint64_t, bool> LeadingInteger(std::string_view text, uint64_t nLimit)
     return {n, bNegative};
 }
 
-int64_t SaturatedFromDouble(double d) {
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775807.0) return INT64_MAX;
-    if (d <= -9223372036854775808.0) return INT64_MIN;
-    return int64_t(d);
-}
+int64_t SaturatedFromDouble(double d) { return SaturatedWhole<int64_t>(d); }
 
 template <class T>
 std::string NumberText(T n) {

@@ -192,7 +192,8 @@ std::optional<bool> NewShareToday(const platform::Data& data, int32_t today) {
     std::memcpy(&count, data.data(), 2);
     for (int i = 0; i < count; ++i) {
         const size_t at = 2 + size_t(i) * kNewShareRecordSize;
-        if (at >= data.size()) break;
+        // A record cut short is not read, whatever dates it already holds.
+        if (data.size() - at < kNewShareRecordSize) break;
         for (size_t field : {24u, 36u, 52u})
             if (I32At(data, at + field) == today) return true;
     }

@@ -1,6 +1,5 @@
 #include "connect_quota_tile.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -9,7 +8,6 @@
 #include "page_style.h"
 #include "position_info.h"
 #include "ranking_records.h"
-#include "text/text_encoding.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
 
@@ -21,7 +19,6 @@ namespace ob = overview_bytes;
 constexpr size_t kQuotaRequestSize = 72;
 constexpr size_t kQuotaEntry = 24;
 constexpr size_t kQuotaCodeField = 22;
-constexpr size_t kQuotaCountAt = 24;
 
 std::string QuotaWord(const char* text) { return core::ZavUtil::F(text).value_or(text); }
 
@@ -144,28 +141,9 @@ void ZavHgtView::OnGgtRecive(const platform::Dictionary& answer) {
     if (answer["ERR_CODE"].IntValue() != 0) return;
     const platform::Value& value = answer["KEY_DATA"];
     if (!value.IsData()) return;
-    const platform::Data& data = value.Bytes();
-    if (data.size() < kQuoteAnswerHead) return;
-    const uint32_t mask = ob::U32(data, 0);
-    const int count = ob::I16(data, kQuotaCountAt);
-    if (count < 1 || (mask & kQuotaMask) == 0) return;
-    const size_t size = QuoteEntrySize(mask);
-    for (int i = 0; i < count; ++i) {
-        const size_t at = kQuoteAnswerHead + size * size_t(i);
-        if (!ob::Inside(data, at, size)) break;
-        const platform::TextConversion code =
-            platform::Gb18030ToUtf8(ob::Field(data, at + 2, kQuotaCodeField));
-        if (!code.complete) continue;
-        // The quota is the only value when the mask holds the quota bit
-        // alone; otherwise it follows the values of the lower bits.
-        const size_t valueAt =
-            at + kQuoteEntryHead + 4 * size_t(std::popcount(mask & (kQuotaMask - 1)));
-        const std::string text = QuotaText(ob::F32(data, valueAt));
-        if (code.text == kQuotaSouthCode)
-            m_ggtsyed->setText(text);
-        else if (code.text == kQuotaNorthCode)
-            m_hgtsyed->setText(text);
-    }
+    const ConnectQuotas quotas = ReadConnectQuotas(value.Bytes());
+    if (quotas.south) m_ggtsyed->setText(QuotaText(*quotas.south));
+    if (quotas.north) m_hgtsyed->setText(QuotaText(*quotas.north));
 }
 
 }  // namespace quotes

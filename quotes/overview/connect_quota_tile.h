@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bk_table_delegate.h"
+#include "overview_tile_records.h"
 #include "tile_requests.h"
 #include "ui/label.h"
 #include "ui/view.h"
@@ -17,11 +18,6 @@ class ZAVCoreSDKDelegate;
 }
 
 namespace quotes {
-
-// The quota field of a quote answer.
-inline constexpr uint32_t kQuotaMask = 0x00800000;
-inline constexpr char kQuotaSouthCode[] = "SHGGT";  // market 71
-inline constexpr char kQuotaNorthCode[] = "HSI";    // market 27
 
 // The 72-byte quote request of the two quota securities.
 platform::Data QuotaRequest();

@@ -1,6 +1,8 @@
 #include "overview_tile_records.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 
 #include "bytereader.h"
@@ -15,6 +17,9 @@ namespace {
 namespace ob = overview_bytes;
 
 constexpr size_t kCountRecordHead = 68;
+
+constexpr size_t kQuotaCodeField = 22;
+constexpr size_t kQuotaCountAt = 24;
 
 constexpr size_t kSectorZoneRecord = 80;
 constexpr size_t kSectorZoneCodeField = 22;
@@ -96,6 +101,32 @@ std::array<std::optional<SectorTileData>, kSectorCells> ReadSectorZone(const pla
         t.stockSetcode = stock.setcode;
         t.stockDirection = stock.flag;
         out[k] = std::move(t);
+    }
+    return out;
+}
+
+ConnectQuotas ReadConnectQuotas(const platform::Data& data) {
+    ConnectQuotas out;
+    if (data.size() < kQuoteAnswerHead) return out;
+    const uint32_t mask = ob::U32(data, 0);
+    const int count = ob::I16(data, kQuotaCountAt);
+    if (count < 1 || (mask & kQuotaMask) == 0) return out;
+    const size_t size = QuoteEntrySize(mask);
+    // The quota is the only value when the mask holds the quota bit alone;
+    // otherwise it follows the values of the lower bits.
+    const size_t valueAt = kQuoteEntryHead + 4 * size_t(std::popcount(mask & (kQuotaMask - 1)));
+    for (int i = 0; i < count; ++i) {
+        const size_t at = kQuoteAnswerHead + size * size_t(i);
+        if (!ob::Inside(data, at, size)) break;
+        const platform::TextConversion code =
+            platform::Gb18030ToUtf8(ob::Field(data, at + 2, kQuotaCodeField));
+        if (!code.complete) continue;
+        const float quota = ob::F32(data, at + valueAt);
+        if (!std::isfinite(quota)) continue;
+        if (code.text == kQuotaSouthCode)
+            out.south = quota;
+        else if (code.text == kQuotaNorthCode)
+            out.north = quota;
     }
     return out;
 }

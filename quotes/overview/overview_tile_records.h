@@ -1,7 +1,7 @@
 // The readers of the market overview tiles' quote answers: the new-share
-// count of the new-share tile, the sector ranking of the sector tile and the
-// index quotes of the index strip. Kept apart from the tiles' drawing so
-// that every read of an answer can be checked on its own.
+// count of the new-share tile, the sector ranking of the sector tile, the
+// index quotes of the index strip and the connect quotas of the quota tile. Kept apart from the
+// tiles' drawing so that every read of an answer can be checked on its own.
 #pragma once
 
 #include <array>
@@ -45,5 +45,20 @@ std::array<std::optional<SectorTileData>, kSectorCells> ReadSectorZone(const pla
 // "XSFLAG", "NOW", "CLOSE", prices written in the record's decimals held
 // to 0 to 6).
 std::vector<platform::Dictionary> ReadIndexQuotes(const platform::Data& data, size_t asked);
+
+// The quota field of a quote answer, and the codes of the two quota
+// securities.
+inline constexpr uint32_t kQuotaMask = 0x00800000;
+inline constexpr char kQuotaSouthCode[] = "SHGGT";  // market 71
+inline constexpr char kQuotaNorthCode[] = "HSI";    // market 27
+
+// The remaining quotas a connect-quota answer carries: each that of the
+// last whole entry naming its code. The quota follows the values of the
+// mask's lower bits in an entry. None without the quota bit, for a value
+// that is not a finite number, or when no whole entry names the code.
+struct ConnectQuotas {
+    std::optional<float> south, north;
+};
+ConnectQuotas ReadConnectQuotas(const platform::Data& data);
 
 }  // namespace quotes

@@ -1,11 +1,7 @@
 #include "alert_settings_screen.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "colour_info.h"
 #include "frame_theme.h"
-#include "ix_common.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
 #include "nav_bar_kit.h"
@@ -18,6 +14,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/switch_view.h"
 #include "ui/text_field.h"
+#include "value/saturated.h"
 #include "user_info.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
@@ -47,6 +44,12 @@ const AlertRow kAlertRows[4] = {{"股价涨到", "元", kAlertFieldRise},
 
 std::string AlertText(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
 
+// The market code, sent as text when the screen is opened from the alert
+// list (the server's text): its leading number, whole.
+int32_t MarketCodeOf(const std::string& text) {
+    return platform::SaturatedWhole<int32_t>(platform::TextDoubleValue(text));
+}
+
 std::shared_ptr<ui::Label> AlertLabel(const ui::Rect& frame, const std::string& text, double size,
                                       ui::Color colour,
                                       ui::TextAlignment align = ui::TextAlignment::kLeft) {
@@ -66,18 +69,10 @@ void AlertLine(ui::View& content, double width, double y) {
     content.addSubview(line);
 }
 
-std::string AlertField(IXCommon& ix, uint64_t field) {
-    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, kAlertFieldLimit).value_or("");
-}
-
 }  // namespace
 }  // namespace alert_settings
 
 using namespace alert_settings;
-
-bool AlertThresholdSet(const std::string& text) {
-    return std::fabs(platform::TextDoubleValue(text)) >= 0.00001;
-}
 
 // Hands the bridge's answers to the screen while it lives. The answers of
 // a save come after the screen has gone: a failed subscription change is
@@ -198,10 +193,8 @@ void ZavStockNotificationDetailViewController::initData() {
     if (session == nullptr) return;
     platform::Dictionary request;
     request.Set("WantCol", platform::Array{platform::Value("CLOSE"), platform::Value("NOW")});
-    request.Set(
-        "Secu",
-        platform::Array{platform::Value(platform::Dictionary{
-            {"ZQCODE", m_stockCode}, {"ZQSETCODE", int(platform::TextDoubleValue(m_setCode))}})});
+    request.Set("Secu", platform::Array{platform::Value(platform::Dictionary{
+                            {"ZQCODE", m_stockCode}, {"ZQSETCODE", MarketCodeOf(m_setCode)}})});
     session->GetCombHQ(
         request, 0, 0, 0,
         std::make_shared<SessionCallParam>(
@@ -225,20 +218,11 @@ void ZavStockNotificationDetailViewController::OnGetCombHQ(const platform::Dicti
         ShowError(answer);
         return;
     }
-    const platform::Array& rows = answer["KEY_DATA"].Elements();
-    if (rows.size() < 2 || rows[1].Elements().size() < 5) return;
-    const platform::Array& row = rows[1].Elements();
-    const double close = row[3].DoubleValue(), now = row[4].DoubleValue();
     const int decimals = priceDecimals ? priceDecimals(m_stockCode, m_setCode) : 2;
-    char text[64];
-    std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.2f", now);
-    m_newPrice = text;
-    if (int64_t(close) < 1) {
-        m_marketChange = "--";
-    } else {
-        std::snprintf(text, sizeof text, "%.2f%%", (now - close) / close * 100);
-        m_marketChange = text;
-    }
+    const std::optional<AlertQuoteTexts> quote = ReadAlertQuote(answer["KEY_DATA"], decimals);
+    if (!quote) return;
+    m_newPrice = quote->price;
+    m_marketChange = quote->change;
     if (m_tableView) m_tableView->reloadData();
 }
 
@@ -246,19 +230,15 @@ void ZavStockNotificationDetailViewController::OnGetInitNofiticationData(
     const platform::Dictionary& answer) {
     if (answer.Find("CON_ERR") != nullptr || answer["ERR_CODE"].IntValue() != 0) return;
     m_idArray.clear();
-    IXCommon ix;
-    ix.ReadInitIXStr("5103", answer["KEY_DATA"].StringValue());
-    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return;
-    do {
-        if (AlertField(ix, kAlertFieldCode) != m_stockCode) continue;
-        m_idArray.push_back(AlertField(ix, kAlertFieldId));
-        for (int k = 0; k < 4; ++k) {
-            const std::string value = AlertField(ix, kAlertRows[k].field);
-            m_on[k] = AlertThresholdSet(value);
-            if (m_on[k]) m_value[k] = value;
-        }
-        break;
-    } while (ix.MoveNext());
+    const std::optional<CodeAlertSettings> alert =
+        ReadCodeAlertSettings(answer["KEY_DATA"].StringValue(), m_stockCode);
+    if (!alert) return;
+    m_idArray.push_back(alert->id);
+    for (size_t k = 0; k < 4; ++k) {
+        const std::string& value = alert->thresholds[k];
+        m_on[k] = AlertThresholdSet(value);
+        if (m_on[k]) m_value[k] = value;
+    }
     if (m_tableView) m_tableView->reloadData();
 }
 
@@ -719,8 +699,7 @@ void RegisterAlertSettingsScreen(shell::ScreenRegistry& screens,
         // decimals the security's prices have.
         screen->priceDecimals = [](const std::string& code, const std::string& market) {
             const trade::ScStrucInfo* record =
-                trade::TradeAccountRegistry::Shared().GetScStructInfo(
-                    code, int32_t(platform::TextDoubleValue(market)));
+                trade::TradeAccountRegistry::Shared().GetScStructInfo(code, MarketCodeOf(market));
             return record && record->nxsflag == 3 ? 3 : 2;
         };
         return std::shared_ptr<ui::ViewController>(screen);

@@ -44,10 +44,6 @@ inline constexpr double kAlertPriceLimit = 100000;
 // Only plain decimal numbers are taken.
 std::string AlertValueProblem(int row, const std::string& text, int decimals);
 
-// Whether a threshold text is set: its leading number is at least 0.00001
-// away from 0.
-bool AlertThresholdSet(const std::string& text);
-
 class ZavStockNotificationDetailViewController : public ui::ViewController,
                                                  public ui::TableViewDataSource,
                                                  public ui::TableViewDelegate,

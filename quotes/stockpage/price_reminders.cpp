@@ -1,6 +1,8 @@
 #include "price_reminders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "ix_common.h"
 #include "json/value_json.h"
@@ -126,6 +128,52 @@ CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code) {
             sum += float(platform::TextDoubleValue(field(id)));
         if (!(double(sum) > -0.00001 && double(sum) < 0.00001)) out.reminder = true;
     } while (ix.MoveNext());
+    return out;
+}
+
+bool AlertThresholdSet(const std::string& text) {
+    return std::fabs(platform::TextDoubleValue(text)) >= 0.00001;
+}
+
+std::optional<CodeAlertSettings> ReadCodeAlertSettings(const std::string& keyData,
+                                                       const std::string& code) {
+    IXCommon ix;
+    ix.ReadInitIXStr("5103", keyData);
+    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return std::nullopt;
+    auto field = [&ix](uint64_t id) {
+        return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit).value_or("");
+    };
+    do {
+        if (field(kFieldCode) != code) continue;
+        CodeAlertSettings out;
+        out.id = field(kFieldId);
+        const uint64_t ids[4] = {kFieldRise, kFieldFall, kFieldGain, kFieldLoss};
+        for (size_t k = 0; k < 4; ++k) out.thresholds[k] = field(ids[k]);
+        return out;
+    } while (ix.MoveNext());
+    return std::nullopt;
+}
+
+std::optional<AlertQuoteTexts> ReadAlertQuote(const platform::Value& keyData, int decimals) {
+    const platform::Array& rows = keyData.Elements();
+    if (rows.size() < 2 || rows[1].Elements().size() < 5) return std::nullopt;
+    const platform::Array& row = rows[1].Elements();
+    const double close = row[3].DoubleValue(), now = row[4].DoubleValue();
+    AlertQuoteTexts out{"--", "--"};
+    char text[64];
+    if (std::isfinite(now)) {
+        std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.2f", now);
+        out.price = text;
+    }
+    // The close is compared as it is: a server's number beyond an integer
+    // type's range cannot be converted to one.
+    if (std::isfinite(now) && std::isfinite(close) && close >= 1) {
+        const double change = (now - close) / close * 100;
+        if (std::isfinite(change)) {
+            std::snprintf(text, sizeof text, "%.2f%%", change);
+            out.change = text;
+        }
+    }
     return out;
 }
 

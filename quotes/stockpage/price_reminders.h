@@ -4,8 +4,12 @@
 // named-service requests through the session bridge: the subscription
 // list, the price-alert list, the subscription cancel and one alert delete
 // per stored alert of the code. Nothing is kept on disk. Main thread only.
+// Also the requests and the answers' readers the alert settings share with
+// it, which need no toolkit, so that each answer's reading can be checked
+// on its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +84,32 @@ struct CodeAlerts {
     bool reminder = false;
 };
 CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code);
+
+// Whether a threshold text is set: its leading number is at least 0.00001
+// away from 0.
+bool AlertThresholdSet(const std::string& text);
+
+// The code's first stored alert in an alert list answer ("5103"), as the
+// alert settings show it: its id and its four thresholds (rise, fall, day
+// gain, day loss) as sent. Nothing when the answer's return number is not
+// 0 or no row names the code.
+struct CodeAlertSettings {
+    std::string id;
+    std::array<std::string, 4> thresholds;
+};
+std::optional<CodeAlertSettings> ReadCodeAlertSettings(const std::string& keyData,
+                                                       const std::string& code);
+
+// The heading of the alert settings from a combined quote answer's
+// "KEY_DATA" (rows of values, the first naming the columns): the second
+// row's fifth value is the latest price, shown with `decimals` (3, else 2)
+// decimals, its fourth the previous close, from which the day change is
+// shown in percent. A close below 1, and any value that is not a finite
+// number, shows "--". Nothing for fewer rows or values.
+struct AlertQuoteTexts {
+    std::string price, change;
+};
+std::optional<AlertQuoteTexts> ReadAlertQuote(const platform::Value& keyData, int decimals);
 
 class PriceReminders {
 public:

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config_xml.h"
 #include "date/calendar.h"
-#include "date/date_formatter.h"
 #include "files/folders.h"
+#include "find_page_records.h"
 #include "log/system_log.h"
 #include "nav_bar_kit.h"
 #include "object/object.h"
 #include "session_call_param.h"
-#include "text/text_encoding.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 #include "zav_util.h"
@@ -20,7 +18,6 @@ namespace shell {
 namespace {
 
 const char kFindConfigFile[] = "find/findcfg.xml";
-const char kPageID[] = "SERV_JH";
 
 // Receives the answer for a page that may be gone by then: the request does
 // not keep the page alive.
@@ -43,25 +40,6 @@ void PutU16(platform::Data& d, size_t at, uint16_t v) {
 
 void PutU32(platform::Data& d, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
-}
-
-uint32_t GetU32(const platform::Data& d, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(d[at + size_t(i)]) << (8 * i);
-    return v;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// The piece after the first ":" of a text, the empty text without one.
-std::string SecondPiece(std::string_view text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return {};
-    std::string_view rest = text.substr(colon + 1);
-    return std::string(rest.substr(0, rest.find(':')));
 }
 
 }  // namespace
@@ -114,14 +92,7 @@ void ZavFindMainPageViewController::GetInfoTextReq(const std::string& fileName, 
 }
 
 bool ZavFindMainPageViewController::IsNewFeature(const std::string& runParam, double now) {
-    std::vector<std::string> parts = SplitText(runParam, ';');
-    if (runParam.empty() || parts.size() < 2) return false;
-    const std::string date = SecondPiece(parts[0]);
-    const int64_t days = platform::TextIntegerValue(SecondPiece(parts[1]));
-    const platform::Calendar gmt = platform::Calendar::WithGmtOffset(0);
-    std::optional<double> release = platform::DateFormatter("yyyyMMdd", gmt).DateFromString(date);
-    if (!release) return false;
-    return gmt.DaysBetween(*release, now) <= days;
+    return IsNewFindFeature(runParam, now);
 }
 
 ui::ImagePtr ZavFindMainPageViewController::GetZavSkinImg(const std::string& name) const {
@@ -145,52 +116,35 @@ void ZavFindMainPageViewController::OnInfoTextRecive(const platform::Value& answ
         m_locator.ShowStatusBarNotification(DisplayText(answer["ERR_INFO"].StringValue()));
         return;
     }
-    const platform::Data& data = keyData.Bytes();
-    // The length at offset 4 counts only as far as the bytes that arrived.
-    const size_t n = data.size() < 8 ? 0 : std::min<size_t>(GetU32(data, 4), data.size() - 8);
-    if (n == 0) {
+    const std::optional<FindPageAnswer> read =
+        ReadFindPageAnswer(keyData.Bytes(), platform::DateNow());
+    if (!read) return;
+    if (read->unreadable) {
         m_locator.ShowStatusBarNotification(DisplayText("数据解析错误"));
         return;
     }
-    if (n < GetU32(data, 4))
-        platform::SystemLogf("find: answer announces %u text bytes, %zu arrived", GetU32(data, 4),
-                             n);
-    platform::TextConversion decoded = platform::Gb18030ToUtf8(
-        std::string_view(reinterpret_cast<const char*>(data.data()) + 8, n));
-    if (!decoded || decoded.text.empty()) return;
-    std::string text = std::move(decoded.text);
-    ReplaceAll(text, "gb2312", "UTF-8");
-    ReplaceAll(text, "GB2312", "UTF-8");
-
     m_bHasPageItem = true;
     m_features.clear();
     m_arrayShow->clear();
-    m_pageItemID.clear();
-    m_pageTitle.clear();
-    core::ConfigXmlDocument doc;
-    doc.Parse(text);
-    for (const core::XmlElement& root : doc.Select("/Items")) {
-        m_pageItemID = root.GetAttributeStringValue("ID");
-        m_pageTitle = root.GetAttributeStringValue("Title");
-        if (m_pageItemID != kPageID) continue;
+    m_pageItemID = read->itemID;
+    m_pageTitle = read->title;
+    if (read->found) {
         setTitle(m_pageTitle);
         if (isViewLoaded()) ShowTitle();
-        const double now = platform::DateNow();
-        for (const core::XmlElement& item : root.Select("./Item")) {
-            ZavBaseCollectionCellStruct feature;
-            feature.itemID = item.GetAttributeStringValue("ID");
-            feature.imageName = item.GetAttributeStringValue("Image");
-            feature.image = GetZavSkinImg(feature.imageName);
-            feature.title = item.GetAttributeStringValue("Title");
-            feature.type = item.GetAttributeStringValue("Type");
-            feature.runTag = item.GetAttributeStringValue("RunTag");
-            feature.ishide = item.GetAttrbuteBoolValue("HideFlag");
-            feature.runParam = item.GetAttributeStringValue("RunParam");
-            feature.bHideRightTopButton = true;
-            feature.bShowNew = IsNewFeature(feature.runParam, now);
-            m_features.push_back(std::move(feature));
-        }
-        break;
+    }
+    for (const FindFeature& item : read->features) {
+        ZavBaseCollectionCellStruct feature;
+        feature.itemID = item.itemID;
+        feature.imageName = item.imageName;
+        feature.image = GetZavSkinImg(feature.imageName);
+        feature.title = item.title;
+        feature.type = item.type;
+        feature.runTag = item.runTag;
+        feature.ishide = item.hidden;
+        feature.runParam = item.runParam;
+        feature.bHideRightTopButton = true;
+        feature.bShowNew = item.isNew;
+        m_features.push_back(std::move(feature));
     }
 
     std::optional<std::vector<std::string>> order = m_fci.getTabPersistents(m_pageItemID);

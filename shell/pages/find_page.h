@@ -55,7 +55,7 @@ public:
     // The request record for a file name and a flag.
     static platform::Data InfoTextRequest(const std::string& fileName, uint32_t flag);
     // Whether a feature's RunParam marks it new at the moment now (seconds
-    // since 1970, from the clock seam).
+    // since 1970, from the clock seam): IsNewFindFeature.
     static bool IsNewFeature(const std::string& runParam, double now);
 
     void viewDidLoad() override;

@@ -3,6 +3,9 @@
 // and the bounds kept on what the answers carry.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "zst_fixture.h"
 
 using namespace zst_test;
@@ -289,6 +292,31 @@ TEST(ZstLiveMerge, NewMinuteCarriesPriceVolumeAndClockMinute) {
     EXPECT_EQ(c.view->minuteData().back().nowvol, 600);
     // No amount: the average of 0 is repaired to the minute before's.
     EXPECT_EQ(c.view->minuteData().back().average, 10.0f);
+}
+
+// The server's volumes need not fit an int: the stored minutes' volumes are
+// summed wide, and the new minute's volume is held to an int's range.
+TEST(ZstLiveMerge, VolumesBeyondAnIntAreHeldToItsRange) {
+    const struct {
+        const char* what;
+        int32_t stored;
+        float volume;
+        int32_t nowvol;
+    } cases[] = {
+        {"the stored minutes' sum past an int", 2000000000, 2.05e10f, 500000768},
+        {"a volume beyond an int", 100, 1e20f, INT32_MAX},
+        {"a volume below an int", 100, -1e20f, INT32_MIN},
+        {"a volume that is no number", 100, std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& k : cases) {
+        Chart c(true, true);
+        std::vector<Minute_Unit> pts;
+        for (int i = 0; i < 10; ++i)
+            pts.push_back(Point(static_cast<int16_t>(570 + i), 10, 10, k.stored));
+        c.view->showMinute(pts, Snapshot(1, "600001", 10.0f));
+        ASSERT_TRUE(c.view->refreshMinute(Live(10.5f, k.volume, 0), 9, 40)) << k.what;
+        EXPECT_EQ(c.view->minuteData().back().nowvol, k.nowvol) << k.what;
+    }
 }
 
 TEST(ZstLiveMerge, DelayedHongKongQuotesRunFifteenMinutesBehind) {

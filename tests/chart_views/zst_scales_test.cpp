@@ -3,6 +3,8 @@
 // degenerate scales that must still give positions inside the panes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "zst_fixture.h"
 
 using namespace zst_test;
@@ -136,6 +138,14 @@ TEST(ZstScales, VolumeAndOpenInterestScales) {
     q.zsflag = 1;
     c.view->showMinute(pts, q);
     EXPECT_EQ(c.view->maxVol(), 11);
+    // The answer's volumes at the ends of their types: the widened scales
+    // are held to an int's range.
+    pts[2].nowvol = INT32_MAX;
+    pts[4].activeCapital = UINT32_MAX;
+    c.view->showMinute(pts, Snapshot(28, "ru", 10.0f));
+    EXPECT_EQ(c.view->maxVol(), INT32_MAX);
+    EXPECT_EQ(c.view->maxCCL(), INT32_MAX);
+    EXPECT_EQ(c.view->minCCL(), 392);
 }
 
 TEST(ZstScales, MappingPutsRangeEdgesOnePointInsideThePanes) {

@@ -1,11 +1,13 @@
 // The message record and its readers: the page and content answers of the
 // message service read on short and malformed tables, the time a row shows,
 // the picture list of a content answer, the request bodies (which stay valid
-// JSON whatever a message ID holds) and the row's layout.
+// JSON whatever a message ID holds), the centre's column answers and the
+// row's layout.
 #include <gtest/gtest.h>
 
 #include "date/date_formatter.h"
 #include "json/value_json.h"
+#include "message_columns.h"
 #include "zav_message_content.h"
 #include "zav_message_content_cell.h"
 
@@ -157,6 +159,51 @@ TEST(MessageContentReader, NeedsNineItemsAndSplitsThePictureList) {
     EXPECT_FALSE(
         messages::ReadMessageBody(*platform::ReadJson("[[0],[],[],[1,2,3,4,5,6,7,8]]"), "1"));
     EXPECT_FALSE(messages::ReadMessageBody(*platform::ReadJson("[[0],[],[],\"row\"]"), "1"));
+}
+
+// The column list keeps rows of eight values or more after its head row;
+// the column order keeps data rows of six or more from element 3. What is
+// no JSON of the kind expected reads as such, not as an empty list.
+TEST(MessageColumnReaders, RowsOfTheirWidthAndUnreadableTexts) {
+    const struct {
+        const char* text;
+        bool unreadable, listed;
+        size_t rows;
+    } lists[] = {
+        {R"({"Content":[["n","t","i","a","b","c","d","on"],["1","通知","c1","","","","","1"],)"
+         R"(["2","活动","c2","","","","","0"],["3","短","c3"],7]})",
+         false, true, 2},
+        {R"({"Content":{"1":"x"}})", false, false, 0},
+        {R"([["1","通知","c1","","","","","1"]])", true, false, 0},
+        {"{", true, false, 0},
+    };
+    for (const auto& c : lists) {
+        const messages::MessageColumns read = messages::ReadMessageColumns(c.text);
+        EXPECT_EQ(read.unreadable, c.unreadable) << c.text;
+        EXPECT_EQ(read.listed, c.listed) << c.text;
+        EXPECT_EQ(read.rows.size(), c.rows) << c.text;
+    }
+    const messages::MessageColumns read = messages::ReadMessageColumns(lists[0].text);
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0].number, "1");
+    EXPECT_EQ(read.rows[0].title, "通知");
+    EXPECT_EQ(read.rows[0].id, "c1");
+    EXPECT_TRUE(read.rows[0].enabled);
+    EXPECT_FALSE(read.rows[1].enabled);
+
+    const auto order = messages::ReadMessageSubColumns(
+        R"([[0],[],[],["2","c2","x","1","活动","y"],["1","c1","x","0","通知"],)"
+        R"(["9999999999","c3","x","0","公告","y"]])");
+    ASSERT_TRUE(order.has_value());
+    ASSERT_EQ(order->size(), 2u);
+    EXPECT_EQ((*order)[0].index, 2);
+    EXPECT_EQ((*order)[0].id, "c2");
+    EXPECT_EQ((*order)[0].title, "活动");
+    EXPECT_TRUE((*order)[0].shown);
+    EXPECT_EQ((*order)[1].index, INT32_MAX);  // a place beyond an int is held to its end
+    EXPECT_FALSE((*order)[1].shown);
+    for (const char* text : {"[[0],[1],[2]]", R"({"a":1})", "[1,2"})
+        EXPECT_FALSE(messages::ReadMessageSubColumns(text).has_value()) << text;
 }
 
 TEST(MessageBodies, KeepTheirShapeWhateverTheValues) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
+#include "saturated.h"
 #include "value.h"
 
 namespace {
@@ -53,6 +55,40 @@ TEST(Value, NumberConversionsTable) {
     }
     EXPECT_EQ(Value("18446744073709551615").UnsignedValue(), 18446744073709551615ULL);
     EXPECT_EQ(Value("99999999999999999999").UnsignedValue(), UINT64_MAX);
+}
+
+// Whole numbers of floating values from outside: truncated toward zero,
+// held to the type's range at its exact ends, NaN 0.
+TEST(Value, SaturatedWholeNumbersAtTheTypesEnds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int32_t int32;
+        int64_t int64;
+        uint32_t uint32;
+    };
+    const Case cases[] = {
+        {3.9, 3, 3, 3},
+        {-3.9, -3, -3, 0},
+        {-0.5, 0, 0, 0},
+        {nan, 0, 0, 0},
+        {inf, INT32_MAX, INT64_MAX, UINT32_MAX},
+        {-inf, INT32_MIN, INT64_MIN, 0},
+        {2147483647.9, INT32_MAX, 2147483647, 2147483647},
+        {2147483648.0, INT32_MAX, 2147483648LL, 2147483648U},
+        {-2147483648.9, INT32_MIN, -2147483648LL, 0},
+        {4294967295.5, INT32_MAX, 4294967295LL, UINT32_MAX},
+        {4294967296.0, INT32_MAX, 4294967296LL, UINT32_MAX},
+        {9223372036854775808.0, INT32_MAX, INT64_MAX, UINT32_MAX},
+        {-9223372036854775808.0, INT32_MIN, INT64_MIN, 0},
+        {1e300, INT32_MAX, INT64_MAX, UINT32_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::SaturatedWhole<int32_t>(c.value), c.int32) << c.value;
+        EXPECT_EQ(platform::SaturatedWhole<int64_t>(c.value), c.int64) << c.value;
+        EXPECT_EQ(platform::SaturatedWhole<uint32_t>(c.value), c.uint32) << c.value;
+    }
 }
 
 TEST(Value, TextsOfNumbers) {

@@ -7,6 +7,8 @@
 // reminders and shown again, then switched off and deleted.
 #include "alert_settings_screen.h"
 
+#include <limits>
+
 #include "../shell_screens/screen_fixture.h"
 #include "alert_answers.h"
 #include "market_client_rig.h"
@@ -68,10 +70,16 @@ TEST_F(AlertSettingsTest, HeadingShowsThePriceAndTheChangeFromTheClose) {
         int decimals;
         const char *price, *change;
     };
-    const Case cases[] = {{10, 11, 2, "11.00", "10.00%"},
-                          {10, 9.5, 3, "9.500", "-5.00%"},
-                          {0.85, 0.9, 2, "0.90", "--"},
-                          {0, 1.2, 2, "1.20", "--"}};
+    // The server's numbers are taken as they come: a close beyond any
+    // integer is still a close, and what is not a finite number shows
+    // "--".
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{10, 11, 2, "11.00", "10.00%"}, {10, 9.5, 3, "9.500", "-5.00%"},
+                          {0.85, 0.9, 2, "0.90", "--"},   {1e19, 11, 2, "11.00", "-100.00%"},
+                          {-1e19, 11, 2, "11.00", "--"},  {nan, 11, 2, "11.00", "--"},
+                          {inf, 11, 2, "11.00", "--"},    {10, nan, 2, "--", "--"},
+                          {10, -inf, 2, "--", "--"},      {0, 1.2, 2, "1.20", "--"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
         screen->priceDecimals = [&](const std::string&, const std::string&) { return c.decimals; };

@@ -3,6 +3,9 @@
 // and the connect quotas, each from tables and cut at every length.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "connect_quota_tile.h"
 #include "overview_records.h"
 #include "ranking_tile_answers.h"
@@ -272,6 +275,48 @@ TEST(OverviewQuotaAnswers, RequestTextsAndEntriesInAnyOrder) {
          {Case{5.2e10f, "520.00亿"}, Case{35000, "3.50万"}, Case{9876.5f, "9876.50"},
           Case{100000000, "1.00亿"}, Case{10000, "1.00万"}, Case{0, "0.00"}})
         EXPECT_EQ(quotes::QuotaText(c.value), c.text);
+}
+
+// The quota follows the values of the mask's lower bits; the last whole
+// entry of a code wins; a quota that is no finite number, a code that is
+// not text and an entry of another code fill nothing.
+TEST(OverviewQuotaAnswers, QuotasByCodeAfterTheLowerBitsValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t alone = 0x00800000, after = 0x00800000 | 0x10 | 0x1;
+    // Each entry carries 7 and 8 under bits 0 and 4, read only when the
+    // mask has them.
+    auto entry = [](const std::string& code, float quota) {
+        GgRecord r;
+        r.code = code;
+        r.floats[0] = 7;
+        r.floats[4] = 8;
+        r.floats[23] = quota;
+        return r;
+    };
+    auto answer = [](uint32_t mask, const std::vector<GgRecord>& records) {
+        platform::Data d = GgAnswer(mask, records);
+        Put32(d, 0, mask);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        platform::Data data;
+        std::optional<float> south, north;
+    };
+    const Case cases[] = {
+        {"quota alone", answer(alone, {entry("SHGGT", 5e10f)}), 5e10f, std::nullopt},
+        {"after two values", answer(after, {entry("HSI", 35000), entry("SHGGT", 12)}), 12, 35000},
+        {"last entry wins", answer(alone, {entry("HSI", 1), entry("HSI", 2)}), std::nullopt, 2},
+        {"not a number", answer(alone, {entry("HSI", nan)}), std::nullopt, std::nullopt},
+        {"other code", answer(alone, {entry("SHGGTX", 3)}), std::nullopt, std::nullopt},
+        {"no quota bit", answer(0x10, {entry("HSI", 3)}), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const quotes::ConnectQuotas read = quotes::ReadConnectQuotas(c.data);
+        EXPECT_EQ(read.south, c.south);
+        EXPECT_EQ(read.north, c.north);
+    }
 }
 
 }  // namespace

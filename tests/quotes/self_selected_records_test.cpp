@@ -183,16 +183,21 @@ TEST(SelfSelectedRecords, NewIssueAnswerAtEveryLength) {
     EXPECT_EQ(NewShareToday(Issues({{1, 1, 1}, {today, 0, 0}}, 1), today), false);
     EXPECT_EQ(NewShareToday(Issues({{today, 0, 0}}, -1), today), false);
 
-    // Cut at every length: nothing read past the end; a field cut short
-    // never matches.
-    const platform::Data full = Issues({{1, 1, 1}, {0, 0, today}}, 2);
-    for (size_t n = 0; n <= full.size(); ++n) {
-        const platform::Data cut(full.begin(), full.begin() + std::ptrdiff_t(n));
-        const auto found = NewShareToday(cut, today);
-        if (n < 2) {
-            EXPECT_FALSE(found.has_value()) << n;
-        } else {
-            EXPECT_EQ(*found, n == full.size()) << n;
+    // Cut at every length, with today in each of the last record's dates:
+    // only whole records are read, so a record cut anywhere, even after
+    // the date that matches, never matches.
+    for (int field = 0; field < 3; ++field) {
+        std::array<int32_t, 3> dates{0, 0, 0};
+        dates[size_t(field)] = today;
+        const platform::Data full = Issues({{1, 1, 1}, dates}, 2);
+        for (size_t n = 0; n <= full.size(); ++n) {
+            const platform::Data cut(full.begin(), full.begin() + std::ptrdiff_t(n));
+            const auto found = NewShareToday(cut, today);
+            if (n < 2) {
+                EXPECT_FALSE(found.has_value()) << field << " " << n;
+            } else {
+                EXPECT_EQ(*found, n == full.size()) << field << " " << n;
+            }
         }
     }
 }

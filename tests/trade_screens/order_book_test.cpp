@@ -4,6 +4,7 @@
 // refresh notice, and the panel's requests on the clock seam with its
 // answer summaries.
 #include <cmath>
+#include <limits>
 
 #include "../shell_screens/screen_fixture.h"
 #include "five_level_panel.h"
@@ -144,10 +145,19 @@ TEST_F(OrderBookTest, RowCellWritesVolumesByKind) {
         const char* volumeText;
     };
     const Case cases[] = {
-        {2, "%.3f", 1.5, 150000, "1.500", "15万股"}, {2, "%.3f", 1.5, 99999, "1.500", "99千股"},
-        {2, "%.3f", 1.5, 100000, "1.500", "10万股"}, {2, "%.3f", 1.5, 999, "1.500", "0千股"},
-        {2, "%.3f", 0, 999, "- -", "- -"},           {1, "%.2f", 0, 500, "- -", "- -"},
-        {1, "%.2f", 10.5, 1200.7, "10.50", "1200"},  {31, "%.3f", 101.234, 3, "101.234", "3"},
+        {2, "%.3f", 1.5, 150000, "1.500", "15万股"},
+        {2, "%.3f", 1.5, 99999, "1.500", "99千股"},
+        {2, "%.3f", 1.5, 100000, "1.500", "10万股"},
+        {2, "%.3f", 1.5, 999, "1.500", "0千股"},
+        {2, "%.3f", 0, 999, "- -", "- -"},
+        {1, "%.2f", 0, 500, "- -", "- -"},
+        {1, "%.2f", 10.5, 1200.7, "10.50", "1200"},
+        {31, "%.3f", 101.234, 3, "101.234", "3"},
+        // The server's volumes beyond any integer are held at the end of
+        // the range; one that is no number is none.
+        {1, "%.2f", 10.5, 1e30, "10.50", "9223372036854775807"},
+        {2, "%.3f", 1.5, 1e30, "1.500", "922337203685477万股"},
+        {1, "%.2f", 10.5, std::numeric_limits<double>::quiet_NaN(), "10.50", "0"},
     };
     for (const Case& c : cases) {
         std::shared_ptr<trade::ZavAStockManager> source = trade::ZavAStockManager::Create(registry);
@@ -342,6 +352,8 @@ TEST_F(FiveLevelPanelTest, PriceColoursAgainstTheCloseAndEmptyLevels) {
     platform::Dictionary answer = FiveLevelAnswer(10.0, 10.0, 2);
     platform::Array bsp = answer["KEY_DATA"]["BspInfo"].Elements();
     bsp[0] = platform::Dictionary{{"BuyP", 0.0005}, {"SellP", 10.0}, {"BuyV", 0.6}, {"SellV", 1.9}};
+    bsp[1] =
+        platform::Dictionary{{"BuyP", 9.0}, {"SellP", 11.0}, {"BuyV", "nan"}, {"SellV", "1e30"}};
     platform::Dictionary data = answer["KEY_DATA"].Dict();
     data.Set("BspInfo", bsp);
     answer.Set("KEY_DATA", data);
@@ -350,6 +362,10 @@ TEST_F(FiveLevelPanelTest, PriceColoursAgainstTheCloseAndEmptyLevels) {
     EXPECT_EQ("--", Cell(6)->label2().text());
     EXPECT_EQ("--", Cell(6)->label3().text());
     EXPECT_EQ("1", Cell(4)->label3().text());
+    // A volume beyond any integer is held at the end of the range, one that
+    // is no number is empty.
+    EXPECT_EQ("9223372036854775807", Cell(3)->label3().text());
+    EXPECT_EQ("--", Cell(7)->label3().text());
     EXPECT_EQ("--", Cell(8)->label2().text()) << "a level the answer lacks shows empty";
 }
 

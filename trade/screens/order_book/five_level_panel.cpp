@@ -14,6 +14,7 @@
 #include "tile_requests.h"
 #include "trade_data.h"
 #include "ui/font.h"
+#include "value/saturated.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
 
@@ -250,7 +251,7 @@ void ZavPKView_V2::FillCell(ZavPKCell_V2& cell, int row) {
             cell.setButtonColor(m_style.down);
     }
     const double v = ask ? record.sellDelegateNum : record.buyDelegateNum;
-    const long long whole = static_cast<long long>(v);
+    const long long whole = platform::SaturatedWhole<long long>(v);
     cell.label3().setText(whole < 1 ? "--" : std::to_string(whole));
     const double size =
         core::ZavSizeSet::sharedInstance().GetFont("TradeComponent", "FontInput") - 2;

@@ -7,6 +7,7 @@
 #include "order_entry_style.h"
 #include "stock_order_manager.h"
 #include "ui/font.h"
+#include "value/saturated.h"
 
 namespace trade {
 
@@ -17,16 +18,18 @@ constexpr int kBookPriceTag = 102;
 constexpr int kBookAmountTag = 103;
 constexpr char kBookEmpty[] = "- -";
 
+// The book's volumes are the quote server's numbers: taken whole within
+// a long long's range.
 std::string BookWhole(const char* format, double value) {
     char text[48];
-    std::snprintf(text, sizeof(text), format, static_cast<long long>(value));
+    std::snprintf(text, sizeof(text), format, platform::SaturatedWhole<long long>(value));
     return text;
 }
 
 // Hong Kong connect volumes: whole ten-thousands above 99999, else whole
 // thousands.
 std::string BookConnectVolume(double volume) {
-    const long long whole = static_cast<long long>(volume);
+    const long long whole = platform::SaturatedWhole<long long>(volume);
     char text[48];
     if (volume > 99999)
         std::snprintf(text, sizeof(text), "%lld万股", whole / 10000);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "value/saturated.h"
 #include "value/value.h"
 
 namespace trade::single_view {
@@ -83,15 +84,7 @@ int32_t LeadingInt(std::string_view text) {
 
 float LeadingFloat(std::string_view text) { return float(platform::TextDoubleValue(text)); }
 
-int32_t TruncatedUnits(float value) {
-    if (std::isnan(value)) return 0;
-    const double whole = std::trunc(double(value));
-    if (whole >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (whole <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(whole);
-}
+int32_t TruncatedUnits(float value) { return platform::SaturatedWhole<int32_t>(value); }
 
 std::optional<float> OrderPrice(std::string_view text) {
     if (!IsPlainDecimal(text)) return std::nullopt;
