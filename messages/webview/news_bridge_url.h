@@ -21,9 +21,11 @@ namespace messages {
 
 // ---- Page addresses -----------------------------------------------------------
 
-// The skin colour and the broker id added to a page's address: a query
-// that already names a colour gets that colour switched; a query without
-// one gets "&color=...&qsid=N"; no query "?color=...&qsid=N".
+// The skin colour and the broker id added to a page's address (its quote
+// host markers filled in first, their "#" being no fragment): a query that
+// already names a colour gets that colour switched; a query without one
+// gets "&color=...&qsid=N"; no query "?color=...&qsid=N". The query ends
+// at the fragment ("#"), which follows it unchanged.
 std::string ComposeNewsPageUrl(const std::string& url, bool blackSkin, uint64_t brokerId);
 
 // "#HQIP#" and "#HQPORT#" replaced by the host of the current quote

@@ -143,7 +143,9 @@ void ZavZXBaseWebView::loadPage(const std::string& url) {
 void ZavZXBaseWebView::loadPage() {
     const bool black = core::ZavUtil::GetSkinScheme() != 0;
     const uint64_t broker = m_env.brokerId ? m_env.brokerId() : 0;
-    std::string url = modifyURL(ComposeNewsPageUrl(m_url, black, broker));
+    // The host markers' "#" must be gone before the query finds the
+    // fragment.
+    std::string url = ComposeNewsPageUrl(modifyURL(m_url), black, broker);
     url = EscapeNewsPageUrl(url, m_type);
     // A local page named by its path loads as a file address.
     if (!url.empty() && url.front() == '/') url = "file://" + url;
