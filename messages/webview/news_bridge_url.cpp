@@ -349,22 +349,22 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
     return m;
 }
 
+std::string_view OpenedAddressKey(std::string_view type) {
+    if (type == "NetURLDetail") return "PARAM4";
+    if (type == "EZavWebGGDetailController") return "PARAM3";
+    if (type == "JyURL") return "PARAM0";
+    if (type == "ZavOpenWebViewController" || type == "ZavFindDetailViewController" ||
+        type == "ZavOpenUrl")
+        return "PARAM1";
+    return {};
+}
+
 std::optional<platform::Dictionary> ConfineOpenedAddress(
     platform::Dictionary message, const trade::PageAddressRule& rule,
     const std::function<std::string(const std::string&)>& expand, std::string& refused) {
     const std::string type = message["MSGTYPE"].StringValue();
-    std::string_view key;
-    if (type == "NetURLDetail")
-        key = "PARAM4";
-    else if (type == "EZavWebGGDetailController")
-        key = "PARAM3";
-    else if (type == "JyURL")
-        key = "PARAM0";
-    else if (type == "ZavOpenWebViewController" || type == "ZavFindDetailViewController" ||
-             type == "ZavOpenUrl")
-        key = "PARAM1";
-    else
-        return message;  // a screen that shows no address
+    const std::string_view key = OpenedAddressKey(type);
+    if (key.empty()) return message;  // a screen that shows no address
     const std::string address = message[key].StringValue();
     if (address.empty()) return message;
     std::optional<std::string> allowed;

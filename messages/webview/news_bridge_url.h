@@ -107,6 +107,13 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
                                                    const std::string& webAppFolder,
                                                    const platform::Value& quoteHost);
 
+// The member of a screen message (by its "MSGTYPE") that carries the
+// address the screen shows: "PARAM4" of "NetURLDetail", "PARAM3" of
+// "EZavWebGGDetailController", "PARAM0" of "JyURL" (a page path), "PARAM1"
+// of "ZavOpenWebViewController", "ZavFindDetailViewController" and
+// "ZavOpenUrl"; empty for a screen that shows none.
+std::string_view OpenedAddressKey(std::string_view type);
+
 // The address a page's screen message hands to the screen it opens, put
 // through the pages' address rule (trade/web/page_address.h): a trade page
 // path ("JyURL") must stay inside the web application's folder, the system
