@@ -21,17 +21,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "classic_web_call.h"
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
-#include "pack_scratch.h"
+#include "page_address_checks.h"
 #include "web_bridge_call.h"
 #include "web_page_policy.h"
 
@@ -41,17 +38,10 @@ void Check(bool holds) {
     if (!holds) abort();
 }
 
-// The web application's folder, with one page and one sub-folder, made once
-// in the pack's scratch root (removed when the process ends); its path is
-// canonical.
+// The web application's folder, with one page and one sub-folder; its path
+// is canonical.
 const std::string& Root() {
-    static const std::string root = [] {
-        const std::filesystem::path app =
-            std::filesystem::canonical(packscratch::Root()) / "webApp" / "app";
-        std::filesystem::create_directories(app / "jyhtml");
-        std::ofstream(app / "jyhtml" / "index.html") << "<html></html>";
-        return app.string();
-    }();
+    static const std::string root = pagechecks::MakeWebAppFolder({"jyhtml/index.html"});
     return root;
 }
 
@@ -61,50 +51,10 @@ const std::vector<std::string>& Hosts() {
     return hosts;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using pagechecks::CheckInside;
+using pagechecks::Lower;
 
-// A path (its query cut off) that names the folder's inside however often
-// its escapes are decoded; every reading is free of the characters the
-// engine drops or turns into "/".
-void CheckInside(const std::string& address, const std::string& root) {
-    std::string path = address.substr(0, address.find_first_of("?#"));
-    for (int round = 0;; ++round) {
-        for (const char c : path)
-            Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\');
-        std::error_code error;
-        const std::filesystem::path resolved =
-            std::filesystem::weakly_canonical(std::filesystem::path(root) / path, error);
-        Check(!error);
-        const std::string text = resolved.string();
-        Check(text.size() > root.size() && text.compare(0, root.size(), root) == 0 &&
-              text[root.size()] == '/');
-        if (path.find('%') == std::string::npos) break;
-        Check(round < 8);
-        const std::optional<std::string> decoded = core::DecodePercentEscapes(path);
-        Check(decoded.has_value());
-        path = *decoded;
-    }
-}
-
-// An http or https address whose scheme, host and port are one of the
-// configured hosts, with no user information and nothing between.
-void CheckConfiguredHost(const std::string& url) {
-    const size_t colon = url.find("://");
-    Check(colon != std::string::npos);
-    const std::string scheme = Lower(url.substr(0, colon));
-    Check(scheme == "http" || scheme == "https");
-    const size_t end = url.find_first_of("/?#", colon + 3);
-    std::string host =
-        Lower(url.substr(colon + 3, end == std::string::npos ? end : end - colon - 3));
-    Check(host.find('@') == std::string::npos && host.find('%') == std::string::npos);
-    if (host.find(':') == std::string::npos) host += scheme == "https" ? ":443" : ":80";
-    const std::string origin = scheme + "://" + host;
-    Check(std::find(Hosts().begin(), Hosts().end(), origin) != Hosts().end());
-    for (const char c : url) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7f && c != '\\');
-}
+void CheckConfiguredHost(const std::string& url) { pagechecks::CheckConfiguredHost(url, Hosts()); }
 
 // Each "%XX" as its byte, whatever the bytes make (a file's name need not
 // be UTF-8); a broken escape fails.

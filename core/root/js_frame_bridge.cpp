@@ -80,10 +80,14 @@ std::optional<platform::Dictionary> ReadJsFrameRequest(std::string_view part4) {
 }
 
 std::optional<std::string> ConfinedWebAppFile(std::string_view path) {
+    return ConfinedFileUnder(path, CachesPath("home/webApp"));
+}
+
+std::optional<std::string> ConfinedFileUnder(std::string_view path, const std::string& root) {
     namespace fs = std::filesystem;
     if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
     std::error_code error;
-    fs::path folder = fs::canonical(CachesPath("home/webApp"), error);
+    fs::path folder = fs::canonical(root, error);
     if (error) return std::nullopt;
     fs::path asked(path);
     if (asked.is_relative()) asked = folder / asked;

@@ -42,6 +42,8 @@ std::optional<platform::Dictionary> ReadJsFrameRequest(std::string_view part4);
 // "..", "." and symbolic links must be a file inside that folder; nothing
 // otherwise.
 std::optional<std::string> ConfinedWebAppFile(std::string_view path);
+// The same for the folder root (a path relative to it, or absolute).
+std::optional<std::string> ConfinedFileUnder(std::string_view path, const std::string& root);
 
 // Whether a text names a script function: identifiers joined by dots.
 bool IsScriptFunctionName(std::string_view name);

@@ -3,6 +3,7 @@
 
 #include "frame_theme.h"
 #include "news_bridge_url.h"
+#include "page_address.h"
 #include "runloop/run_loop.h"
 #include "zav_util.h"
 
@@ -49,11 +50,11 @@ ZavWebURLAlertview::ZavWebURLAlertview(const std::string& title, const std::stri
     setTapHandler([this] { dismiss(); });
     std::string address = EscapeNewsPageUrl(url, 0);
     if (!address.empty() && address.front() == '/') address = "file://" + address;
-    // The page takes the skin's style from its address, as the news pages do.
-    if (!address.empty()) {
-        address += address.find('?') == std::string::npos ? '?' : '&';
-        address += core::ZavUtil::GetSkinScheme() != 0 ? "color=black" : "color=white";
-    }
+    // The page takes the skin's style from its address, as the news pages
+    // do: the colour joins its query, ahead of its fragment.
+    if (!address.empty())
+        address = trade::WithQueryParameter(
+            address, core::ZavUtil::GetSkinScheme() != 0 ? "color=black" : "color=white");
     m_loaded = address;
     m_web->loadRequest(address);
 }

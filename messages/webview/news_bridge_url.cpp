@@ -65,20 +65,17 @@ void AppendEscaped(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string ComposeNewsPageUrl(const std::string& url, bool blackSkin, uint64_t brokerId) {
-    std::string out = url;
     const char* colour = blackSkin ? "color=black" : "color=white";
-    if (out.find('?') != std::string::npos) {
-        if (out.find("color=") != std::string::npos) {
-            ReplaceEvery(out, blackSkin ? "color=white" : "color=black", colour);
-            return out;
-        }
-        out += '&';
-    } else {
-        out += '?';
+    // The query ends at the fragment, which stays as the page gave it.
+    const size_t fragmentAt = url.find('#');
+    std::string query = url.substr(0, fragmentAt);
+    if (query.find('?') != std::string::npos && query.find("color=") != std::string::npos) {
+        ReplaceEvery(query, blackSkin ? "color=white" : "color=black", colour);
+        if (fragmentAt != std::string::npos) query.append(url, fragmentAt);
+        return query;
     }
-    out += colour;
-    out += "&qsid=" + std::to_string(brokerId);
-    return out;
+    return trade::WithQueryParameter(url,
+                                     std::string(colour) + "&qsid=" + std::to_string(brokerId));
 }
 
 std::string ReplaceQuoteHostMarkers(const std::string& url, const platform::Value& current,
@@ -292,7 +289,9 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
     }
     std::string target;
     if (urlKind == "Relative") {
-        std::string base = pageUrl.substr(0, pageUrl.find('?'));
+        // The page's folder: its address before the query or fragment, up
+        // to the last "/".
+        std::string base = pageUrl.substr(0, pageUrl.find_first_of("?#"));
         const size_t slash = base.rfind('/');
         base = slash == std::string::npos ? std::string() : base.substr(0, slash);
         target = base + "/" + relative;
@@ -350,22 +349,22 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
     return m;
 }
 
+std::string_view OpenedAddressKey(std::string_view type) {
+    if (type == "NetURLDetail") return "PARAM4";
+    if (type == "EZavWebGGDetailController") return "PARAM3";
+    if (type == "JyURL") return "PARAM0";
+    if (type == "ZavOpenWebViewController" || type == "ZavFindDetailViewController" ||
+        type == "ZavOpenUrl")
+        return "PARAM1";
+    return {};
+}
+
 std::optional<platform::Dictionary> ConfineOpenedAddress(
     platform::Dictionary message, const trade::PageAddressRule& rule,
     const std::function<std::string(const std::string&)>& expand, std::string& refused) {
     const std::string type = message["MSGTYPE"].StringValue();
-    std::string_view key;
-    if (type == "NetURLDetail")
-        key = "PARAM4";
-    else if (type == "EZavWebGGDetailController")
-        key = "PARAM3";
-    else if (type == "JyURL")
-        key = "PARAM0";
-    else if (type == "ZavOpenWebViewController" || type == "ZavFindDetailViewController" ||
-             type == "ZavOpenUrl")
-        key = "PARAM1";
-    else
-        return message;  // a screen that shows no address
+    const std::string_view key = OpenedAddressKey(type);
+    if (key.empty()) return message;  // a screen that shows no address
     const std::string address = message[key].StringValue();
     if (address.empty()) return message;
     std::optional<std::string> allowed;

@@ -21,9 +21,11 @@ namespace messages {
 
 // ---- Page addresses -----------------------------------------------------------
 
-// The skin colour and the broker id added to a page's address: a query
-// that already names a colour gets that colour switched; a query without
-// one gets "&color=...&qsid=N"; no query "?color=...&qsid=N".
+// The skin colour and the broker id added to a page's address (its quote
+// host markers filled in first, their "#" being no fragment): a query that
+// already names a colour gets that colour switched; a query without one
+// gets "&color=...&qsid=N"; no query "?color=...&qsid=N". The query ends
+// at the fragment ("#"), which follows it unchanged.
 std::string ComposeNewsPageUrl(const std::string& url, bool blackSkin, uint64_t brokerId);
 
 // "#HQIP#" and "#HQPORT#" replaced by the host of the current quote
@@ -104,6 +106,13 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
                                                    const std::string& pageUrl,
                                                    const std::string& webAppFolder,
                                                    const platform::Value& quoteHost);
+
+// The member of a screen message (by its "MSGTYPE") that carries the
+// address the screen shows: "PARAM4" of "NetURLDetail", "PARAM3" of
+// "EZavWebGGDetailController", "PARAM0" of "JyURL" (a page path), "PARAM1"
+// of "ZavOpenWebViewController", "ZavFindDetailViewController" and
+// "ZavOpenUrl"; empty for a screen that shows none.
+std::string_view OpenedAddressKey(std::string_view type);
 
 // The address a page's screen message hands to the screen it opens, put
 // through the pages' address rule (trade/web/page_address.h): a trade page

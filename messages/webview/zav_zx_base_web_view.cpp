@@ -24,8 +24,6 @@ namespace messages {
 
 namespace {
 
-constexpr int kSessionQuote = 0;
-constexpr int kSessionTradeServices = 6;
 constexpr int64_t kNoAccount = -10000;
 constexpr char kLocationOff[] = "需要开启定位服务,请到设置->隐私,打开定位服务";
 
@@ -130,7 +128,7 @@ SessionMgrProtocol* ZavZXBaseWebView::Sessions() const { return m_locator.GetSes
 std::string ZavZXBaseWebView::modifyURL(const std::string& url) {
     SessionMgrProtocol* sessions = Sessions();
     if (sessions == nullptr) return url;
-    const platform::Value current = sessions->GetCurentConnectAddr(kSessionQuote);
+    const platform::Value current = sessions->GetCurentConnectAddr(kNewsQuoteSession);
     const std::string ip = current["ip"].StringValue();
     if (!ip.empty() && !current["port"].StringValue().empty())
         return ReplaceQuoteHostMarkers(url, current, platform::Value());
@@ -145,7 +143,9 @@ void ZavZXBaseWebView::loadPage(const std::string& url) {
 void ZavZXBaseWebView::loadPage() {
     const bool black = core::ZavUtil::GetSkinScheme() != 0;
     const uint64_t broker = m_env.brokerId ? m_env.brokerId() : 0;
-    std::string url = modifyURL(ComposeNewsPageUrl(m_url, black, broker));
+    // The host markers' "#" must be gone before the query finds the
+    // fragment.
+    std::string url = ComposeNewsPageUrl(modifyURL(m_url), black, broker);
     url = EscapeNewsPageUrl(url, m_type);
     // A local page named by its path loads as a file address.
     if (!url.empty() && url.front() == '/') url = "file://" + url;
@@ -207,52 +207,119 @@ trade::PageAddressRule ZavZXBaseWebView::Rule() const {
     return {m_env.webAppFolder, ui::WebView::AllowedHosts()};
 }
 
-bool ZavZXBaseWebView::PageAdmitted() const {
-    return trade::ConfinePageAddress(m_web->url(), Rule()).has_value();
+std::vector<PageTradeAccount> ZavZXBaseWebView::LoggedInAccounts() const {
+    return m_env.loggedInAccounts ? m_env.loggedInAccounts() : std::vector<PageTradeAccount>();
 }
 
-void ZavZXBaseWebView::PushOpened(const platform::Dictionary& message, const std::string& what) {
-    const trade::PageAddressRule rule = Rule();
-    std::string refused;
-    std::optional<platform::Dictionary> confined = ConfineOpenedAddress(
-        message, rule, [this](const std::string& url) { return modifyURL(url); }, refused);
-    if (confined)
-        Push(*confined);
-    else
-        Refuse(what + " " + refused);
-}
-
-void ZavZXBaseWebView::Refuse(const std::string& what) const {
-    platform::SystemLogf("news page call refused (%s) from %s", what.c_str(), m_web->url().c_str());
+NewsPageState ZavZXBaseWebView::State(bool mainFrame) {
+    NewsPageState state;
+    state.rule = Rule();
+    state.shownPage = m_web->url();
+    state.mainFrame = mainFrame;
+    state.pageUrl = m_url;
+    state.code = m_code;
+    state.setcode = m_setcode;
+    state.blackSkin = core::ZavUtil::GetSkinScheme() != 0;
+    state.expand = [this](const std::string& url) { return modifyURL(url); };
+    state.quoteHost = [this] {
+        SessionMgrProtocol* sessions = Sessions();
+        return sessions ? sessions->GetCurentConnectAddr(kNewsQuoteSession) : platform::Value();
+    };
+    state.openItem = m_env.openItem;
+    state.mainHostType = [this] {
+        const std::vector<PageTradeAccount> all = LoggedInAccounts();
+        return all.empty() ? 0 : all.front().hostType;
+    };
+    state.brokerSetting = m_env.brokerSetting;
+    return state;
 }
 
 bool ZavZXBaseWebView::DecideUrl(const std::string& url, bool mainFrame) {
-    if (std::optional<ScriptFormCall> call = ParseScriptForm(url)) {
-        m_lastScriptUrl = url;
-        ServeScriptForm(*call, mainFrame);
-        return false;
-    }
-    if (IsFrameFormUrl(url)) {
-        std::optional<FrameFormCall> call = ParseFrameForm(url);
-        if (!call) return false;
-        if (call->word == "CallKwL") {
-            if (!mainFrame)
-                Refuse("CallKwL " + call->funcId + " in a sub-frame");
-            else if (!PageAdmitted())
-                Refuse("CallKwL " + call->funcId);
-            else
-                ServeCallKwL(*call);
-            return false;
+    // The quote core reads the address of the script call it serves.
+    if (IsScriptFormUrl(url)) m_lastScriptUrl = url;
+    const NewsPageAction action = DecideNewsPageAddress(url, State(mainFrame));
+    Carry(action);
+    return action.kind == NewsPageAction::Kind::kLoad;
+}
+
+void ZavZXBaseWebView::Carry(const NewsPageAction& action) {
+    using Kind = NewsPageAction::Kind;
+    switch (action.kind) {
+        case Kind::kLoad:
+        case Kind::kNone:
+        case Kind::kRefused:
+            return;
+        case Kind::kPush:
+            Push(action.message);
+            return;
+        case Kind::kQuoteCore: {
+            // The quote core reads the same address the page loaded.
+            const platform::Value message =
+                m_locator.webViewShouldStartLoadWithRequest(nullptr, m_lastScriptUrl);
+            if (message.IsDictionary()) Push(message.Dict());
+            return;
         }
-        if (call->word == "WebCall" && IsServedWebCall(call->funcId)) {
-            ServeWebCall(*call, mainFrame);
-            return false;
+        case Kind::kSelfSelected: {
+            const std::shared_ptr<core::ZAVZXGProtocol> zxg = m_locator.GetZXGProtocol();
+            const platform::Array entries = zxg ? zxg->GetAllZXG() : platform::Array();
+            Evaluate(ListScript(action.function, SelfSelectedListText(entries)));
+            return;
         }
-        return true;
+        case Kind::kResize:
+            if (m_notify != nullptr) m_notify->OnResize(*this, action.height);
+            return;
+        case Kind::kFileRequest:
+            SendFileRequest(action.name, action.flag, action.function);
+            return;
+        case Kind::kBlockRequest:
+            SendBlockRequest(action.name, action.function);
+            return;
+        case Kind::kTradeCall:
+            SendTradeCall(action.call);
+            return;
+        case Kind::kServiceCall: {
+            SessionMgrProtocol* sessions = Sessions();
+            if (sessions == nullptr) return;
+            const FrameFormCall& call = action.call;
+            sessions->CallKwLGBK(call.funcId, action.body, action.session,
+                                 Record("OnReceiveWebKwLData:Option:",
+                                        WebParam(call.formId, call.funcId, call.answerFunction)));
+            return;
+        }
+        case Kind::kSelectTab:
+            if (m_env.selectTab) m_env.selectTab(action.name);
+            return;
+        case Kind::kRunCommand:
+            if (m_env.runCommand) m_env.runCommand();
+            return;
+        case Kind::kTradeAccounts:
+            AnswerLater(action.call, 0, [](ZavZXBaseWebView& view) {
+                return TradeAccountListText(view.LoggedInAccounts());
+            });
+            return;
+        case Kind::kLocationOff:
+            // Location is off on a machine without a location service: the
+            // page is told so on the next turn, as the device tells it.
+            AnswerLater(action.call, 1,
+                        [](ZavZXBaseWebView&) { return std::string(kLocationOff); });
+            return;
+        case Kind::kDial:
+            if (m_env.dial) m_env.dial(action.name);
+            return;
     }
-    // The page itself goes only where the pages' address rule lets it; its
-    // frames are kept by the web view's own policy.
-    return !mainFrame || trade::AdmitTopLevelPage(url, Rule(), "news");
+}
+
+void ZavZXBaseWebView::AnswerLater(const FrameFormCall& call, int64_t code,
+                                   std::function<std::string(ZavZXBaseWebView&)> data) {
+    platform::RunLoop::Main().PostDelayed(
+        0,
+        [sink = m_sink, function = call.answerFunction, formId = call.formId, funcId = call.funcId,
+         code, data = std::move(data)] {
+            ZavZXBaseWebView* view = sink->view;
+            if (view == nullptr) return;
+            view->Evaluate(FourValueScript(function, formId, funcId, code, data(*view)));
+        },
+        this);
 }
 
 void ZavZXBaseWebView::Push(const platform::Dictionary& message) {
@@ -276,67 +343,14 @@ SessionCallParamRef ZavZXBaseWebView::Record(const char* operation, platform::Va
                                                     std::move(param));
 }
 
-// ---- Script form ------------------------------------------------------------------
-
-void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFrame) {
-    // Every call is served to a page the address rule admits only, and (but
-    // the height a frame asks its container for) to its top-level frame.
-    const bool command = call.word == "Get_Ret" || call.word == "Get_Size";
-    const std::string what =
-        command || call.functionDecoded.empty() ? call.word : call.functionDecoded;
-    if (!mainFrame && call.word != "Get_Size") return Refuse(what + " in a sub-frame");
-    if (!PageAdmitted()) return Refuse(what);
-    if (call.word == "Get_Ret") {
-        const GetRetRequest request = ReadGetRet(call, m_code, m_setcode, m_env.webAppFolder,
-                                                 core::ZavUtil::GetSkinScheme() != 0);
-        switch (request.kind) {
-            case GetRetRequest::Kind::kNothing:
-                return;
-            case GetRetRequest::Kind::kRefused:
-                return Refuse("Get_Ret " + request.refused);
-            case GetRetRequest::Kind::kMessage:
-                PushOpened(request.message, "Get_Ret");
-                return;
-            case GetRetRequest::Kind::kQuoteCore: {
-                // The quote core reads the same address the page loaded.
-                const platform::Value message =
-                    m_locator.webViewShouldStartLoadWithRequest(nullptr, m_lastScriptUrl);
-                if (message.IsDictionary()) Push(message.Dict());
-                return;
-            }
-            case GetRetRequest::Kind::kSelfSelected: {
-                const std::shared_ptr<core::ZAVZXGProtocol> zxg = m_locator.GetZXGProtocol();
-                const platform::Array entries = zxg ? zxg->GetAllZXG() : platform::Array();
-                Evaluate(ListScript(call.answerFunction, SelfSelectedListText(entries)));
-                return;
-            }
-        }
-        return;
-    }
-    if (call.word == "Get_Size") {
-        std::optional<platform::Value> args = platform::ReadJson(call.argsText);
-        if (!args || !args->IsArray() || args->Count() == 0) return;
-        const double height = (*args)[size_t(0)]["resizewebview"].DoubleValue();
-        if (m_notify != nullptr) m_notify->OnResize(*this, height);
-        return;
-    }
-    if (call.functionDecoded == "GetLocalFile") {
-        if (call.args.empty()) return;
-        const platform::Value& first = call.args[0];
-        const std::string name = first["filename"].StringValue();
-        if (!IsPlainFileName(name)) return Refuse("GetLocalFile " + name);
-        SendFileRequest(name, uint32_t(first["filetype"].IntegerValue()), call.word);
-        return;
-    }
-    SendBlockRequest(call.functionRaw, call.word);
-}
+// ---- Requests and answers ---------------------------------------------------------
 
 void ZavZXBaseWebView::SendFileRequest(const std::string& name, uint32_t flag,
                                        const std::string& function) {
     SessionMgrProtocol* sessions = Sessions();
     if (sessions == nullptr) return;
     platform::Array param{name, function, std::to_string(flag)};
-    sessions->CallRedirectJob(4631, 0, 0, FileRequestRecord(name, flag), kSessionQuote,
+    sessions->CallRedirectJob(4631, 0, 0, FileRequestRecord(name, flag), kNewsQuoteSession,
                               Record("OnInfoTextRecive:Option:", std::move(param)));
 }
 
@@ -344,7 +358,7 @@ void ZavZXBaseWebView::SendBlockRequest(const std::string& blockId, const std::s
     SessionMgrProtocol* sessions = Sessions();
     if (sessions == nullptr) return;
     sessions->CallRedirectJob(4632, 0, 0, BlockRequestRecord(m_setcode, m_code, blockId),
-                              kSessionQuote,
+                              kNewsQuoteSession,
                               Record("OnHQXmlBlockRecive:Param:", WebParam("", "", function)));
 }
 
@@ -362,15 +376,14 @@ void ZavZXBaseWebView::OnHQXmlBlockRecive(const platform::Value& answer,
     Evaluate(BlockScript(param["callBackFun"].StringValue(), *text));
 }
 
-// ---- Frame form ----------------------------------------------------------------------
+// ---- Trade and service calls ---------------------------------------------------------
 
 trade::WebTradeAccount* ZavZXBaseWebView::PickAccount(const std::string& sessionKey) {
     trade::WebTradeAccounts* accounts = m_env.tradeAccounts;
     if (accounts == nullptr) return nullptr;
     if (sessionKey == "CurrentPT") return accounts->ActiveAccount(0);
     if (sessionKey == "CurrentXY") return accounts->ActiveAccount(1);
-    const std::vector<PageTradeAccount> all =
-        m_env.loggedInAccounts ? m_env.loggedInAccounts() : std::vector<PageTradeAccount>();
+    const std::vector<PageTradeAccount> all = LoggedInAccounts();
     if (sessionKey.empty()) {
         // The main account: the first one logged in.
         if (!all.empty()) return accounts->ActiveAccount(unsigned(all.front().hostType));
@@ -385,40 +398,20 @@ trade::WebTradeAccount* ZavZXBaseWebView::PickAccount(const std::string& session
     return accounts->SessionAccount(platform::TextIntegerValue(sessionKey));
 }
 
-void ZavZXBaseWebView::ServeCallKwL(const FrameFormCall& call) {
-    if (!call.argsParsed) return;
+void ZavZXBaseWebView::SendTradeCall(const FrameFormCall& call) {
     const platform::Dictionary& o = call.args;
-    const platform::Value param = WebParam(call.formId, call.funcId, call.answerFunction);
-    const std::string sessionType = o["SessionType"].StringValue();
-    if (sessionType == "JYSession") {
-        trade::WebTradeAccount* account = PickAccount(o["SessionID"].StringValue());
-        const platform::Value& fields = o["JYParam"];
-        std::optional<std::string> text;
-        if (account != nullptr && fields.IsArray())
-            text = trade::BuildWebRequest(*account, fields.Elements());
-        if (account == nullptr) {
-            platform::RunLoop::Main().PostDelayed(
-                0,
-                [sink = m_sink, param] {
-                    if (sink->view)
-                        sink->view->Evaluate(FourValueScript(
-                            param["callBackFun"].StringValue(), param["formId"].StringValue(),
-                            param["funcId"].StringValue(), kNoAccount, ""));
-                },
-                this);
-            return;
-        }
-        if (!text) return;
-        account->Send(uint32_t(platform::TextIntegerValue(call.funcId)), *text,
-                      Record("OnReceiveWebJYData:Option:", param));
+    trade::WebTradeAccount* account = PickAccount(o["SessionID"].StringValue());
+    if (account == nullptr) {
+        AnswerLater(call, kNoAccount, [](ZavZXBaseWebView&) { return std::string(); });
         return;
     }
-    SessionMgrProtocol* sessions = Sessions();
-    if (sessions == nullptr) return;
-    const int session = sessionType == "FWSession" ? kSessionTradeServices : kSessionQuote;
-    const std::optional<std::string> body = platform::WriteJson(o["KwLParam"]);
-    if (!body) return;
-    sessions->CallKwLGBK(call.funcId, *body, session, Record("OnReceiveWebKwLData:Option:", param));
+    const platform::Value& fields = o["JYParam"];
+    if (!fields.IsArray()) return;
+    const std::optional<std::string> text = trade::BuildWebRequest(*account, fields.Elements());
+    if (!text) return;
+    account->Send(uint32_t(platform::TextIntegerValue(call.funcId)), *text,
+                  Record("OnReceiveWebJYData:Option:",
+                         WebParam(call.formId, call.funcId, call.answerFunction)));
 }
 
 void ZavZXBaseWebView::OnReceiveWebKwLData(const platform::Value& answer,
@@ -438,103 +431,6 @@ void ZavZXBaseWebView::OnReceiveWebJYData(const platform::Value& answer,
     if (formId.find("_UrlEncode") != std::string::npos) data = PercentEscapeAll(data);
     Evaluate(FourValueScript(param["callBackFun"].StringValue(), formId, funcId,
                              answer["ERR_CODE"].IntegerValue(), data));
-}
-
-void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool mainFrame) {
-    const platform::Dictionary& a = call.args;
-    const std::string& id = call.funcId;
-    // Every command is for the top-level page only, and for a page the
-    // address rule admits: one that opens a screen or a trade login as much
-    // as one that reads data.
-    if (!mainFrame) {
-        Refuse(id + " in a sub-frame");
-    } else if (!PageAdmitted()) {
-        Refuse(id);
-    } else if (id == "zavOpenUrl") {
-        std::optional<platform::Dictionary> message = OpenUrlMessage(
-            a, modifyURL(m_url), m_env.webAppFolder,
-            Sessions() ? Sessions()->GetCurentConnectAddr(kSessionQuote) : platform::Value());
-        if (message)
-            PushOpened(*message, "zavOpenUrl");
-        else
-            Refuse("zavOpenUrl " + a["OpenUrl"].StringValue());
-    } else if (id == "zavOpenNativeModule") {
-        ServeOpenNativeModule(a);
-    } else if (id == "zavLoginTrade") {
-        platform::Dictionary m{{"MSGTYPE", "LoginTrade"}};
-        const std::string host = a["HostType"].StringValue();
-        if (!host.empty()) m.Set("PARAM0", host);
-        Push(m);
-    } else if (id == "zavJumpPage") {
-        const std::string page = a["JumpPageID"].StringValue();
-        if (!page.empty() && m_env.selectTab) m_env.selectTab(page);
-    } else if (id == "zavOpenJyFunc") {
-        if (a["OpenID"].StringValue() != "zavJycc") return;
-        const std::vector<PageTradeAccount> all =
-            m_env.loggedInAccounts ? m_env.loggedInAccounts() : std::vector<PageTradeAccount>();
-        const int host = all.empty() ? 0 : all.front().hostType;
-        auto setting = [this](const char* key) {
-            return m_env.brokerSetting ? m_env.brokerSetting("HQ", key) : std::string();
-        };
-        Push(platform::Dictionary{
-            {"MSGTYPE", "JyURL"},
-            {"PARAM0", PositionPagePath(host, setting("HQGGCC_PT"), setting("HQGGCC_XY"))},
-            {"PARAM1", "持仓查询"}});
-    } else if (id == "zavEnumTradeAcc") {
-        const platform::Value param = WebParam(call.formId, call.funcId, call.answerFunction);
-        platform::RunLoop::Main().PostDelayed(
-            0,
-            [sink = m_sink, param] {
-                ZavZXBaseWebView* view = sink->view;
-                if (view == nullptr) return;
-                const std::vector<PageTradeAccount> all = view->m_env.loggedInAccounts
-                                                              ? view->m_env.loggedInAccounts()
-                                                              : std::vector<PageTradeAccount>();
-                view->Evaluate(FourValueScript(
-                    param["callBackFun"].StringValue(), param["formId"].StringValue(),
-                    param["funcId"].StringValue(), 0, TradeAccountListText(all)));
-            },
-            this);
-    } else if (id == "zavGetLocation") {
-        // Location is off on a machine without a location service: the page
-        // is told so on the next turn, as the device tells it.
-        const platform::Value param = WebParam(call.formId, call.funcId, call.answerFunction);
-        platform::RunLoop::Main().PostDelayed(
-            0,
-            [sink = m_sink, param] {
-                if (sink->view)
-                    sink->view->Evaluate(FourValueScript(
-                        param["callBackFun"].StringValue(), param["formId"].StringValue(),
-                        param["funcId"].StringValue(), 1, kLocationOff));
-            },
-            this);
-    } else if (id == "zavCallTel") {
-        const std::string number = a["PhoneNum"].StringValue();
-        if (!IsDialNumber(number)) return Refuse("zavCallTel " + number);
-        if (m_env.dial) m_env.dial(number);
-    }
-}
-
-void ZavZXBaseWebView::ServeOpenNativeModule(const platform::Dictionary& args) {
-    const std::string id = args["OpenID"].StringValue();
-    if (id == "HQGG") {
-        Push(OpenStockMessage(args["OpenParam"].Dict()));
-        return;
-    }
-    if (id == "HQXGRL") {
-        Push(platform::Dictionary{{"MSGTYPE", "PTXGRL"}});
-        return;
-    }
-    const NewsWebEnvironment::OpenItem item =
-        m_env.openItem ? m_env.openItem(id) : NewsWebEnvironment::OpenItem{};
-    if (item.type == "JyURL") {
-        Push(platform::Dictionary{
-            {"MSGTYPE", "JyURL"}, {"PARAM0", item.runTag}, {"PARAM1", item.title}});
-    } else if (item.type == "Command") {
-        if (m_env.runCommand) m_env.runCommand();
-    } else if (m_env.selectTab) {
-        m_env.selectTab(id);
-    }
 }
 
 }  // namespace messages

@@ -29,6 +29,7 @@
 
 #include "news_bridge_answers.h"
 #include "news_bridge_url.h"
+#include "news_page_dispatch.h"
 #include "session_call_param.h"
 #include "ui/activity_indicator.h"
 #include "ui/image_view.h"
@@ -72,9 +73,7 @@ struct NewsWebEnvironment {
     std::function<std::string(const std::string&, const std::string&)> brokerSetting;
     // The layout's open item of an ID: its type, run tag and title; empty
     // type when there is none.
-    struct OpenItem {
-        std::string type, runTag, title;
-    };
+    using OpenItem = NewsOpenItem;
     std::function<OpenItem(const std::string&)> openItem;
     std::function<void()> runCommand;
     std::function<void(const std::string&)> selectTab;
@@ -126,10 +125,11 @@ public:
     // answered 404 is covered.
     int64_t statusCode() const { return m_statusCode; }
 
-    // The bridge's decision for an address a page loads: false for the two
-    // bridge forms (served here) and for a "WebCall" the view serves; for
-    // any other address of the top-level frame, whether the pages' address
-    // rule admits it (a refusal logged).
+    // The bridge's decision for an address a page loads
+    // (DecideNewsPageAddress), carried out: false for the two bridge forms
+    // (served here) and for a "WebCall" the view serves; for any other
+    // address of the top-level frame, whether the pages' address rule admits
+    // it (a refusal logged).
     bool DecideUrl(const std::string& url, bool mainFrame);
 
     // ui::WebViewDelegate
@@ -155,21 +155,19 @@ private:
     void Push(const platform::Dictionary& message);
     void Evaluate(const std::string& script);
     trade::PageAddressRule Rule() const;
-    // Whether the page the view shows is one the address rule admits.
-    bool PageAdmitted() const;
-    // A screen message of a page's call, with its address confined
-    // (ConfineOpenedAddress); what: the command, for the log line.
-    void PushOpened(const platform::Dictionary& message, const std::string& what);
-    void ServeScriptForm(const ScriptFormCall& call, bool mainFrame);
-    void ServeCallKwL(const FrameFormCall& call);
-    void ServeWebCall(const FrameFormCall& call, bool mainFrame);
-    void ServeOpenNativeModule(const platform::Dictionary& args);
+    std::vector<PageTradeAccount> LoggedInAccounts() const;
+    // What the decision of an address for the frame reads of the view.
+    NewsPageState State(bool mainFrame);
+    void Carry(const NewsPageAction& action);
+    // Answers a page's call on the next turn: code, and the data read then.
+    void AnswerLater(const FrameFormCall& call, int64_t code,
+                     std::function<std::string(ZavZXBaseWebView&)> data);
+    void SendTradeCall(const FrameFormCall& call);
     void SendFileRequest(const std::string& name, uint32_t flag, const std::string& function);
     void SendBlockRequest(const std::string& blockId, const std::string& function);
     trade::WebTradeAccount* PickAccount(const std::string& sessionKey);
     SessionCallParamRef Record(const char* operation, platform::Value param);
     SessionMgrProtocol* Sessions() const;
-    void Refuse(const std::string& what) const;
 
     core::ZAVCoreSDKDelegate& m_locator;
     NewsWebEnvironment m_env;

@@ -46,6 +46,10 @@ std::string WebDetailEscape(const std::string& text) {
     return out;
 }
 
+// The web application's folder: the local pages the screen opens and
+// those its page then goes to are files of this one folder.
+std::string WebDetailFolder() { return core::CachesPath("home/webApp/app"); }
+
 }  // namespace
 
 std::optional<std::string> WebDetailAddress(const std::string& html) {
@@ -62,7 +66,7 @@ std::optional<std::string> WebDetailAddress(const std::string& html) {
     }
     const size_t query = rest.find_first_of("?#");
     const auto path = core::DecodePercentEscapes(rest.substr(0, query));
-    const auto file = path ? core::ConfinedWebAppFile(*path) : std::nullopt;
+    const auto file = path ? core::ConfinedFileUnder(*path, WebDetailFolder()) : std::nullopt;
     if (!file) {
         platform::SystemLogf("web detail: \"%s\" is not a page of the web application, not opened",
                              html.c_str());
@@ -127,8 +131,7 @@ bool EZavWebDetailController::shouldStartLoadWithRequest(ui::WebView& webView,
                                                          const std::string& url,
                                                          ui::WebNavigationType) {
     if (!webView.RequestIsForMainFrame()) return true;
-    const trade::PageAddressRule rule{core::CachesPath("home/webApp/app"),
-                                      ui::WebView::AllowedHosts()};
+    const trade::PageAddressRule rule{WebDetailFolder(), ui::WebView::AllowedHosts()};
     return trade::AdmitTopLevelPage(url, rule, "web detail");
 }
 

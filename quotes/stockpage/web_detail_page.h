@@ -25,10 +25,11 @@ namespace quotes {
 
 // The address a web detail screen loads for a page address: an http: or
 // https: address, or a local page (a path or file: address, a query after
-// it) that is a file inside the web application's folder home/webApp of
-// the caches folder, percent-escaped (spaces, quotes, brackets and every
-// byte outside ASCII; an escape already in the address stays as it is).
-// Nothing for any other address.
+// it) that is a file inside the web application's folder home/webApp/app
+// of the caches folder (the folder its page may then go to),
+// percent-escaped (spaces, quotes, brackets and every byte outside ASCII;
+// an escape already in the address stays as it is). Nothing for any other
+// address.
 std::optional<std::string> WebDetailAddress(const std::string& html);
 
 class EZavWebDetailController : public ui::ViewController, public ui::WebViewDelegate {

@@ -33,6 +33,13 @@ TEST(NewsPageUrl, ColourAndBrokerAreAddedOrSwitched) {
         // Already the skin's colour: nothing added, no broker id.
         {"file:///a/a.html?color=black&id=3", true, "file:///a/a.html?color=black&id=3"},
         {"https://h/x.html", true, "https://h/x.html?color=black&qsid=12"},
+        // The query goes before a fragment, which stays as the page gave it.
+        {"file:///a/zx.html#top", false, "file:///a/zx.html?color=white&qsid=12#top"},
+        {"file:///a/list.html?id=3#f", true, "file:///a/list.html?id=3&color=black&qsid=12#f"},
+        {"file:///a/a.html?color=black#color=black", false,
+         "file:///a/a.html?color=white#color=black"},
+        {"file:///a/b.html#x?color=black", false,
+         "file:///a/b.html?color=white&qsid=12#x?color=black"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComposeNewsPageUrl(c.url, c.black, 12), c.expected) << c.url;
@@ -192,6 +199,12 @@ TEST_F(OpenUrlTest, TargetsByUrlKind) {
     EXPECT_EQ((*m)["PARAM0"].StringValue(), "N");
     EXPECT_EQ((*m)["PARAM1"].StringValue(), "file:///x/app/news/detail.html");
     EXPECT_EQ((*m)["PARAM2"].StringValue(), "0");
+    // The page's fragment is no part of its folder.
+    m = messages::OpenUrlMessage(
+        Json(R"({"OpenUrl":"detail.html","OpenParam":{"UrlType":"Relative"}})"),
+        "file:///x/app/news/list.html#tab/2", m_root.Path(), m_host);
+    ASSERT_TRUE(m);
+    EXPECT_EQ((*m)["PARAM1"].StringValue(), "file:///x/app/news/detail.html");
     m = Open(R"({"OpenUrl":"https://h/a","OpenParam":{"NoEncodeURL":"1"}})");
     EXPECT_EQ((*m)["PARAM1"].StringValue(), "https://h/a");
     EXPECT_EQ((*m)["PARAM2"].StringValue(), "100");

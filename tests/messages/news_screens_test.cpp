@@ -445,6 +445,14 @@ TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
                   "file://" + page + (scheme == 1 ? "?color=black" : "?color=white"));
     }
     EXPECT_NE(backs[0], backs[1]);
+    // The colour joins the page's query, ahead of its fragment.
+    for (const auto& [address, loaded] : std::vector<std::pair<std::string, std::string>>{
+             {page + "#terms", page + "?color=white#terms"},
+             {page + "?v=2#terms", page + "?v=2&color=white#terms"}}) {
+        alert = std::make_shared<messages::ZavWebURLAlertview>("免责条款", address, "我知道了", "",
+                                                               screen);
+        EXPECT_EQ(alert->loadedUrl(), "file://" + loaded);
+    }
 }
 
 }  // namespace

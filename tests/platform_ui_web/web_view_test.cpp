@@ -290,8 +290,8 @@ TEST_F(WebViewTest, LocalPagesReachOnlyFilesOfTheirOwnFolder) {
 }
 
 TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
-    WebView::SetAllowedHosts(
-        {"Quotes.Example.Test", "http://127.0.0.1:8080", "https://news.example.test:8443"});
+    WebView::SetAllowedHosts({"Quotes.Example.Test", "http://127.0.0.1:8080",
+                              "https://news.example.test:8443", "http://[::1]:8080"});
     struct Case {
         const char* url;
         bool mayLoad;
@@ -314,6 +314,8 @@ TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
         {"http://127.0.0.1/page", false},  // default port 80
         {"https://news.example.test:8443/a", true},
         {"https://news.example.test/a", false},
+        {"http://[::1]:8080/page", true},
+        {"http://[::1]/page", false},
         {"http://localhost:8080/page", false},              // another name
         {"https://quotes.example.test.evil.test/", false},  // a suffix
         {"https://quotes.example.test@evil.test/", false},  // user info
@@ -326,7 +328,9 @@ TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
     for (const Case& c : cases) EXPECT_EQ(WebView::MayLoad(c.url), c.mayLoad) << c.url;
     EXPECT_EQ(WebView::AllowedHosts(),
               (std::vector<std::string>{"https://quotes.example.test:443", "http://127.0.0.1:8080",
-                                        "https://news.example.test:8443"}));
+                                        "https://news.example.test:8443",
+                                        // In brackets, as the pages' address rule spells it.
+                                        "http://[::1]:8080"}));
     // Entries that name no origin allow nothing.
     WebView::SetAllowedHosts(
         {"ftp://quotes.example.test", "https://", "http://a.test/path", "https://user@a.test"});

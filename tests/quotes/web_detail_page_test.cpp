@@ -24,6 +24,8 @@ protected:
 TEST_F(WebDetailPageTest, OnlyWebPagesAndTheWebApplicationsOwnFilesLoad) {
     WriteAt(App("f10/f10 页.html"), "<p>f10</p>");
     WriteAt(m_caches + "/home/other.html", "<p>outside the web application</p>");
+    // Beside the web application's folder: outside what its pages may show.
+    WriteAt(m_caches + "/home/webApp/beside.html", "<p>beside the web application</p>");
     const std::string f10 = App("f10/f10 页.html");
     const std::string f10Url = "file://" + App("f10/f10%20%E9%A1%B5.html");
     const struct {
@@ -44,6 +46,8 @@ TEST_F(WebDetailPageTest, OnlyWebPagesAndTheWebApplicationsOwnFilesLoad) {
         {App("../other.html"), std::nullopt},
         {App("%2E%2E/other.html"), std::nullopt},
         {m_caches + "/home/other.html", std::nullopt},
+        {m_caches + "/home/webApp/beside.html", std::nullopt},
+        {App("../beside.html"), std::nullopt},
         {"file:///etc/passwd", std::nullopt},
         {"f10/f10.html", std::nullopt},
         {"javascript:alert(1)", std::nullopt},

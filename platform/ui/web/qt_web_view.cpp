@@ -42,6 +42,7 @@
 #include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
 #include "ui/root_host.h"
+#include "ui/web/web_address_policy.h"
 #include "ui/web/web_view.h"
 
 namespace ui {
@@ -76,44 +77,18 @@ std::vector<std::string>& AllowedHostList() {
     return hosts;
 }
 
-// Schemes that never leave the machine: local files, the engine's own
-// resources (the channel's script) and documents made in the page.
-bool IsLocalScheme(const QString& scheme) {
-    return scheme == "file" || scheme == "qrc" || scheme == "about" || scheme == "data" ||
-           scheme == "blob";
-}
+bool IsLocalScheme(const QString& scheme) { return IsLocalWebScheme(scheme.toStdString()); }
 
-bool IsNetworkScheme(const QString& scheme) {
-    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss";
-}
+bool IsNetworkScheme(const QString& scheme) { return IsNetworkWebScheme(scheme.toStdString()); }
 
-// An origin as the allow list keeps it: "scheme://host:port", the port
-// written out even where it is the scheme's own. A socket counts as the
-// page scheme it is secured like (wss: as https:, ws: as http:). Empty for
-// an address without a host or of another scheme.
-std::string OriginKey(const QUrl& url) {
-    QString scheme = url.scheme().toLower();
-    if (scheme == "wss") scheme = "https";
-    if (scheme == "ws") scheme = "http";
-    if ((scheme != "http" && scheme != "https") || url.host().isEmpty()) return {};
-    const int port = url.port(scheme == "https" ? 443 : 80);
-    return (scheme + "://" + url.host().toLower() + ":" + QString::number(port)).toStdString();
-}
+// An origin as the allow list keeps it (web_address_policy.h), read from the
+// address's encoded text.
+std::string OriginKey(const QUrl& url) { return WebAddressOrigin(url.toEncoded().toStdString()); }
 
-bool HostAllowed(const QUrl& url) {
-    const std::string key = OriginKey(url);
-    if (key.empty()) return false;
-    for (const std::string& entry : AllowedHostList()) {
-        if (entry == key) return true;
-    }
-    return false;
-}
-
+// The policy on the address as the engine writes it (web_address_policy.h);
+// an address Qt cannot read loads nothing.
 bool UrlMayLoad(const QUrl& url) {
-    if (!url.isValid()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (IsLocalScheme(scheme)) return true;
-    return IsNetworkScheme(scheme) && HostAllowed(url);
+    return url.isValid() && WebAddressMayLoad(url.toEncoded().toStdString(), AllowedHostList());
 }
 
 bool g_engineLogging = false;
