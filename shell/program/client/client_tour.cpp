@@ -539,6 +539,7 @@ struct Tour::Impl {
          std::function<void(const std::string&)> shot, ui::Hand::PassTime pass)
         : walker(host, screens, std::move(shot), std::move(pass)) {}
     tour::Walker walker;
+    std::function<const char*()> stopped;
 };
 
 Tour::Tour(ui::RootHost& host, shell::ClientFrame& screens,
@@ -552,6 +553,10 @@ void Tour::setPendingRequests(std::function<size_t()> pending) {
 }
 
 void Tour::setSkin(const std::string& skin) { m_impl->walker.setSkin(skin); }
+
+void Tour::setStopped(std::function<const char*()> stopped) {
+    m_impl->stopped = std::move(stopped);
+}
 
 std::vector<std::string> Tour::Roads() {
     std::vector<std::string> names;
@@ -599,6 +604,10 @@ bool Tour::Run(const std::vector<std::string>& roads) {
             continue;
         for (const tour::Step& step : road.steps) {
             w.At(road.name, step.what);
+            if (const char* signal = m_impl->stopped ? m_impl->stopped() : nullptr) {
+                ok = w.Fail(std::string("stopped by ") + signal);
+                break;
+            }
             if (!step.run(w)) {
                 ok = false;
                 break;
