@@ -50,6 +50,15 @@ void BlockStopSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+StopSignalsUnblocked::StopSignalsUnblocked() {
+    const sigset_t set = StopSet();
+    pthread_sigmask(SIG_UNBLOCK, &set, &m_previous);
+}
+
+StopSignalsUnblocked::~StopSignalsUnblocked() {
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
 const char* StopSignalName(int signal) {
     switch (signal) {
         case SIGTERM:

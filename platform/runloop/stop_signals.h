@@ -14,6 +14,8 @@
 // the watch exists waits, blocked, and is taken once it does.
 #pragma once
 
+#include <signal.h>
+
 #include <functional>
 #include <memory>
 
@@ -42,6 +44,22 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+};
+
+// While it lives, the calling thread has the stop signals unblocked (and
+// blocked again after), so that a program it starts (the desktop's browser
+// for an address) begins with their default handling rather than the
+// block it would inherit; one that comes meanwhile goes to the watch's
+// handler.
+class StopSignalsUnblocked {
+public:
+    StopSignalsUnblocked();
+    ~StopSignalsUnblocked();
+    StopSignalsUnblocked(const StopSignalsUnblocked&) = delete;
+    StopSignalsUnblocked& operator=(const StopSignalsUnblocked&) = delete;
+
+private:
+    sigset_t m_previous;
 };
 
 // The signal's name for a line of output ("SIGTERM").

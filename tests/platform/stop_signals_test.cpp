@@ -3,21 +3,28 @@
 // system hands it to (one that blocks it, one that some library left
 // unblocked); one sent before the watch exists waits for it; once the watch
 // is gone its calls not yet run do nothing and the signals' old actions are
-// back. Each case runs in a child process of its own, whose threads are all
-// the case's: a signal the watch missed kills the child, not the tests.
+// back; a program started meanwhile inherits the block unless it is started
+// with the signals unblocked. Each case runs in a child process of its own,
+// whose threads are all the case's: a signal the watch missed kills the
+// child, not the tests.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "clock/clock.h"
 #include "run_loop.h"
 #include "stop_signals.h"
+
+extern char** environ;
 
 namespace {
 
@@ -117,6 +124,52 @@ void CallsOfAGoneWatchDoNothing() {
     _exit(0);
 }
 
+// The signals a program started now finds blocked: its SigBlk line, read
+// by the program itself.
+unsigned long long BlockedInAStartedProgram() {
+    int fds[2];
+    if (pipe(fds) != 0) return ~0ull;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    const char* argv[] = {"/usr/bin/grep", "SigBlk", "/proc/self/status", nullptr};
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char chunk[256];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) out.append(chunk, size_t(n));
+    close(fds[0]);
+    if (spawned != 0) return ~0ull;
+    waitpid(pid, nullptr, 0);
+    const size_t colon = out.find(':');
+    return colon == std::string::npos ? ~0ull : std::strtoull(out.c_str() + colon + 1, nullptr, 16);
+}
+
+void StartedProgramsGetTheDefaultHandling() {
+    platform::BlockStopSignals();
+    RunLoop loop;
+    std::vector<int> seen;
+    StopSignalWatch watch(loop, [&](int signal) { seen.push_back(signal); });
+    const unsigned long long stop =
+        (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGHUP - 1));
+    Check((BlockedInAStartedProgram() & stop) == stop,
+          "a program started as is inherits the block");
+    {
+        platform::StopSignalsUnblocked unblocked;
+        Check((BlockedInAStartedProgram() & stop) == 0, "started unblocked, it has them unblocked");
+        // Meanwhile this thread may be the one that takes a signal.
+        kill(getpid(), SIGTERM);
+        Check(RunUntilSeen(loop, seen, 1) && seen[0] == SIGTERM, "SIGTERM came meanwhile");
+    }
+    sigset_t now;
+    pthread_sigmask(SIG_BLOCK, nullptr, &now);
+    Check(sigismember(&now, SIGTERM) == 1, "blocked again after");
+    _exit(0);
+}
+
 TEST(StopSignals, EachStopSignalReachesTheLoopWhicheverThreadTakesIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(EverySignalReachesTheLoop(), ::testing::ExitedWithCode(0), "");
@@ -125,6 +178,11 @@ TEST(StopSignals, EachStopSignalReachesTheLoopWhicheverThreadTakesIt) {
 TEST(StopSignals, AGoneWatchsCallsDoNothingAndANewOneTakesOver) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CallsOfAGoneWatchDoNothing(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(StopSignals, ProgramsStartedUnblockedBeginWithTheDefaultHandling) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(StartedProgramsGetTheDefaultHandling(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
