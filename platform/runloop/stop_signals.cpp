@@ -78,6 +78,7 @@ struct StopSignalWatch::Impl {
     struct sigaction previous[std::size(kStopSignals)] = {};
     bool installed = false;
     std::thread reader;
+    std::atomic<int> received{0};
     // Cleared when the watch goes: a call it posted that has not run yet
     // then does nothing. Read and written on the loop's thread only.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -108,6 +109,8 @@ StopSignalWatch::StopSignalWatch(RunLoop& loop, std::function<void(int)> onSigna
             const ssize_t n = read(m_impl->readEnd, &byte, 1);
             if (n < 0 && errno == EINTR) continue;
             if (n != 1 || byte == kQuitByte) break;
+            int none = 0;
+            m_impl->received.compare_exchange_strong(none, int(byte));
             loop.Post([alive = m_impl->alive, onSignal, signal = int(byte)] {
                 if (*alive) onSignal(signal);
             });
@@ -137,5 +140,7 @@ StopSignalWatch::~StopSignalWatch() {
 }
 
 bool StopSignalWatch::IsWatching() const { return m_impl->installed; }
+
+int StopSignalWatch::Received() const { return m_impl->received.load(); }
 
 }  // namespace platform

@@ -40,6 +40,10 @@ public:
 
     // Whether the handler and the thread are in place.
     bool IsWatching() const;
+    // The first stop signal taken, from the moment it is read (before its
+    // call runs on the loop), or 0; from any thread. A loop that is busy
+    // for a while looks here between its pieces of work.
+    int Received() const;
 
 private:
     struct Impl;

@@ -83,9 +83,15 @@ void EverySignalReachesTheLoop() {
     {
         StopSignalWatch watch(loop, [&](int signal) { seen.push_back(signal); });
         Check(watch.IsWatching(), "the watch is in place");
+        // Known at once, before the loop turns; the first one stays.
+        const int64_t until = clib::ClockMonotonicMillis() + 2000;
+        while (watch.Received() == 0 && clib::ClockMonotonicMillis() < until)
+            std::this_thread::yield();
+        Check(watch.Received() == SIGHUP && seen.empty(), "the SIGHUP is known before its call");
         Check(RunUntilSeen(loop, seen, 1) && seen[0] == SIGHUP, "the waiting SIGHUP came");
         kill(getpid(), SIGTERM);
         Check(RunUntilSeen(loop, seen, 2) && seen[1] == SIGTERM, "SIGTERM came");
+        Check(watch.Received() == SIGHUP, "the first signal stays the one received");
         // A thread that has them unblocked may be the one the system picks:
         // the call still comes and the process lives on.
         IdleThread unblocked(true);

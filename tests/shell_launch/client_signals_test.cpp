@@ -4,7 +4,7 @@
 // with the loopback server answering and with it frozen (SIGSTOP). Each
 // time the client says it is closing, tears down as closing the window does
 // (its log's last word, "client: closed", within two seconds of the signal)
-// and exits with 0.
+// and exits with 0 (a tour it cuts short with 1, naming the signal).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -150,13 +150,15 @@ struct SignalCase {
     bool serverFrozen;
     int signal;
     const char* signalName;
+    // A tour (--tour) cut short: it ends with 1, naming the signal.
+    bool tour = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class ClientSignals : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(ClientSignals, EndWithTheTeardownAndExitCodeZeroWithinTwoSeconds) {
+TEST_P(ClientSignals, EndTheRunWithItsTeardownWithinTwoSeconds) {
     const SignalCase c = GetParam();
     if (c.windowed && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -172,6 +174,7 @@ TEST_P(ClientSignals, EndWithTheTeardownAndExitCodeZeroWithinTwoSeconds) {
                                      "--trust",  temp.Path() + "/srv/loopback.pfx",
                                      "--home",   temp.Path() + "/home"};
     if (!c.windowed) args.insert(args.begin(), "--headless");
+    if (c.tour) args.push_back("--tour");
     RunningClient client(args, temp.Path(), c.windowed);
     ASSERT_GT(client.client(), 0) << client.Err();
     // Bounded waits for the client's own signs: its first line of main,
@@ -184,6 +187,14 @@ TEST_P(ClientSignals, EndWithTheTeardownAndExitCodeZeroWithinTwoSeconds) {
         })) << client.Out()
             << client.Err();
         if (c.serverFrozen) kill(server.pid(), SIGSTOP);
+    }
+    // A tour, once on its roads past the first start's guide and notice.
+    if (c.tour) {
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return ReadFile(temp.Path() + "/home/Logs/client.log").find("tour stop 02-frame") !=
+                   std::string::npos;
+        })) << client.Out()
+            << client.Err();
     }
     const std::string logFile = temp.Path() + "/home/Logs/client.log";
     const auto sent = std::chrono::steady_clock::now();
@@ -201,7 +212,12 @@ TEST_P(ClientSignals, EndWithTheTeardownAndExitCodeZeroWithinTwoSeconds) {
     EXPECT_LE(took.count(), 2000) << "the teardown took " << took.count() << " ms";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Ended(client.client()); },
                                        std::chrono::milliseconds(20000)));
-    EXPECT_EQ(client.WaitExit(std::chrono::milliseconds(20000)), 0) << client.Out() << client.Err();
+    EXPECT_EQ(client.WaitExit(std::chrono::milliseconds(20000)), c.tour ? 1 : 0)
+        << client.Out() << client.Err();
+    if (c.tour) {
+        EXPECT_NE(client.Err().find(std::string("stopped by ") + c.signalName), std::string::npos)
+            << client.Err();
+    }
     EXPECT_NE(client.Out().find(std::string("client: ") + c.signalName + ": closing"),
               std::string::npos)
         << client.Out();
@@ -211,15 +227,16 @@ TEST_P(ClientSignals, EndWithTheTeardownAndExitCodeZeroWithinTwoSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, ClientSignals,
-    ::testing::Values(SignalCase{"HeadlessAtOnce", false, false, false, SIGTERM, "SIGTERM"},
-                      SignalCase{"HeadlessConnected", false, true, false, SIGTERM, "SIGTERM"},
-                      SignalCase{"HeadlessServerFrozen", false, true, true, SIGTERM, "SIGTERM"},
-                      SignalCase{"HeadlessAtOnceServerFrozen", false, false, true, SIGINT,
-                                 "SIGINT"},
-                      SignalCase{"WindowAtOnce", true, false, false, SIGTERM, "SIGTERM"},
-                      SignalCase{"WindowConnected", true, true, false, SIGTERM, "SIGTERM"},
-                      SignalCase{"WindowServerFrozen", true, true, true, SIGTERM, "SIGTERM"},
-                      SignalCase{"WindowConnectedHangUp", true, true, false, SIGHUP, "SIGHUP"}),
+    ::testing::Values(
+        SignalCase{"HeadlessAtOnce", false, false, false, SIGTERM, "SIGTERM"},
+        SignalCase{"HeadlessConnected", false, true, false, SIGTERM, "SIGTERM"},
+        SignalCase{"HeadlessServerFrozen", false, true, true, SIGTERM, "SIGTERM"},
+        SignalCase{"HeadlessAtOnceServerFrozen", false, false, true, SIGINT, "SIGINT"},
+        SignalCase{"WindowAtOnce", true, false, false, SIGTERM, "SIGTERM"},
+        SignalCase{"WindowConnected", true, true, false, SIGTERM, "SIGTERM"},
+        SignalCase{"WindowServerFrozen", true, true, true, SIGTERM, "SIGTERM"},
+        SignalCase{"WindowConnectedHangUp", true, true, false, SIGHUP, "SIGHUP"},
+        SignalCase{"HeadlessTourCutShort", false, true, false, SIGTERM, "SIGTERM", true}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace clientsignals

@@ -556,6 +556,9 @@ void Tour::setSkin(const std::string& skin) { m_impl->walker.setSkin(skin); }
 
 void Tour::setStopped(std::function<const char*()> stopped) {
     m_impl->stopped = std::move(stopped);
+    // Its waits end at once too: no more time passes.
+    m_impl->walker.hand().setGiveUp(
+        [impl = m_impl.get()] { return impl->stopped && impl->stopped() != nullptr; });
 }
 
 std::vector<std::string> Tour::Roads() {
@@ -604,11 +607,15 @@ bool Tour::Run(const std::vector<std::string>& roads) {
             continue;
         for (const tour::Step& step : road.steps) {
             w.At(road.name, step.what);
-            if (const char* signal = m_impl->stopped ? m_impl->stopped() : nullptr) {
+            auto stopped = [this] { return m_impl->stopped ? m_impl->stopped() : nullptr; };
+            // A step that ends early because time no longer passes fails
+            // for the signal, not for what it waited for.
+            const bool ran = !stopped() && step.run(w);
+            if (const char* signal = stopped()) {
                 ok = w.Fail(std::string("stopped by ") + signal);
                 break;
             }
-            if (!step.run(w)) {
+            if (!ran) {
                 ok = false;
                 break;
             }

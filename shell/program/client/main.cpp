@@ -208,11 +208,11 @@ void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellSer
 // taken too once a window or a web page needs them (the window's input and
 // drawing, the web engine's loading and script answers). Once a stop
 // signal came, no more time passes: the tour ends at its next step.
-ui::Hand::PassTime TourPass(bool windowed, const int& stopSignal) {
-    return [windowed, &stopSignal](int64_t millis) {
+ui::Hand::PassTime TourPass(bool windowed, const platform::StopSignalWatch& stops) {
+    return [windowed, &stops](int64_t millis) {
         const int64_t until = clib::ClockMonotonicMillis() + millis;
         do {
-            if (stopSignal != 0) return;
+            if (stops.Received() != 0) return;
             const int64_t now = clib::ClockMonotonicMillis();
             platform::RunLoop::Main().RunUntilTime(std::min(until, now + 10));
 #ifdef CLIENT_WEB_ENGINE
@@ -581,9 +581,12 @@ int main(int argc, char** argv) {
                         Shot(name, kScale);
                         Shot(name + "-1x", 1);
                     };
-                client::Tour tour(host, *screens, picture, TourPass(windowed, stopSignal));
-                tour.setStopped([&stopSignal]() -> const char* {
-                    return stopSignal != 0 ? platform::StopSignalName(stopSignal) : nullptr;
+                // The tour looks at the watch itself: its steps may run a
+                // while without the loop turning.
+                client::Tour tour(host, *screens, picture, TourPass(windowed, stopWatch));
+                tour.setStopped([&stopWatch]() -> const char* {
+                    const int signal = stopWatch.Received();
+                    return signal != 0 ? platform::StopSignalName(signal) : nullptr;
                 });
                 rc = RunTour(
                     tour, *screens, options,
