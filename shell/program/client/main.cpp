@@ -299,17 +299,13 @@ int main(int argc, char** argv) {
     }
     // SIGTERM (a desktop's logout), SIGINT and SIGHUP end the run as
     // closing the window does: the window closes or the headless loop
-    // stops, and the teardown below follows. Taken on the main run loop,
-    // once it turns; a signal sent during start-up waits until then.
-    int stopSignal = 0;
+    // stops, and the teardown below follows. One taken during start-up
+    // skips what is left of it.
     std::function<void()> stopRun;
-    platform::StopSignalWatch stopWatch(platform::RunLoop::Main(), [&](int signal) {
-        if (stopSignal != 0) return;
-        stopSignal = signal;
-        std::printf("client: %s: closing\n", platform::StopSignalName(signal));
-        std::fflush(stdout);
+    platform::StopSignalWatch stopWatch(platform::RunLoop::Main(), [&](int) {
         if (stopRun) stopRun();
     });
+    auto stopAsked = [&stopWatch] { return stopWatch.Received() != 0; };
     if (!options.carrier.empty())
         platform::SetSubscriberCellularProvider(platform::ParseCarrierInfo(options.carrier));
 
@@ -545,24 +541,25 @@ int main(int argc, char** argv) {
                 if (frame.frame()) frame.frame()->showLeftViewController(true);
             };
         }
-        delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
+        if (!stopAsked()) delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
         if (!options.shotsFolder.empty() || options.tour) {
             // The start-up's main road, bounded in real time.
             const int64_t waitMillis = int64_t(options.shotsWaitSeconds) * 1000;
             if (windowed) {
-                if (stopSignal == 0) {
+                if (!stopAsked()) {
                     window->Show();
                     window->Exec(int(waitMillis));
                 }
             } else {
                 platform::RunLoop::Main().RunUntil(
-                    [&road, &stopSignal] { return road.Done() || stopSignal != 0; },
+                    [&road, &stopAsked] { return road.Done() || stopAsked(); },
                     clib::ClockMonotonicMillis() + waitMillis);
             }
-            if (stopSignal != 0) {
-                rc = CannotStart(std::string("stopped by ") + platform::StopSignalName(stopSignal) +
+            if (stopAsked()) {
+                rc = CannotStart(std::string("stopped by ") +
+                                 platform::StopSignalName(stopWatch.Received()) +
                                  " before the tour");
             } else if (!road.failure.empty()) {
                 rc = CannotStart(road.failure);
@@ -600,16 +597,20 @@ int main(int argc, char** argv) {
             // the window is the application's background.
             ui::SetUrlHandler(ui::DesktopUrlHandler());
             client::HookLifeCycleToWindow(*window);
-            if (stopSignal == 0) {
+            if (!stopAsked()) {
                 window->Show();
                 window->Exec();
             }
             ui::SetUrlHandler(nullptr);
         } else {
-            platform::RunLoop::Main().RunUntil([&stopSignal] { return stopSignal != 0; });
+            platform::RunLoop::Main().RunUntil(stopAsked);
             if (!packFailure.empty()) rc = CannotStart(packFailure);
         }
         stopRun = nullptr;
+        if (const int signal = stopWatch.Received()) {
+            std::printf("client: %s: closing\n", platform::StopSignalName(signal));
+            std::fflush(stdout);
+        }
         // Teardown: from here no answer reaches a screen.
         stack->StopDeliveries();
         client::StopTradeCore();
