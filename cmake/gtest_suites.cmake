@@ -19,7 +19,7 @@ set(CLIENT_SUITES_PER_TEST 8 CACHE STRING "GoogleTest suites one ctest test runs
 # perhaps last, running alone on a core while the other waits. Their cost
 # makes ctest start them first, beside the short suites; each runs alone.
 set(CLIENT_LONG_SUITES ClientProgram ServerLoad CliEndToEnd ServerProgram PackContentsTest
-    FileServiceTest TradeProgram)
+    FileServiceTest TradeProgram Modes/ClientSignals)
 
 function(client_gtest_suites target)
   cmake_parse_arguments(G "" "LABELS;TIMEOUT;WORKING_DIRECTORY" "" ${ARGN})

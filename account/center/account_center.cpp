@@ -63,7 +63,6 @@ shell::ZavItemPtr ZavAccountCenterViewController::RowItem(ui::IndexPath path) co
 
 void ZavAccountCenterViewController::viewDidLoad() {
     const double W = m_frame.width(), H = m_frame.height();
-    const double S = H;
     ui::View* root = view();
     root->setFrame(m_frame);
     auto background = std::make_shared<ui::ImageView>(
@@ -77,7 +76,6 @@ void ZavAccountCenterViewController::viewDidLoad() {
     root->addSubview(background);
 
     m_photo = std::make_shared<ui::ImageView>(nullptr);
-    m_photo->setFrame(ui::Rect(W / 2 - 35, S / 12, 70, 70));
     m_photo->setCornerRadius(35);
     m_photo->setClipsToBounds(true);
     m_photo->setBorderWidth(0.5);
@@ -87,24 +85,23 @@ void ZavAccountCenterViewController::viewDidLoad() {
         m_photo->setImage(
             locator()->GetZavSkinImg2("ZavController_Resource", "default_head_photo"));
     // The photo takes taps through a clear button over it.
-    auto photoTap = std::make_shared<ui::Button>(m_photo->frame());
-    photoTap->setBackgroundColor(ui::Color::Clear());
-    photoTap->addTarget([this](ui::Button&) { btnIDClick(); }, ui::kControlEventTouchUpInside);
+    m_photoTap = std::make_shared<ui::Button>();
+    m_photoTap->setBackgroundColor(ui::Color::Clear());
+    m_photoTap->addTarget([this](ui::Button&) { btnIDClick(); }, ui::kControlEventTouchUpInside);
     root->addSubview(m_photo);
-    root->addSubview(photoTap);
+    root->addSubview(m_photoTap);
 
-    m_id = std::make_shared<ui::Button>(ui::Rect(W / 2 - 60, S / 12 + 80, 120, 30));
+    m_id = std::make_shared<ui::Button>();
     m_id->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
     m_id->setTitleFont(ui::Font::SystemFont(16));
     m_id->addTarget([this](ui::Button&) { btnIDClick(); }, ui::kControlEventTouchUpInside);
     root->addSubview(m_id);
     const bool head = Layout() && Layout()->grzxHeadParentItem;
     m_photo->setHidden(!head);
-    photoTap->setHidden(!head);
+    m_photoTap->setHidden(!head);
     m_id->setHidden(!head);
 
-    m_footView = std::make_shared<ui::View>(ui::Rect(0, H - 40, W, 80));
-    m_footView->setAutoresizingMask(ui::kAutoresizingFlexibleTopMargin);
+    m_footView = std::make_shared<ui::View>();
     root->addSubview(m_footView);
     m_setting = std::make_shared<ui::Button>(ui::Rect(25, 0, 70, 20));
     m_setting->addTarget([this](ui::Button&) { btnSettingClick(); },
@@ -124,7 +121,7 @@ void ZavAccountCenterViewController::viewDidLoad() {
     m_setting->setHidden(!bottom || bottom->childItems.empty());
     m_footView->addSubview(m_setting);
 
-    m_loginOut = std::make_shared<ui::Button>(ui::Rect(W - 95, 0, 70, 20));
+    m_loginOut = std::make_shared<ui::Button>();
     m_loginOut->addTarget([this](ui::Button&) { btnLoginOutClick(); },
                           ui::kControlEventTouchUpInside);
     auto door = std::make_shared<ui::ImageView>(
@@ -142,17 +139,38 @@ void ZavAccountCenterViewController::viewDidLoad() {
     m_footView->addSubview(m_loginOut);
     UpdateTexts();
 
-    const double nameY = S / 12 + 80;
-    const ui::Rect table = head ? ui::Rect(0, nameY + 10 + S / 12, W, H - nameY - 20 - S / 12 - 80)
-                                : ui::Rect(0, S / 12 + 10, W, H - 20 - S / 12 - 80);
-    m_tableView = std::make_shared<ui::TableView>(table);
-    m_tableView->setAutoresizingMask(ui::kAutoresizingFlexibleHeight);
+    m_tableView = std::make_shared<ui::TableView>();
     m_tableView->setBackgroundColor(ui::Color::Clear());
     m_tableView->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     root->addSubview(m_tableView);
     nUnReadNumber = 0;
+    LayOut();
+}
+
+void ZavAccountCenterViewController::viewWillLayoutSubviews() { LayOut(); }
+
+void ZavAccountCenterViewController::LayOut() {
+    if (!m_tableView) return;
+    // For the drawer's size now: the frame gives it five sixths of the
+    // screen's width, which a desktop window changes.
+    const double W = view()->bounds().width(), H = view()->bounds().height();
+    const double S = H;
+    m_photo->setFrame(ui::Rect(W / 2 - 35, S / 12, 70, 70));
+    m_photoTap->setFrame(m_photo->frame());
+    m_id->setFrame(ui::Rect(W / 2 - 60, S / 12 + 80, 120, 30));
+    m_footView->setFrame(ui::Rect(0, H - 40, W, 80));
+    m_loginOut->setFrame(ui::Rect(W - 95, 0, 70, 20));
+    const bool head = !m_id->isHidden();
+    const double nameY = S / 12 + 80;
+    m_tableView->setFrame(head ? ui::Rect(0, nameY + 10 + S / 12, W, H - nameY - 20 - S / 12 - 80)
+                               : ui::Rect(0, S / 12 + 10, W, H - 20 - S / 12 - 80));
+    // The rows place their texts, switch and arrows by the table's width.
+    if (W != m_rowsWidth) {
+        m_rowsWidth = W;
+        m_tableView->reloadData();
+    }
 }
 
 void ZavAccountCenterViewController::viewWillAppear(bool) {
@@ -214,7 +232,7 @@ ui::TableViewCellPtr ZavAccountCenterViewController::cellForRowAtIndexPath(ui::T
     cell->setBackgroundColor(ui::Color::Clear());
     const shell::ZavItemPtr item = RowItem(path);
     if (!item) return cell;
-    const double W = m_frame.width();
+    const double W = table.bounds().width();
     double textX = 15;
     if (!item->image.empty() && locator()) {
         auto icon = std::make_shared<ui::ImageView>(

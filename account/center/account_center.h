@@ -48,6 +48,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     // The drawer slides in: unread count, head photo, texts, rows.
     void updateData();
     // "updateData" from the root screen.
@@ -94,11 +95,14 @@ private:
     void Alert(int tag, const std::string& message);
     void Ok(const std::string& message);
     std::shared_ptr<TradeViewObject> TradeView() const;
+    // Places the head, the rows and the footer for the drawer's size.
+    void LayOut();
 
     ui::Rect m_frame;
     shell::ZavItemPtr m_parentItem;
     bool m_bLoadUnreadMsg = false;
     std::shared_ptr<ui::ImageView> m_photo;
+    std::shared_ptr<ui::Button> m_photoTap;
     std::shared_ptr<ui::Button> m_id;
     std::shared_ptr<ui::View> m_footView;
     std::shared_ptr<ui::Button> m_setting;
@@ -107,6 +111,8 @@ private:
     std::shared_ptr<ui::Button> m_labelUnRead;
     std::shared_ptr<ui::Switch> m_jyLockSwitch;
     std::shared_ptr<ui::AlertView> m_alert;
+    // The width the rows were made for.
+    double m_rowsWidth = 0;
 };
 
 }  // namespace account

@@ -325,30 +325,8 @@ void ZavAccountManagerScreen::OnSignInOK() {
         nav->popToViewController(this, true);
 }
 
-void ZavAccountManagerScreen::showMaskView() {
-    ui::View* root = view();
-    if (!m_mask) {
-        const ui::Rect f = root->frame();
-        m_mask = std::make_shared<ui::View>(ui::Rect(f.x(), 0, f.width(), f.height()));
-        m_mask->setBackgroundColor(ui::Color::Black());
-        m_mask->setTag(kMaskTag);
-        m_mask->setAutoresizingMask(ui::kAutoresizingFlexibleWidth |
-                                    ui::kAutoresizingFlexibleHeight);
-    }
-    if (m_mask->superview() == nullptr) root->addSubview(m_mask);
-    m_mask->setHidden(false);
-    m_mask->setAlpha(0.5);
-}
+void ZavAccountManagerScreen::showMaskView() { m_mask.Show(*view()); }
 
-void ZavAccountManagerScreen::hideMaskView() {
-    if (!m_mask) return;
-    std::shared_ptr<ui::View> mask = m_mask;
-    // Faded out, then out of the way of taps; the next dimming reuses it.
-    ui::View::animate(
-        0.5, [mask] { mask->setAlpha(0); },
-        [mask](bool finished) {
-            if (finished) mask->setHidden(true);
-        });
-}
+void ZavAccountManagerScreen::hideMaskView() { m_mask.Hide(); }
 
 }  // namespace account

@@ -23,6 +23,7 @@
 #include "trade_accounts_port.h"
 #include "trade_account_record.h"
 #include "ui/alert_view.h"
+#include "ui/popup_mask.h"
 
 namespace account {
 
@@ -124,7 +125,7 @@ public:
     void OnSignInQuit() {}
     void showMaskView();
     void hideMaskView();
-    ui::View* maskView() const { return m_mask.get(); }
+    ui::View* maskView() const { return m_mask.view(); }
 
 private:
     ManagerSection SectionAt(int section) const;
@@ -152,7 +153,8 @@ private:
     int m_hidePUL = 0;
     bool m_bLoginToBind = false;
     std::vector<ZavAccountInfoStruct> m_local, m_bound, m_unbound;
-    std::shared_ptr<ui::View> m_mask;
+    // Dims the whole screen behind the unlock pop-up.
+    ui::PopupMask m_mask{kMaskTag};
     std::shared_ptr<ui::AlertView> m_alert;
     std::shared_ptr<ui::ViewController> m_yzmvc;
 };

@@ -1,7 +1,7 @@
 #include "emoji_page_vc.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "chat_style.h"
 #include "kw_utils.h"
@@ -25,9 +25,10 @@ constexpr double kDotsHeight = 20;
 constexpr double kDotSize = 7;
 constexpr double kDotPitch = 16;
 
+// The emoji's number as its picture is named: three digits, zeros first.
 std::string Number(int n) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03d", n);
+    std::string text = std::to_string(n);
+    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
     return text;
 }
 

@@ -89,7 +89,9 @@ void ActionSheet::showInView(View& view) {
     m_closing = false;
     const Rect area = m_backdrop->bounds();
     const double height = ContentHeight();
-    // Comes up from below the screen's bottom edge.
+    // Comes up from below the screen's bottom edge, and stays on it across
+    // the screen whatever size it takes.
+    setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
     setFrame({0, area.height(), area.width(), height});
     m_backdrop->setAlpha(0);
     auto backdrop = m_backdrop;

@@ -137,6 +137,9 @@ void AlertView::Present() {
         return;
     }
     MakeButtons();
+    // In the middle of the screen, whatever size it takes.
+    setAutoresizingMask(kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleRightMargin |
+                        kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleBottomMargin);
     m_backdrop->addSubview(shared_from_this());
     ShowingAlert() = this;
     m_shown = true;

@@ -133,16 +133,22 @@ std::unique_ptr<AudioInput> AudioInput::Make() {
 }
 
 std::vector<uint8_t> MakeWavBytes(const std::vector<int16_t>& samples, const AudioFormat& format) {
-    std::vector<uint8_t> out;
+    // The 44 bytes of the header, then the samples: written in place into
+    // a buffer of the file's size.
+    constexpr size_t kHeaderSize = 44;
+    const uint32_t dataSize = uint32_t(samples.size() * 2);
+    std::vector<uint8_t> out(kHeaderSize + dataSize);
+    size_t at = 0;
     auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out[at++] = uint8_t(v >> (8 * i));
     };
     auto put16 = [&](uint16_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
+        out[at++] = uint8_t(v);
+        out[at++] = uint8_t(v >> 8);
     };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    uint32_t dataSize = uint32_t(samples.size() * 2);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out[at++] = uint8_t(t[i]);
+    };
     tag("RIFF");
     put32(36 + dataSize);
     tag("WAVE");

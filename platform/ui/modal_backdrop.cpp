@@ -16,6 +16,8 @@ bool ModalBackdrop::CoverKeyHost() {
 void ModalBackdrop::Cover(View& anyViewOfTree) {
     View* root = anyViewOfTree.rootView();
     setFrame(root->bounds());
+    // The whole screen, whatever size it takes while the panel shows.
+    setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     root->addSubview(shared_from_this());
 }
 

@@ -46,15 +46,18 @@ Point Offscreen(int type, bool comingIn, Size area, Size page) {
 void ViewController::presentPopupViewController(std::shared_ptr<ViewController> popup,
                                                 int animationType) {
     if (!popup || m_popup || popup.get() == this) return;
-    // A pop-up from a pop-up (a picker over a form) lies over what the
-    // first one covers: the first one's own view is only its page.
-    View* host = view();
+    // A pop-up lies over the whole screen, where the user looks, whichever
+    // screen presents it: a page in a tab's navigation has bars above and
+    // below its view that must neither show undimmed nor take a touch. A
+    // pop-up from a pop-up (a picker over a form) lies over what the first
+    // one covers: the first one's own view is only its page.
+    View* host = view()->rootView();
     if (m_parent && m_parent->m_popup.get() == this && m_parent->m_popupOverlay)
         host = m_parent->m_popupOverlay.get();
     m_popup = popup;
     AddChild(popup);
-    // A clear overlay over the whole view keeps touches from what lies under
-    // the page.
+    // A clear overlay over the whole screen keeps touches from what lies
+    // under the page, and follows the screen's size.
     m_popupOverlay = MakeView<PopupOverlay>(Rect({0, 0}, host->bounds().size));
     m_popupOverlay->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     host->addSubview(m_popupOverlay);

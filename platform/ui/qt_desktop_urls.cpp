@@ -2,6 +2,7 @@
 #include <QUrl>
 
 #include "log/system_log.h"
+#include "runloop/stop_signals.h"
 #include "ui/desktop_urls.h"
 
 namespace ui {
@@ -17,6 +18,9 @@ UrlHandler DesktopUrlHandler() {
             platform::SystemLogf("open address: %s (not valid, not opened)", url.c_str());
             return false;
         }
+        // The browser starts with the stop signals' default handling, not
+        // the client's block.
+        platform::StopSignalsUnblocked unblocked;
         return QDesktopServices::openUrl(address);
     };
 }

@@ -143,6 +143,7 @@ void Hand::TypeText(const std::string& text) {
 
 bool Hand::WaitUntil(const std::function<bool()>& done, int64_t boundMillis) {
     for (int64_t waited = 0;; waited += kWaitStepMillis) {
+        if (m_giveUp && m_giveUp()) return false;
         if (done()) return true;
         if (waited >= boundMillis) return false;
         m_pass(kWaitStepMillis);

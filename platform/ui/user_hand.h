@@ -61,8 +61,11 @@ public:
     void TypeText(const std::string& text);
 
     // Lets time pass until done answers true, in steps of 20 ms; false
-    // when the bound passed first.
+    // when the bound passed first, or at once once the hand gives up.
     bool WaitUntil(const std::function<bool()>& done, int64_t boundMillis);
+    // Asked first in every wait: true ends it at once, unmet, whatever it
+    // waits for (a run being stopped, where nothing more is waited for).
+    void setGiveUp(std::function<bool()> giveUp) { m_giveUp = std::move(giveUp); }
     void Pass(int64_t millis) { m_pass(millis); }
 
 private:
@@ -74,6 +77,7 @@ private:
 
     RootHost& m_host;
     PassTime m_pass;
+    std::function<bool()> m_giveUp;
     int m_nextFinger = 500;
 };
 

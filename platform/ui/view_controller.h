@@ -112,8 +112,10 @@ public:
     ViewController* presentedViewController() const { return m_presented.get(); }
     ViewController* presentingViewController() const { return m_presenting; }
 
-    // Pop-ups (popup_presenter.cpp): a page centred over this controller's
-    // view, coming in and going out by an animation type:
+    // Pop-ups (popup_presenter.cpp): a page centred over the whole screen
+    // this controller's view is shown on (the root of its tree, whatever
+    // container holds the controller), coming in and going out by an
+    // animation type:
     //   0 fades; 1 comes up from the bottom and leaves at the top; 2 comes
     //   up from the bottom and goes back down; 3 comes down from the top
     //   and goes back up; 4 comes down from the top and leaves at the
@@ -121,8 +123,9 @@ public:
     //   left and leaves to the right; 7 comes from the right and leaves to
     //   the left; 8 comes from the right and goes back right.
     // Touches and keys outside the page reach nothing under it while it
-    // shows. A second pop-up while one shows is ignored. A pop-up presented
-    // from a pop-up lies over the same view as the one it comes from.
+    // shows, anywhere on the screen, at any size the screen takes. A second
+    // pop-up while one shows is ignored. A pop-up presented from a pop-up
+    // lies over the same view as the one it comes from.
     void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
     void dismissPopupViewControllerWithAnimationType(int animationType);
     ViewController* popupViewController() const { return m_popup.get(); }

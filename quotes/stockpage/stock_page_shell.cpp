@@ -14,7 +14,6 @@ namespace quotes {
 
 namespace {
 
-constexpr int kShellMaskTag = 20000;
 constexpr double kShellMenuWidth = 150;
 constexpr double kShellMenuRowHeight = 44;
 constexpr double kShellMenuSeconds = 0.1;
@@ -457,29 +456,11 @@ void ZavNewGGViewController::btnMoreClick() {
 
 // ---- Overlays ----
 
-ui::View* ZavNewGGViewController::maskView() const {
-    for (const auto& v : const_cast<ZavNewGGViewController*>(this)->view()->subviews())
-        if (v->tag() == kShellMaskTag) return v.get();
-    return nullptr;
-}
+ui::View* ZavNewGGViewController::maskView() const { return m_mask.view(); }
 
-void ZavNewGGViewController::showMaskView() {
-    ui::View* mask = maskView();
-    if (mask == nullptr) {
-        const ui::Rect f = view()->frame();
-        auto made =
-            std::make_shared<ui::View>(ui::Rect{f.origin.x, 0, f.size.width, f.size.height});
-        made->setBackgroundColor(ui::Color::Black());
-        made->setTag(kShellMaskTag);
-        view()->addSubview(made);
-        mask = made.get();
-    }
-    mask->setAlpha(0.5);
-}
+void ZavNewGGViewController::showMaskView() { m_mask.Show(*view()); }
 
-void ZavNewGGViewController::hideMaskView() {
-    if (ui::View* mask = maskView()) ui::View::animate(0.5, [mask] { mask->setAlpha(0); });
-}
+void ZavNewGGViewController::hideMaskView() { m_mask.Hide(); }
 
 void ZavNewGGViewController::closeOrientation() {
     if (m_ggvc1) m_ggvc1->OnZstDoubleClick();

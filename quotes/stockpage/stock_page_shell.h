@@ -18,6 +18,7 @@
 #include "trade_hand_off.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/popup_mask.h"
 #include "ui/view_controller.h"
 #include "zav_vc_protocol.h"
 
@@ -74,6 +75,7 @@ public:
     ui::View* menu() const { return m_dropdownList.get(); }
 
     // ---- Overlays ----
+    static constexpr int kMaskTag = 20000;
     void showMaskView();
     void hideMaskView();
     ui::View* maskView() const;
@@ -140,6 +142,8 @@ private:
     ui::Size m_laidOut;
     std::unique_ptr<shell::MessageRouter> m_router;
     std::shared_ptr<StockPageTradeHost> m_tradeHost;
+    // Dims the whole screen behind the trade pop-ups the page presents.
+    ui::PopupMask m_mask{kMaskTag};
     // Tells the trade side that this page's quick-trade pop-up goes.
     void HideQuickTrade();
 };

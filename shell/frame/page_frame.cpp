@@ -675,26 +675,9 @@ std::optional<std::string> ZavFrameViewController::tabImageTitle() const {
     return DisplayText(m_ZavItemInfo->title);
 }
 
-void ZavFrameViewController::showMaskView() {
-    ui::View* mask = view()->viewWithTag(kMaskTag);
-    if (!mask) {
-        auto made = ui::MakeView<ui::View>();
-        const ui::Rect frame = view()->frame();
-        made->setFrame(ui::Rect(frame.origin.x, 0, frame.size.width, frame.size.height));
-        made->setBackgroundColor(ui::Color::Black());
-        made->setTag(kMaskTag);
-        view()->addSubview(made);
-        mask = made.get();
-    }
-    mask->setAlpha(0.5);
-}
+void ZavFrameViewController::showMaskView() { m_mask.Show(*view()); }
 
-void ZavFrameViewController::hideMaskView() {
-    ui::View* mask = view()->viewWithTag(kMaskTag);
-    if (!mask) return;
-    // The mask stays in place, see-through, for the next pop-up.
-    ui::View::animate(0.5, [mask] { mask->setAlpha(0); });
-}
+void ZavFrameViewController::hideMaskView() { m_mask.Hide(); }
 
 void ZavFrameViewController::buttonBack() {
     if (ui::NavigationController* nav = navigationController())

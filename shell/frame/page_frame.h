@@ -24,6 +24,7 @@
 #include "screen_registry.h"
 #include "ui/activity_indicator.h"
 #include "ui/button.h"
+#include "ui/popup_mask.h"
 #include "ui/scroll_view.h"
 #include "ui/segmented_control.h"
 #include "ui/view_controller.h"
@@ -166,6 +167,8 @@ private:
     // pages' relays.
     Page m_singlefindvc;
     Page m_singlelayoutvc;
+    // Dims the whole screen behind the trade pop-ups the frame presents.
+    ui::PopupMask m_mask{kMaskTag};
     // The selection without a segmented control (a single child).
     int m_selected = 0;
 };

@@ -193,6 +193,9 @@ std::string ClientUsage(const char* program) {
         "        Logs/client.log of the --home DIR (without --home:\n"
         "        $XDG_STATE_HOME/securities-client/client.log, by default under\n"
         "        ~/.local/state), whose path is printed when the client starts\n"
+        "signals: SIGTERM (a desktop's logout), SIGINT (Ctrl-C) and SIGHUP close the\n"
+        "        client as closing its window does, and it exits with 0 (a --shots or\n"
+        "        --tour run they cut short with 1)\n"
         "exit codes: 0 ended normally, 1 could not start (the message says why),\n"
         "            2 bad command line\n";
     return text;

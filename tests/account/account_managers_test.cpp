@@ -547,7 +547,11 @@ TEST_F(AccountManagersTest, TapsActByTheAccountsStateAtTheTap) {
     EXPECT_EQ(m_trade->log, (std::vector<std::string>{"lock", "unlock", "unlock"}));
     ASSERT_NE(s->maskView(), nullptr);
     EXPECT_DOUBLE_EQ(s->maskView()->alpha(), 0.5);
-    EXPECT_EQ(s->view()->viewWithTag(ZavAccountManagerScreen::kMaskTag), s->maskView());
+    // Over the whole screen, the navigation's bar included.
+    ui::View* screen = s->view()->rootView();
+    EXPECT_EQ(s->maskView()->superview(), screen);
+    EXPECT_EQ(s->maskView()->frame(), screen->bounds());
+    EXPECT_EQ(s->maskView()->tag(), ZavAccountManagerScreen::kMaskTag);
     m_trade->locked = false;
     m_trade->unlockHooks.onLockOK();
     Settle();

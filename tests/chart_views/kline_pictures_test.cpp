@@ -62,7 +62,7 @@ TEST_F(KLinePictures, IndicatorsPeriodsSkinsAndOrientations) {
                         chart->showAnalyse(period == 4 ? SeededBars(5000) : MinuteBars(144),
                                            Stock(1, 2));
                         chart->layoutIfNeeded();
-                        const std::string path = "kline_pictures/kline_" + std::string(ind.name) +
+                        const std::string path = m_folder + "/kline_" + std::string(ind.name) +
                                                  (period == 4 ? "_day" : "_5min") +
                                                  (landscape ? "_landscape_" : "_portrait_") + skin +
                                                  "@" + std::to_string(int(scale)) + "x.png";

@@ -62,7 +62,7 @@ TEST_F(KLineTouchPictures, CrossHairZoomedOutAndPeriodChooser) {
                     EXPECT_NE(driver.FindByText("日线"), nullptr);
                 }
                 driver.RunTurn();
-                const std::string path = "kline_pictures/kline_" + name + "_" + skin + "@" +
+                const std::string path = m_folder + "/kline_" + name + "_" + skin + "@" +
                                          std::to_string(int(scale)) + "x.png";
                 ui::Bitmap bitmap = ui::RenderViewToBitmap(*chart, scale);
                 ASSERT_TRUE(bitmap.SavePng(path)) << path;

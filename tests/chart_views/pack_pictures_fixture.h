@@ -1,6 +1,6 @@
 // Pictures of the chart views: a fresh caches folder with the generated
-// pack installed (its skins and images), and the folder under the test's
-// working folder the pictures go to.
+// pack installed (its skins and images), and the folder of the build tree
+// the pictures go to (m_folder).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,10 +11,11 @@
 #include "config_pack.h"
 #include "files/folders.h"
 #include "temp_folder.h"
+#include "test_pictures.h"
 
 class PackPicturesTest : public ::testing::Test {
 protected:
-    explicit PackPicturesTest(std::string folder) : m_folder(std::move(folder)) {}
+    explicit PackPicturesTest(std::string name) : m_name(std::move(name)) {}
 
     void SetUp() override {
         platform::Folders::SetRoot(m_root.Path());
@@ -24,10 +25,11 @@ protected:
                                     std::string(CLIENT_PACK_DIR) + "/home.zip", "1.0", &error),
             shell::PackResult::kInstalled)
             << error;
-        std::filesystem::create_directories(m_folder);
+        m_folder = testsupport::PicturesFolder(m_name);
     }
     void TearDown() override { platform::Folders::SetRoot(""); }
 
     TempFolder m_root;
+    std::string m_name;
     std::string m_folder;
 };

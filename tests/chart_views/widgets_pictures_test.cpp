@@ -122,7 +122,7 @@ TEST_F(WidgetPictures, BothSkinsAtBothScales) {
             auto scene = Scene(skin, rows, cross);
             driver.setRootView(scene);
             driver.AdvanceClock(500);
-            const std::string path = "widgets_pictures/chart_widgets_" + std::string(skin) + "@" +
+            const std::string path = m_folder + "/chart_widgets_" + std::string(skin) + "@" +
                                      std::to_string(int(scale)) + "x.png";
             ui::Bitmap bitmap = ui::RenderViewToBitmap(*scene, scale);
             ASSERT_TRUE(bitmap.SavePng(path)) << path;

@@ -17,6 +17,7 @@
 #include "files/folders.h"
 #include "loopback/market_model.h"
 #include "temp_folder.h"
+#include "test_pictures.h"
 #include "ui/bitmap.h"
 #include "zst_fixture.h"
 
@@ -74,7 +75,7 @@ protected:
             << error;
         m_table = std::make_shared<core::timecfgInfo>();
         m_table->loadTimeCfgFromFile();
-        fs::create_directories("zst_pictures");
+        m_folder = testsupport::PicturesFolder("zst_pictures");
     }
     void TearDown() override { platform::Folders::SetRoot(""); }
 
@@ -128,8 +129,8 @@ protected:
                     view->showCrossInfo(x);
                     c.refreshShow();
                 }
-                const std::string path = "zst_pictures/" + name + "_" + skin + "@" +
-                                         std::to_string(int(scale)) + "x.png";
+                const std::string path =
+                    m_folder + "/" + name + "_" + skin + "@" + std::to_string(int(scale)) + "x.png";
                 ui::Bitmap bitmap = ui::RenderViewToBitmap(*view, scale);
                 ASSERT_TRUE(bitmap.SavePng(path)) << path;
                 std::set<uint32_t> seen;
@@ -142,6 +143,7 @@ protected:
 
     TempFolder m_root;
     std::shared_ptr<core::timecfgInfo> m_table;
+    std::string m_folder;
     loopback::MarketModel m_model{2029};
 };
 

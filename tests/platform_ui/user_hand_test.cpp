@@ -101,7 +101,7 @@ TEST(UserHand, FindsTheVisibleOneOfTwoTextsAndTapsPointsOnlyWhereNothingCovers) 
     EXPECT_EQ(s.taps, 1);
 }
 
-TEST(UserHand, WaitsUntilDoneOrExactlyTheBound) {
+TEST(UserHand, WaitsUntilDoneOrExactlyTheBoundOrGivenUp) {
     HandScene s;
     const int64_t start = clib::ClockMonotonicMillis();
     EXPECT_FALSE(s.hand.WaitUntil([] { return false; }, 100));
@@ -109,6 +109,13 @@ TEST(UserHand, WaitsUntilDoneOrExactlyTheBound) {
     const int64_t due = clib::ClockMonotonicMillis() + 60;
     EXPECT_TRUE(s.hand.WaitUntil([&] { return clib::ClockMonotonicMillis() >= due; }, 100));
     EXPECT_EQ(clib::ClockMonotonicMillis(), due);
+    // Given up after 40 ms: the wait ends there, unmet, and from then on
+    // every wait, whatever it waits for.
+    const int64_t quit = clib::ClockMonotonicMillis() + 40;
+    s.hand.setGiveUp([&] { return clib::ClockMonotonicMillis() >= quit; });
+    EXPECT_FALSE(s.hand.WaitUntil([] { return false; }, 100));
+    EXPECT_EQ(clib::ClockMonotonicMillis(), quit);
+    EXPECT_FALSE(s.hand.WaitUntil([] { return true; }, 100));
 }
 
 // A drag throws what it moves unless the finger rests before it lifts; a

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "quote_grid_fixture.h"
+#include "test_pictures.h"
 #include "ui/bitmap.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
     // must show.
     void Shoot(const std::string& name, bool colours,
                const std::function<void(EZavGridView&, ui::TestDriver&)>& pose) {
-        fs::create_directories("quote_grid_pictures");
+        const std::string folder = testsupport::PicturesFolder("quote_grid_pictures");
         for (int skin : {0, 1})
             for (double scale : {1.0, 2.0}) {
                 SetSkin(skin);
@@ -47,8 +48,7 @@ protected:
                 pose(*grid, driver);
                 driver.RunTurn();
 
-                const std::string path = "quote_grid_pictures/" + name +
-                                         (skin ? "_black" : "_white") + "@" +
+                const std::string path = folder + "/" + name + (skin ? "_black" : "_white") + "@" +
                                          std::to_string(int(scale)) + "x.png";
                 ui::Bitmap bitmap = driver.Render();
                 ASSERT_TRUE(bitmap.SavePng(path)) << path;

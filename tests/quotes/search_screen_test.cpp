@@ -14,6 +14,7 @@
 #include "screen_registry.h"
 #include "search_history.h"
 #include "search_routes.h"
+#include "test_pictures.h"
 #include "text/text_encoding.h"
 #include "ui/bitmap.h"
 #include "ui/image_view.h"
@@ -228,7 +229,7 @@ TEST_F(SearchScreenTest, BackOverTheSearchTheNextKeyStartsANewQuery) {
 }
 
 TEST_F(SearchScreenTest, Pictures) {
-    std::filesystem::create_directories("search_pictures");
+    const std::string folder = testsupport::PicturesFolder("search_pictures");
     for (int skin : {0, 1})
         for (double scale : {1.0, 2.0}) {
             SetSkin(skin);
@@ -238,9 +239,8 @@ TEST_F(SearchScreenTest, Pictures) {
             screen->controller().ShowKeyValue("6009", 0);
             AnswerLatest(driver, Results(8));
             driver.AdvanceClock(400);
-            const std::string path = std::string("search_pictures/search_") +
-                                     (skin ? "black" : "white") + "@" + std::to_string(int(scale)) +
-                                     "x.png";
+            const std::string path = folder + "/search_" + (skin ? "black" : "white") + "@" +
+                                     std::to_string(int(scale)) + "x.png";
             ui::Bitmap bitmap = driver.Render();
             ASSERT_TRUE(bitmap.SavePng(path)) << path;
             std::set<uint32_t> colours;

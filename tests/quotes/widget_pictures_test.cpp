@@ -16,6 +16,7 @@
 #include "numeric_keyboard.h"
 #include "popover_view.h"
 #include "temp_folder.h"
+#include "test_pictures.h"
 #include "ui/bitmap.h"
 #include "ui/label.h"
 #include "widget_fixture.h"
@@ -41,7 +42,7 @@ protected:
             shell::PackResult::kInstalled)
             << error;
         m_colours = std::make_unique<core::ZavColorSet>();
-        fs::create_directories("widget_pictures");
+        m_folder = testsupport::PicturesFolder("widget_pictures");
     }
     void TearDown() override { platform::Folders::SetRoot(""); }
 
@@ -58,7 +59,7 @@ protected:
                 screen.root().setBackgroundColor(Skin("Default", "BackColor", skin));
                 scene(screen, skin);
                 screen.driver().AdvanceClock(400);
-                const std::string path = "widget_pictures/" + name + (skin ? "_black" : "_white") +
+                const std::string path = m_folder + "/" + name + (skin ? "_black" : "_white") +
                                          "@" + std::to_string(int(scale)) + "x.png";
                 ui::Bitmap bitmap = screen.driver().Render();
                 ASSERT_TRUE(bitmap.SavePng(path)) << path;
@@ -86,6 +87,7 @@ protected:
 
     TempFolder m_root;
     std::unique_ptr<core::ZavColorSet> m_colours;
+    std::string m_folder;
 };
 
 TEST_F(WidgetPictures, Keyboards) {

@@ -490,7 +490,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
 // The client in a real window under Xvfb, made small as a user drags its
 // corner: the tour's small-window road resizes it to 400×700 and back and
 // finds no part of the closed account drawer shown or taking a click, over
-// the quote page and a stock page. Skipped without xvfb-run.
+// the quote page and a stock page, and the open drawer's rows whole at that
+// size. Skipped without xvfb-run.
 TEST(ClientProgram, InARealWindowMadeSmallTheDrawerStaysOutOfSightAndReach) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -506,6 +507,7 @@ TEST(ClientProgram, InARealWindowMadeSmallTheDrawerStaysOutOfSightAndReach) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out;
     const std::string log = ReadFile(temp.Path() + "/home/Logs/client.log");
+    EXPECT_NE(log.find("tour stop 107-small-window-drawer-"), std::string::npos);
     EXPECT_NE(log.find("tour stop 107-small-window-stock-page-"), std::string::npos);
     EXPECT_EQ(server.Stop(), 0);
 }

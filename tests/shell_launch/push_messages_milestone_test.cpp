@@ -19,6 +19,7 @@
 #include "server_process.h"
 #include "shell_services.h"
 #include "temp_folder.h"
+#include "test_pictures.h"
 #include "ui/bitmap.h"
 #include "ui/image.h"
 #include "ui/root_host.h"
@@ -45,11 +46,7 @@ bool ShowsText(const ui::View& root, const std::string& text) {
     return false;
 }
 
-std::string PictureFolder() {
-    std::string folder = std::filesystem::current_path().string() + "/screen-pictures";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+std::string PictureFolder() { return testsupport::PicturesFolder("screen-pictures"); }
 
 TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram) {
     TempFolder temp;

@@ -13,6 +13,7 @@
 #include "frame_fixture.h"
 #include "nav_bar_kit.h"
 #include "tab_strip.h"
+#include "test_pictures.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 
@@ -36,11 +37,7 @@ private:
     std::string m_name;
 };
 
-std::string ShotsFolder() {
-    const std::string folder = std::string(CLIENT_PACK_DIR) + "/../frame-shots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+std::string ShotsFolder() { return testsupport::PicturesFolder("frame-shots"); }
 
 // Whether the picture holds more than a few colours.
 bool ShowsSomething(const ui::Bitmap& bitmap) {

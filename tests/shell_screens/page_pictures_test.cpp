@@ -1,8 +1,8 @@
 // Pictures of the base pages for people to look at: the find page, the
 // scrolling menu page and the layout grid page in the white and the black
 // skin at 375 by 667 points, 1x and 2x, written as PNG files under
-// page-pictures/ in the test's working folder (the build folder). Each
-// picture is checked to hold more than one colour.
+// pictures/page-pictures/ beside the test executable (in the build folder).
+// Each picture is checked to hold more than one colour.
 #include <filesystem>
 #include <set>
 
@@ -11,6 +11,7 @@
 #include "page_style.h"
 #include "screen_fixture.h"
 #include "scrolling_menu_page.h"
+#include "test_pictures.h"
 #include "text/text_encoding.h"
 #include "ui/bitmap.h"
 #include "ui/label.h"
@@ -79,7 +80,7 @@ protected:
             shell::TableColour(colours, core::ColourProperty::table_BackColor, ui::Color::White()));
         ui::ViewController::SetRootViewController(m_driver, nav);
         m_driver.AdvanceClock(1000);
-        fs::create_directories("page-pictures");
+        const std::string folder = testsupport::PicturesFolder("page-pictures");
         for (int scale : {1, 2}) {
             ui::Bitmap bitmap = ui::RenderViewToBitmap(*nav->view(), scale);
             ASSERT_EQ(bitmap.width(), 375 * scale);
@@ -92,7 +93,7 @@ protected:
                 }
             EXPECT_GT(colours.size(), 2u) << name;
             const std::string path =
-                "page-pictures/" + name + "-" + skin + "@" + std::to_string(scale) + "x.png";
+                folder + "/" + name + "-" + skin + "@" + std::to_string(scale) + "x.png";
             EXPECT_TRUE(bitmap.SavePng(path)) << path;
         }
         ui::ViewController::ClearRootViewController(m_driver);

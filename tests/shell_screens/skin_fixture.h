@@ -11,6 +11,7 @@
 
 #include "files/folders.h"
 #include "temp_folder.h"
+#include "test_pictures.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
 #include "zav_util.h"
@@ -40,11 +41,7 @@ protected:
     static void UseSkin(uint32_t scheme) { core::ZavUtil::SetSkinScheme(scheme); }
 
     // The folder under the build tree that pictures of the screens go to.
-    static std::string PictureFolder() {
-        std::string folder = std::filesystem::current_path().string() + "/screen-pictures";
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::string PictureFolder() { return testsupport::PicturesFolder("screen-pictures"); }
 
     TempFolder m_scratch;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "screen_fixture.h"
+#include "test_pictures.h"
 #include "ui/alert_view.h"
 
 namespace {
@@ -92,8 +93,8 @@ TEST_F(ZxgSyncSheetTest, PictureOfTheSheet) {
     sheet.Show(*root);
     Settle();
     const ui::Bitmap bitmap = m_driver.Render();
-    std::filesystem::create_directories("page-pictures");
-    EXPECT_TRUE(bitmap.SavePng("page-pictures/zxg_sync_sheet@2x.png"));
+    EXPECT_TRUE(
+        bitmap.SavePng(testsupport::PicturesFolder("page-pictures") + "/zxg_sync_sheet@2x.png"));
     sheet.sheet()->dismissWithClickedButtonIndex(3, false);
     Settle();
     EXPECT_TRUE(m_fake->Calls().empty());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "order_form_fixture.h"
+#include "test_pictures.h"
 #include "ui/bitmap.h"
 
 namespace orderformtest {
@@ -16,9 +17,8 @@ protected:
     void Shoot(const std::string& name, int skin) {
         m_driver.AdvanceClock(600);
         m_driver.RunTurn();
-        std::filesystem::create_directories("order_form_pictures");
-        const std::string path =
-            "order_form_pictures/" + name + (skin ? "_black" : "_white") + "@2x.png";
+        const std::string path = testsupport::PicturesFolder("order_form_pictures") + "/" + name +
+                                 (skin ? "_black" : "_white") + "@2x.png";
         ui::Bitmap bitmap = m_driver.Render();
         ASSERT_TRUE(bitmap.SavePng(path)) << path;
         std::set<uint32_t> colours;

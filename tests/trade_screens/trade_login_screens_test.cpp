@@ -337,7 +337,8 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     EXPECT_DOUBLE_EQ(popup->view()->center().y, centre.y);
 
     // Presented from a page of a navigation stack (the trade tab's gate):
-    // still a pop-up, the whole card centred on the page, header and all.
+    // still a pop-up, the whole card centred on the screen (over the
+    // navigation's bar too), header and all.
     auto page = std::make_shared<ui::ViewController>();
     auto stack = std::make_shared<ui::NavigationController>(page);
     ui::ViewController::SetRootViewController(m_driver, stack);
@@ -353,7 +354,7 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
         m_driver.RunTurn();
         ASSERT_NE(gate->navigationController(), nullptr);
         const ui::Rect shown = gate->view()->frame();
-        EXPECT_NEAR(shown.MidY(), page->view()->bounds().height() / 2, 1);
+        EXPECT_NEAR(shown.MidY(), m_driver.screenSize().height / 2, 1);
         ui::View* card = key == trade::kTradeLoginScreenKey
                              ? std::dynamic_pointer_cast<trade::TradeLoginScreen>(gate)->box()
                              : std::dynamic_pointer_cast<trade::TradeUnlockScreen>(gate)->box();
@@ -789,7 +790,7 @@ TEST_F(TradeLoginScreensTest, FormSlidesClearOfTheKeypadAndBack) {
 TEST_F(TradeLoginScreensTest, AtADeskThePickersGoByKeysAndTheFormByEscapeAndReturn) {
     auto screen = OpenPopUp({{"selectHostType", 0}});
     ASSERT_TRUE(screen);
-    // The picker lies over the page on the dark cover, not cut to the card.
+    // The picker lies over the screen on the dark cover, not cut to the card.
     m_driver.Tap(*screen->accountTypeButton());
     Settle();
     ASSERT_TRUE(screen->picker());
@@ -797,9 +798,9 @@ TEST_F(TradeLoginScreensTest, AtADeskThePickersGoByKeysAndTheFormByEscapeAndRetu
     EXPECT_DOUBLE_EQ(screen->mask()->alpha(), 0.5);
     ui::View* box = screen->picker()->box();
     const ui::Rect shown = box->convertRectToView(box->bounds(), nullptr);
-    const ui::Rect page = m_page->view()->convertRectToView(m_page->view()->bounds(), nullptr);
-    EXPECT_TRUE(page.Contains(shown)) << "within the page";
-    EXPECT_NEAR(shown.MidY(), page.MidY(), 1);
+    const ui::Rect whole({0, 0}, m_driver.screenSize());
+    EXPECT_TRUE(whole.Contains(shown)) << "within the screen";
+    EXPECT_NEAR(shown.MidY(), whole.MidY(), 1);
     // Keys under it do not reach the form: Return logs nobody in.
     m_driver.PressKey(ui::KeyCode::kReturn);
     EXPECT_TRUE(m_sessions.Pending().empty());

@@ -25,10 +25,14 @@ TEST_F(TradeMenuBaseTest, GateAnswersAndOutcomesGoThroughThePageFramesHandOver) 
     // Without a gate nothing can be checked, so nothing opens.
     EXPECT_TRUE(trade::TradeBaseController(&m_locator, nullptr).GotoTradeLogin(0));
 
-    // The dimming view is made once and kept, see-through after an outcome.
+    // The dimming view is made once and kept, see-through after an outcome;
+    // it covers the whole screen, the navigation's bar included.
     screen->showMaskView();
-    ui::View* mask = screen->view()->viewWithTag(trade::TradeBaseController::kMaskTag);
+    ui::View* root = screen->view()->rootView();
+    ui::View* mask = root->viewWithTag(trade::TradeBaseController::kMaskTag);
     ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->superview(), root);
+    EXPECT_EQ(mask->frame(), root->bounds());
     EXPECT_DOUBLE_EQ(mask->alpha(), 0.5);
     screen->OnLockOK();
     m_driver.AdvanceClock(500);
@@ -36,7 +40,7 @@ TEST_F(TradeMenuBaseTest, GateAnswersAndOutcomesGoThroughThePageFramesHandOver) 
     EXPECT_DOUBLE_EQ(mask->alpha(), 0);
     EXPECT_EQ(m_host.dismissed, 1);
     screen->showMaskView();
-    EXPECT_EQ(screen->view()->viewWithTag(trade::TradeBaseController::kMaskTag), mask);
+    EXPECT_EQ(root->viewWithTag(trade::TradeBaseController::kMaskTag), mask);
     screen->OnLoginQuit();
     screen->OnLockQuit();
     screen->OnLoginOK(0);

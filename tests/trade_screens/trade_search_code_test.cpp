@@ -9,6 +9,7 @@
 #include "custom_setting.h"
 #include "screen_registry.h"
 #include "session_call_param.h"
+#include "test_pictures.h"
 #include "text/text_encoding.h"
 #include "trade_search_choices.h"
 #include "trade_account_registry.h"
@@ -396,7 +397,7 @@ TEST_F(TradeSearchCodeTest, JoinChecksTheCodeLengthOfTheOrderKind) {
 }
 
 TEST_F(TradeSearchCodeTest, Pictures) {
-    std::filesystem::create_directories("trade_search_pictures");
+    const std::string folder = testsupport::PicturesFolder("trade_search_pictures");
     LogIn(0);
     for (int skin : {0, 1})
         for (double scale : {1.0, 2.0})
@@ -417,9 +418,9 @@ TEST_F(TradeSearchCodeTest, Pictures) {
                                  &driver);
                 }
                 driver.AdvanceClock(400);
-                const std::string path = std::string("trade_search_pictures/") +
-                                         (side ? "sell_" : "buy_") + (skin ? "black" : "white") +
-                                         "@" + std::to_string(int(scale)) + "x.png";
+                const std::string path = folder + "/" + (side ? "sell_" : "buy_") +
+                                         (skin ? "black" : "white") + "@" +
+                                         std::to_string(int(scale)) + "x.png";
                 ASSERT_TRUE(driver.Render().SavePng(path)) << path;
                 ui::ViewController::ClearRootViewController(driver);
                 driver.RunTurn();

@@ -7,6 +7,7 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "log/system_log.h"
+#include "test_pictures.h"
 #include "ui/alert_view.h"
 #include "ui/bitmap.h"
 #include "ui/label.h"
@@ -233,9 +234,8 @@ TEST_F(TradeWebPageScreenTest, APullReloadsThePageAndItsLoadEndsTheRefresh) {
         EXPECT_EQ(header.state(), ui::PullRefreshView::State::kLoading);
         EXPECT_EQ(header.statusLabel().text(), "加载中...");
 
-        std::filesystem::create_directories("trade_web_pictures");
-        const std::string path = std::string("trade_web_pictures/trade_web_refresh_") +
-                                 (skin ? "black" : "white") + "@2x.png";
+        const std::string path = testsupport::PicturesFolder("trade_web_pictures") +
+                                 "/trade_web_refresh_" + (skin ? "black" : "white") + "@2x.png";
         const ui::Bitmap picture = m_driver.Render();
         ASSERT_TRUE(picture.SavePng(path)) << path;
         // The page stands below the header: its band has moved down.

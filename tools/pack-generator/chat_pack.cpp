@@ -44,9 +44,11 @@ std::vector<std::string> EmojiCodes() {
     return codes;
 }
 
+// The emoji's picture name for its place in the list: its number from 1,
+// three digits, zeros first.
 std::string Number(size_t index) {
-    char text[8];
-    std::snprintf(text, sizeof(text), "%03zu", index + 1);
+    std::string text = std::to_string(index + 1);
+    if (text.size() < 3) text.insert(0, 3 - text.size(), '0');
     return text;
 }
 

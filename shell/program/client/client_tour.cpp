@@ -573,6 +573,7 @@ struct Tour::Impl {
          std::function<void(const std::string&)> shot, ui::Hand::PassTime pass)
         : walker(host, screens, std::move(shot), std::move(pass)) {}
     tour::Walker walker;
+    std::function<const char*()> stopped;
 };
 
 Tour::Tour(ui::RootHost& host, shell::ClientFrame& screens,
@@ -586,6 +587,13 @@ void Tour::setPendingRequests(std::function<size_t()> pending) {
 }
 
 void Tour::setSkin(const std::string& skin) { m_impl->walker.setSkin(skin); }
+
+void Tour::setStopped(std::function<const char*()> stopped) {
+    m_impl->stopped = std::move(stopped);
+    // Its waits end at once too: no more time passes.
+    m_impl->walker.hand().setGiveUp(
+        [impl = m_impl.get()] { return impl->stopped && impl->stopped() != nullptr; });
+}
 
 std::vector<std::string> Tour::Roads() {
     std::vector<std::string> names;
@@ -633,7 +641,15 @@ bool Tour::Run(const std::vector<std::string>& roads) {
             continue;
         for (const tour::Step& step : road.steps) {
             w.At(road.name, step.what);
-            if (!step.run(w)) {
+            auto stopped = [this] { return m_impl->stopped ? m_impl->stopped() : nullptr; };
+            // A step that ends early because time no longer passes fails
+            // for the signal, not for what it waited for.
+            const bool ran = !stopped() && step.run(w);
+            if (const char* signal = stopped()) {
+                ok = w.Fail(std::string("stopped by ") + signal);
+                break;
+            }
+            if (!ran) {
                 ok = false;
                 break;
             }

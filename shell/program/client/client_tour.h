@@ -38,6 +38,9 @@ public:
     void setPendingRequests(std::function<size_t()> pending);
     // The skin the pictures are named for ("white" or "black").
     void setSkin(const std::string& skin);
+    // Asked before each step: the name of the stop signal that came (the
+    // tour then ends there, failed), or null.
+    void setStopped(std::function<const char*()> stopped);
 
     // The road names, in the order Run follows them.
     static std::vector<std::string> Roads();

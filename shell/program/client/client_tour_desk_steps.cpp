@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "ezav_fxt_view.h"
 #include "main_frame.h"
@@ -182,6 +183,25 @@ Step ResizeWindow(int width, int height) {
               });
 }
 
+namespace {
+
+// Each view from `from` down that shows: not hidden, not faded out, with
+// some part inside the clip and every clipping view around it; with its
+// rectangle on the screen.
+void EachShownView(ui::View& from, ui::Rect clip,
+                   const std::function<void(ui::View&, ui::Rect)>& see) {
+    if (from.isHidden() || from.alpha() <= 0.01) return;
+    const ui::Rect rect = from.convertRectToView(from.bounds(), nullptr);
+    const ui::Rect visible = rect.Intersection(clip);
+    if (!visible.IsEmpty()) see(from, rect);
+    const ui::Rect inner = from.clipsToBounds() ? visible : clip;
+    for (const ui::ViewPtr& sub : from.subviews()) EachShownView(*sub, inner, see);
+}
+
+std::string Named(ui::View& v) { return v.className() + " \"" + v.accessibilityText() + "\""; }
+
+}  // namespace
+
 Step DrawerOutOfSight() {
     return Do("the drawer out of sight and reach", [](Walker& w) {
         shell::MainFrame* frame = w.frame();
@@ -190,21 +210,15 @@ Step DrawerOutOfSight() {
         ui::View& drawer = *frame->drawer()->view();
         ui::RootHost& host = w.hand().host();
         const ui::Rect screen{{0, 0}, host.screenSize()};
-        // A view of the drawer that shows: not hidden, not faded out, with
-        // some part inside the screen and every clipping view around it.
-        std::string shown;
-        std::function<void(ui::View&, ui::Rect)> walk = [&](ui::View& v, ui::Rect clip) {
-            if (!shown.empty() || v.isHidden() || v.alpha() <= 0.01) return;
-            const ui::Rect rect = v.convertRectToView(v.bounds(), nullptr);
-            const ui::Rect visible = rect.Intersection(clip);
-            if (!visible.IsEmpty() && (!v.backgroundColor().IsClear() || v.subviews().empty()))
-                shown = v.className() + " \"" + v.accessibilityText() + "\"";
-            const ui::Rect inner = v.clipsToBounds() ? visible : clip;
-            for (const ui::ViewPtr& sub : v.subviews()) walk(*sub, inner);
-        };
         for (const ui::View* v = &drawer; v != nullptr; v = v->superview())
             if (v->isHidden() || v->alpha() <= 0.01) return true;
-        walk(drawer, screen);
+        // A view of the drawer that paints something on the screen.
+        std::string shown;
+        EachShownView(drawer, screen, [&](ui::View& v, ui::Rect rect) {
+            if (shown.empty() && !rect.Intersection(screen).IsEmpty() &&
+                (!v.backgroundColor().IsClear() || v.subviews().empty()))
+                shown = Named(v);
+        });
         if (!shown.empty()) return w.Fail("the drawer shows " + shown + " on the screen");
         // Clicks along the left edge reach the screens, not the drawer.
         for (double y = 20; y < screen.height(); y += 40)
@@ -215,6 +229,31 @@ Step DrawerOutOfSight() {
                                   std::to_string(int(y)) + " reaches the drawer's " +
                                   hit->className());
             }
+        return true;
+    });
+}
+
+Step DrawerFitsItsRows() {
+    return Do("the open drawer's rows whole", [](Walker& w) {
+        shell::MainFrame* frame = w.frame();
+        if (frame == nullptr || frame->drawer() == nullptr) return w.Fail("no account drawer");
+        if (!frame->isDrawerOpen()) return w.Fail("the drawer is closed");
+        // Once it has slid in.
+        w.hand().Pass(600);
+        ui::View& drawer = *frame->drawer()->view();
+        const ui::Rect inside = drawer.convertRectToView(drawer.bounds(), nullptr);
+        const ui::Rect screen{{0, 0}, w.hand().host().screenSize()};
+        if (inside.MaxX() > screen.MaxX() + 0.5)
+            return w.Fail("the drawer reaches beyond the screen's right edge");
+        // Every view of it that shows (the rows' titles, arrows, switch and
+        // the footer's buttons) lies whole across its width.
+        std::string cut;
+        EachShownView(drawer, inside, [&](ui::View& v, ui::Rect rect) {
+            if (cut.empty() &&
+                (rect.MinX() < inside.MinX() - 0.5 || rect.MaxX() > inside.MaxX() + 0.5))
+                cut = Named(v);
+        });
+        if (!cut.empty()) return w.Fail("the drawer cuts " + cut + " at its edge");
         return true;
     });
 }

@@ -44,4 +44,9 @@ Step ResizeWindow(int width, int height);
 // right edge stays out of a narrow window).
 Step DrawerOutOfSight();
 
+// The open account drawer lies inside the screen, and each of its views
+// that shows (rows, arrows, the lock switch, the footer's buttons) lies
+// whole inside it: laid out for the screen's size now.
+Step DrawerFitsItsRows();
+
 }  // namespace client::tour

@@ -1119,12 +1119,15 @@ const std::vector<Road>& Roads() {
           Expect("AKTab"), Tab("行情")}},
         // The window made narrow and short: the closed account drawer stays
         // out of sight and out of reach over the quote page and a stock
-        // page, opens and closes as usual there, and back at the size the
-        // window opened with all is as before.
+        // page, opens laid out for the small window (its rows whole) and
+        // closes as usual there, and back at the size the window opened
+        // with all is as before.
         {"small-window",
-         {"107-small-window-stock-page-{skin}", "107-small-window-stock-page-resized-{skin}"},
+         {"107-small-window-drawer-{skin}", "107-small-window-stock-page-{skin}",
+          "107-small-window-stock-page-resized-{skin}"},
          {},
-         Then({Tab("行情"), ResizeWindow(400, 700), DrawerOutOfSight(), Drawer(), CloseDrawer(),
+         Then({Tab("行情"), ResizeWindow(400, 700), DrawerOutOfSight(), Drawer(),
+               DrawerFitsItsRows(), Stop("107-small-window-drawer-{skin}"), CloseDrawer(),
                DrawerOutOfSight()},
               Then(StockPageBySearch("600001", "样本股份001"),
                    {DrawerOutOfSight(), Stop("107-small-window-stock-page-{skin}"),

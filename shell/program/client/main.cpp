@@ -18,15 +18,12 @@
 // home's account file remembers a one-account login, the client logs in by
 // its token after the quote connection, and the run also pictures the
 // banner of a message the server pushes to that user (19-push-banner-*).
-#include <pthread.h>
-#include <signal.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "client_chat.h"
@@ -49,6 +46,7 @@
 #include "notice_modal.h"
 #include "reachability.h"
 #include "runloop/run_loop.h"
+#include "runloop/stop_signals.h"
 #include "shell_services.h"
 #include "social_frame.h"
 #include "social_hooks.h"
@@ -127,21 +125,6 @@ struct Road {
     std::string failure;
     bool Done() const { return connected || !failure.empty(); }
 };
-
-// SIGINT and SIGTERM end the run loop: a thread waits for them, so that no
-// handler runs inside the loop's own calls.
-void StopOnSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-        int signal = 0;
-        sigwait(&set, &signal);
-        platform::RunLoop::Main().Stop();
-    }).detach();
-}
 
 // The push banner over the root view, when one shows.
 ui::StatusBarBanner* ShownPushBanner(ui::View& root) {
@@ -223,11 +206,13 @@ void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellSer
 
 // Time passing for the tour: the main run loop turns, and Qt's events are
 // taken too once a window or a web page needs them (the window's input and
-// drawing, the web engine's loading and script answers).
-ui::Hand::PassTime TourPass(bool windowed) {
-    return [windowed](int64_t millis) {
+// drawing, the web engine's loading and script answers). Once a stop
+// signal came, no more time passes: the tour ends at its next step.
+ui::Hand::PassTime TourPass(bool windowed, const platform::StopSignalWatch& stops) {
+    return [windowed, &stops](int64_t millis) {
         const int64_t until = clib::ClockMonotonicMillis() + millis;
         do {
+            if (stops.Received() != 0) return;
             const int64_t now = clib::ClockMonotonicMillis();
             platform::RunLoop::Main().RunUntilTime(std::min(until, now + 10));
 #ifdef CLIENT_WEB_ENGINE
@@ -297,6 +282,11 @@ int RunTour(client::Tour& tour, shell::ClientFrame& screens, const shell::Client
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, before any thread starts (Qt's pools, the engine's, the
+    // web engine's): every thread started later inherits the block, so no
+    // thread ends the process at a stop signal with the default action; the
+    // watch below takes the signal instead.
+    platform::BlockStopSignals();
     shell::ClientOptions options;
     std::string error;
     if (!shell::ParseClientOptions(argc, argv, &options, &error)) {
@@ -307,6 +297,15 @@ int main(int argc, char** argv) {
         std::printf("%s", shell::ClientUsage(argv[0]).c_str());
         return shell::kExitOk;
     }
+    // SIGTERM (a desktop's logout), SIGINT and SIGHUP end the run as
+    // closing the window does: the window closes or the headless loop
+    // stops, and the teardown below follows. One taken during start-up
+    // skips what is left of it.
+    std::function<void()> stopRun;
+    platform::StopSignalWatch stopWatch(platform::RunLoop::Main(), [&](int) {
+        if (stopRun) stopRun();
+    });
+    auto stopAsked = [&stopWatch] { return stopWatch.Received() != 0; };
     if (!options.carrier.empty())
         platform::SetSubscriberCellularProvider(platform::ParseCarrierInfo(options.carrier));
 
@@ -359,6 +358,12 @@ int main(int argc, char** argv) {
         offscreen->setTakesLandscapeShape(true);
     }
     ui::RootHost& host = windowed ? static_cast<ui::RootHost&>(*window) : *offscreen;
+    stopRun = [&] {
+        if (window)
+            window->Quit();
+        else
+            platform::RunLoop::Main().Stop();
+    };
     client::FollowMainScreen(host);
 
     Road road;
@@ -536,20 +541,27 @@ int main(int argc, char** argv) {
                 if (frame.frame()) frame.frame()->showLeftViewController(true);
             };
         }
-        delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
+        if (!stopAsked()) delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
         if (!options.shotsFolder.empty() || options.tour) {
             // The start-up's main road, bounded in real time.
             const int64_t waitMillis = int64_t(options.shotsWaitSeconds) * 1000;
             if (windowed) {
-                window->Show();
-                window->Exec(int(waitMillis));
+                if (!stopAsked()) {
+                    window->Show();
+                    window->Exec(int(waitMillis));
+                }
             } else {
-                platform::RunLoop::Main().RunUntil([&road] { return road.Done(); },
-                                                   clib::ClockMonotonicMillis() + waitMillis);
+                platform::RunLoop::Main().RunUntil(
+                    [&road, &stopAsked] { return road.Done() || stopAsked(); },
+                    clib::ClockMonotonicMillis() + waitMillis);
             }
-            if (!road.failure.empty()) {
+            if (stopAsked()) {
+                rc = CannotStart(std::string("stopped by ") +
+                                 platform::StopSignalName(stopWatch.Received()) +
+                                 " before the tour");
+            } else if (!road.failure.empty()) {
                 rc = CannotStart(road.failure);
             } else if (!road.connected) {
                 rc = CannotStart("no connect answer of the quote session within " +
@@ -566,7 +578,13 @@ int main(int argc, char** argv) {
                         Shot(name, kScale);
                         Shot(name + "-1x", 1);
                     };
-                client::Tour tour(host, *screens, picture, TourPass(windowed));
+                // The tour looks at the watch itself: its steps may run a
+                // while without the loop turning.
+                client::Tour tour(host, *screens, picture, TourPass(windowed, stopWatch));
+                tour.setStopped([&stopWatch]() -> const char* {
+                    const int signal = stopWatch.Received();
+                    return signal != 0 ? platform::StopSignalName(signal) : nullptr;
+                });
                 rc = RunTour(
                     tour, *screens, options,
                     [&] { ShotPushBanner(*screens, host.rootView(), *services, options, Shot); },
@@ -579,13 +597,19 @@ int main(int argc, char** argv) {
             // the window is the application's background.
             ui::SetUrlHandler(ui::DesktopUrlHandler());
             client::HookLifeCycleToWindow(*window);
-            window->Show();
-            window->Exec();
+            if (!stopAsked()) {
+                window->Show();
+                window->Exec();
+            }
             ui::SetUrlHandler(nullptr);
         } else {
-            StopOnSignals();
-            platform::RunLoop::Main().Run();
+            platform::RunLoop::Main().RunUntil(stopAsked);
             if (!packFailure.empty()) rc = CannotStart(packFailure);
+        }
+        stopRun = nullptr;
+        if (const int signal = stopWatch.Received()) {
+            std::printf("client: %s: closing\n", platform::StopSignalName(signal));
+            std::fflush(stdout);
         }
         // Teardown: from here no answer reaches a screen.
         stack->StopDeliveries();
@@ -601,6 +625,9 @@ int main(int argc, char** argv) {
         if (!ui::WebView::ReleaseEngine())
             std::fprintf(stderr, "client: a web page outlived its screen\n");
 #endif
+        if (!platform::UserDefaults::Standard().Synchronize())
+            std::fprintf(stderr, "client: the user defaults could not be written\n");
+        platform::SystemLog("client: closed");
         return rc;
     }
 }

@@ -17,27 +17,9 @@ bool TradeBaseController::GotoTradeLogin(uint32_t hostType) {
     return m_gate->GotoTradeLogin(hostType);
 }
 
-void TradeBaseController::showMaskView() {
-    ui::View* mask = view()->viewWithTag(kMaskTag);
-    if (mask == nullptr) {
-        auto made = ui::MakeView<ui::View>();
-        const ui::Rect frame = view()->frame();
-        made->setFrame(ui::Rect(frame.origin.x, 0, frame.size.width, frame.size.height));
-        made->setBackgroundColor(ui::Color::Black());
-        made->setTag(kMaskTag);
-        view()->addSubview(made);
-        mask = made.get();
-    }
-    mask->setAlpha(0.5);
-}
+void TradeBaseController::showMaskView() { m_mask.Show(*view()); }
 
-void TradeBaseController::hideMaskView() {
-    if (!isViewLoaded()) return;
-    ui::View* mask = view()->viewWithTag(kMaskTag);
-    if (mask == nullptr) return;
-    // The view stays in place, see-through, for the next pop-up.
-    ui::View::animate(0.5, [mask] { mask->setAlpha(0); });
-}
+void TradeBaseController::hideMaskView() { m_mask.Hide(); }
 
 void TradeBaseController::OnLoginOK(uint32_t hostType) {
     hideMaskView();

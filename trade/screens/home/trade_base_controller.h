@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame_page.h"
+#include "ui/popup_mask.h"
 #include "ui/view_controller.h"
 #include "value/value.h"
 
@@ -73,6 +74,8 @@ private:
     SessionMgrProtocol* m_sessionMgr;
     shell::TradeHandOver* m_gate;
     shell::ZavVCProtocol* m_vcdelegate = nullptr;
+    // Dims the whole screen behind the trade pop-ups the screen presents.
+    ui::PopupMask m_mask{kMaskTag};
 };
 
 }  // namespace trade
