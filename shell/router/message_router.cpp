@@ -159,17 +159,23 @@ void MessageRouter::OpenColumnEditor(const Value& message) {
     if (nav) nav->pushViewController(std::move(editor), true);
 }
 
-bool MessageRouter::TradeLoginCheck(int hostType) {
+bool MessageRouter::TradeLoginCheck(int hostType, std::function<void()> resume) {
     if (!m_options.tradeLoginCheck) {
         platform::SystemLog("screens: no trade login check registered, nothing opened");
         return false;
     }
-    return m_options.tradeLoginCheck(hostType);
+    return m_options.tradeLoginCheck(hostType, std::move(resume));
 }
 
 void MessageRouter::TradePage(const Value& message) {
     const int hostType = m_options.mainTradeHostType ? m_options.mainTradeHostType() : 0;
-    if (!TradeLoginCheck(hostType)) return;
+    // Once the gate's screen leads on, the page is asked for again through
+    // the router's owner, while it stands.
+    std::weak_ptr<ZavVCProtocol> owner = m_options.owner;
+    auto again = [owner, message] {
+        if (auto router = owner.lock()) router->OnPushVC(message);
+    };
+    if (!TradeLoginCheck(hostType, again)) return;
     Open(Request("VovUruroWebViewController", {{"url", message["PARAM0"].StringValue()},
                                                {"pushed", true},
                                                {"hostType", hostType},

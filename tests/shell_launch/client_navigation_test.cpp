@@ -281,6 +281,53 @@ TEST_F(NavigationTest, FrameRoutesOpenAddressesAndTradePagesOfTheMainAccount) {
     EXPECT_EQ(m_recorded[0]->request.params["hostType"].IntegerValue(), 1);
 }
 
+// A trade page asked for from a page pushed over the frame page (the
+// new-share calendar's 中签查询): the login pop-up comes over what the user
+// sees, and once the login is done the page asked for opens over that page.
+TEST_F(NavigationTest, AGateOfAPushedPageShowsItsLoginOnTopAndOpensThePageAfterIt) {
+    shell::TradeCoreState trade;
+    m_hooks.tradeCore = &trade;
+    LaunchToFrame();
+    m_delegate->ctrlSetting()->bindphone = "13800000001";
+    Record("VovUruroWebViewController");
+    Record("VovUruroLoginControllerV2");
+    shell::ZavFrameViewController* page = FramePage();
+    ASSERT_NE(page, nullptr);
+    auto calendar = std::make_shared<ui::ViewController>();
+    currentTab()->pushViewController(calendar, false);
+    Settle();
+    page->OnPushVC(Value(Dictionary{{"MSGTYPE", "JyURL"},
+                                    {"PARAM0", "jyhtml/works/xgsg/xgzqcx.html"},
+                                    {"PARAM1", "中签查询"}}));
+    Settle();
+    ASSERT_EQ(m_recorded.size(), 1u);
+    std::shared_ptr<Recorded> login = m_recorded[0];
+    EXPECT_EQ(login->request.key, "VovUruroLoginControllerV2");
+    ASSERT_TRUE(login->isViewLoaded());
+    // What lies under the pop-up's middle is the pop-up, not the calendar.
+    ui::View* root = frame()->view();
+    const ui::Rect box = login->view()->convertRectToView(login->view()->bounds(), root);
+    ui::View* hit = root->hitTest({box.MidX(), box.MidY()}, nullptr);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->isDescendantOfView(login->view())) << hit->className();
+    EXPECT_EQ(currentTab()->topViewController(), calendar.get());
+
+    // Logged in: the pop-up goes and the page asked for opens on top.
+    trade.accounts.push_back({1, "10000002", 0, 0, "1"});
+    m_client->frameServices()->handOver().OnLoginOK(0);
+    Settle();
+    ASSERT_EQ(m_recorded.size(), 2u);
+    EXPECT_EQ(m_recorded[1]->request.key, "VovUruroWebViewController");
+    EXPECT_EQ(m_recorded[1]->request.params["url"].StringValue(), "jyhtml/works/xgsg/xgzqcx.html");
+    EXPECT_EQ(currentTab()->topViewController(), m_recorded[1].get());
+    ASSERT_EQ(currentTab()->viewControllers().size(), 3u);
+    EXPECT_EQ(currentTab()->viewControllers()[1], calendar);
+    // A login with nothing asked for opens nothing more.
+    m_client->frameServices()->handOver().OnLoginOK(0);
+    Settle();
+    EXPECT_EQ(m_recorded.size(), 2u);
+}
+
 TEST_F(NavigationTest, TradeKindsActivateTheirAccountAndTheTradeFrameReturnsToItsRoot) {
     std::vector<int> activated;
     std::function<bool()> popToRoot;

@@ -91,6 +91,79 @@ TEST_F(TradeMenuActionsTest, GatesActInTheirOrderAndEndTheRequest) {
     EXPECT_TRUE(m_made[0].params["pushed"].BoolValue());
 }
 
+// The entry tapped while a gate holds the way opens once the gate's screen
+// leads on (the login, the unlock, the phone's verification), and only
+// then; closed instead, it opens nothing.
+TEST_F(TradeMenuActionsTest, TheEntryTappedOpensOnceTheGatesScreenLeadsOn) {
+    Show(0);
+    struct Case {
+        const char* what;
+        bool locked, verified;
+        void (*outcome)(shell::TradeHandOver&);
+        bool opens;
+    } cases[] = {
+        {"login", false, true, [](shell::TradeHandOver& g) { g.OnLoginOK(0); }, true},
+        {"login closed", false, true, [](shell::TradeHandOver& g) { g.OnLoginQuit(); }, false},
+        {"unlock", true, true, [](shell::TradeHandOver& g) { g.OnLockOK(); }, true},
+        {"unlock closed", true, true, [](shell::TradeHandOver& g) { g.OnLockQuit(); }, false},
+        {"phone verified", false, false, [](shell::TradeHandOver& g) { g.OnSignInOK(); }, true},
+    };
+    struct Entry {
+        const char* what;
+        std::function<void(trade::TradeMenuScreen&)> tap;
+        std::function<bool(ui::ViewController*)> opened;
+    } entries[] = {
+        {"持仓 (a page)",
+         [](trade::TradeMenuScreen& m) {
+             m.OnTradeItemClick(Item("", "CC", "持仓", "JyURL", "jyhtml/works/cc.html"));
+         },
+         [this](ui::ViewController* top) {
+             return top && !m_made.empty() &&
+                    m_made.back().params["url"].StringValue() == "jyhtml/works/cc.html";
+         }},
+        {"买入 (a container)",
+         [](trade::TradeMenuScreen& m) {
+             m.OnTradeItemClick(Item("", "MR", "买入", "Native", "buy"));
+         },
+         [this](ui::ViewController* top) {
+             return top && !m_made.empty() && m_made.back().key == trade::kBuySellContainerKey;
+         }},
+        {"交易主页 (a tool)",
+         [](trade::TradeMenuScreen& m) {
+             m.OnTradeItemClick(Item("", "Home", "交易主页", "Tool", "StockTool"));
+         },
+         [](ui::ViewController* top) {
+             return dynamic_cast<trade::TradeHomeScreen*>(top) != nullptr;
+         }},
+    };
+    for (const Entry& e : entries) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(e.what) + ", " + c.what;
+            Back();
+            m_made.clear();
+            m_registry.QuitAllClient();
+            m_host.shown.clear();
+            m_host.phone = c.verified ? "13800000000" : "";
+            m_host.demand = "DOWN";
+            if (c.locked) {
+                AddAccount(0);
+                m_registry.LockTrade();
+            }
+            e.tap(*m_menu);
+            ASSERT_EQ(m_host.shown.size(), 1u) << what;
+            EXPECT_EQ(Opened(), nullptr) << what;
+            // The screen did its work: verified, logged in or unlocked.
+            m_host.phone = "13800000000";
+            if (!c.locked) AddAccount(0);
+            m_registry.FlushTradeLockTime();
+            if (c.locked) m_registry.UnLock("");
+            c.outcome(m_gate);
+            ui::ViewController* top = Opened();
+            EXPECT_EQ(e.opened(top), c.opens) << what;
+        }
+    }
+}
+
 TEST_F(TradeMenuActionsTest, RiskPromptIsShownOncePerAccountAndLeadsToTheAssessment) {
     Show(0);
     trade::ClientInfoRef account = AddAccount(0, trade::kFxcpNotRated);
