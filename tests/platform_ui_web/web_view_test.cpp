@@ -10,6 +10,7 @@
 
 #include "proxy_process.h"
 #include "temp_folder.h"
+#include "ui/key_commands.h"
 #include "ui/test_driver.h"
 #include "ui/web/web_view.h"
 #include "web_engine_release.h"
@@ -624,6 +625,79 @@ TEST_F(WebViewTest, TypedKeysAndTheInputMethodReachTheFieldTappedInThePage) {
     ASSERT_TRUE(web->resignFirstResponder());
     EXPECT_FALSE(driver.PressKey(ui::KeyCode::kCharacter, ui::kModifierNone, "9"));
     EXPECT_FALSE(driver.AcceptsInputMethod());
+}
+
+// The screen behind a page: it counts the Escapes no view in front took.
+struct EscapeCounter : ui::View, ui::KeyCommandTarget {
+    using ui::View::View;
+    bool keyCommand(const ui::KeyEvent& key) override {
+        if (key.code != ui::KeyCode::kEscape) return false;
+        ++escapes;
+        return true;
+    }
+    int escapes = 0;
+};
+
+// Escape, with the page's field focused and typed into, is the screen's
+// back; a page that cancels the key, or holds an open modal dialog, keeps it.
+TEST_F(WebViewTest, EscapeFromThePageIsTheScreensUnlessThePageTakesIt) {
+    ui::TestDriver driver(ui::kScreen4Inch, 2);
+    auto root = std::make_shared<EscapeCounter>(ui::Rect{{0, 0}, driver.screenSize()});
+    driver.setRootView(root);
+    web->setFrame({0, 100, 320, 300});
+    root->addSubview(web);
+    driver.RunTurn();
+    web->loadHTMLString(R"(<html><body style='margin:0'>
+        <input id='box' type='date' style='position:absolute;left:20px;top:50px;width:200px;height:40px'>
+        <dialog id='d'><p>pop-up</p></dialog>
+        <script>
+        window.keep = false;
+        document.addEventListener('keydown', function (e) {
+          if (e.key === 'Escape') { document.title = 'heard ' + (++window.heard); if (window.keep) e.preventDefault(); }
+        });
+        window.heard = 0;
+        </script></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    auto script = [&](const std::string& code) {
+        std::string answer = "\x01";
+        web->evaluateJavaScript(code, [&](const std::string& r) { answer = r; });
+        EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return answer != "\x01"; }, kBound));
+        return answer;
+    };
+    bool focused = false;
+    for (int waited = 0; !focused && waited < kBound; waited += 1000) {
+        driver.Tap({60, 100 + 70});
+        focused = WebView::ProcessEventsUntil(
+            [&] {
+                return script("document.activeElement ? document.activeElement.id : ''") == "box";
+            },
+            1000);
+    }
+    ASSERT_TRUE(focused);
+    ASSERT_TRUE(web->isFirstResponder());
+    driver.TypeText("2026");
+
+    // The page hears the key and leaves it: the screen goes back.
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return root->escapes == 1; }, kBound));
+    EXPECT_EQ(web->title(), "heard 1");
+
+    // A handler that cancels the key keeps it in the page.
+    script("window.keep = true");
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WaitForTitle("heard 2"));
+    script("window.keep = false");
+    // An open modal dialog closes; the screen stays.
+    script("document.getElementById('d').showModal()");
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return script("document.getElementById('d').open ? 'open' : 'shut'") == "shut"; },
+        kBound));
+    // And the next Escape is the screen's again.
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return root->escapes == 2; }, kBound));
+    EXPECT_EQ(root->escapes, 2);
 }
 
 }  // namespace

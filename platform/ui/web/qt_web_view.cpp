@@ -4,6 +4,7 @@
 // QWebEngineView whose picture the view draws.
 #include <unistd.h>
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "ui/draw_context.h"
+#include "ui/key_commands.h"
 #include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
 #include "ui/root_host.h"
@@ -618,7 +620,12 @@ void WebView::SetScriptDialogHandler(ScriptDialogHandler handler) {
 bool WebView::OnScriptDialog(bool confirm, const std::string& message) {
     // A copy: the handler may be replaced while its panel waits.
     const ScriptDialogHandler handler = DialogHandler();
-    return handler ? handler(*this, confirm, message) : false;
+    if (!handler) return false;
+    const bool outer = m_inScriptDialog;
+    m_inScriptDialog = true;
+    const bool answer = handler(*this, confirm, message);
+    m_inScriptDialog = outer;
+    return answer;
 }
 
 void WebView::OnBlocked(const std::string& url) {
@@ -774,18 +781,63 @@ bool WebView::resignFirstResponder() {
 }
 
 bool WebView::keyDown(const KeyEvent& key) {
+    if (QtKeyOf(key) == 0) return false;
+    if (key.code == KeyCode::kEscape && key.modifiers == kModifierNone) {
+        // The panel of the page's alert or confirm is in front: its key.
+        if (m_inScriptDialog) return false;
+        OfferEscape(key);
+        return true;
+    }
+    SendKeyToPage(key);
+    return true;
+}
+
+void WebView::SendKeyToPage(const KeyEvent& key) {
     const int code = QtKeyOf(key);
-    if (code == 0) return false;
     const Qt::KeyboardModifiers held = QtModifiersOf(key.modifiers);
     QString text = QString::fromStdString(key.text);
     if (key.control()) text.clear();
-    QWidget& target = InputTarget(*m_engine->widget);
+    // A menu or picker the engine opened for the page takes the keys while
+    // it is open.
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget& target = popup ? *popup : InputTarget(*m_engine->widget);
     QKeyEvent press(QEvent::KeyPress, code, held, text);
     QCoreApplication::sendEvent(&target, &press);
     QKeyEvent release(QEvent::KeyRelease, code, held, text);
     QCoreApplication::sendEvent(&target, &release);
     ScheduleSnapshots();
-    return true;
+}
+
+void WebView::OfferEscape(const KeyEvent& key) {
+    if (QApplication::activePopupWidget() != nullptr) {
+        SendKeyToPage(key);
+        return;
+    }
+    // The page hears the key at its focused element: a handler that
+    // cancels it keeps it, and an open modal dialog closes by the key
+    // itself. Anything else is the screen's.
+    static const char kOffer[] = R"JS((function () {
+  if (document.querySelector('dialog[open]')) return 'dialog';
+  var target = document.activeElement || document.body || document.documentElement;
+  if (!target) return 'screen';
+  var key = new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', keyCode: 27,
+                                           which: 27, bubbles: true, cancelable: true });
+  return target.dispatchEvent(key) ? 'screen' : 'page';
+})())JS";
+    std::weak_ptr<View> weak = weak_from_this();
+    evaluateJavaScript(kOffer, [weak, key](const std::string& answer) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self) return;
+        if (answer == "dialog") {
+            self->SendKeyToPage(key);
+            return;
+        }
+        if (answer == "page") return;
+        // Held while the screens act on it: the back may take this view.
+        View* top = self->rootView();
+        ViewPtr root = top ? top->shared_from_this() : nullptr;
+        if (root && root->host() != nullptr) RouteKeyCommand(*root, key);
+    });
 }
 
 void WebView::setComposingText(const std::string& text, int cursor) {

@@ -127,7 +127,13 @@ public:
     bool RefreshSnapshot();
     ImagePtr snapshot() const { return m_snapshot; }
 
-    // Keys and the input method, for the page (see Responder).
+    // Keys and the input method, for the page (see Responder). Escape is
+    // the screen's back unless the page takes it for a pop-up of its own:
+    // the page hears it first (a menu or picker of the engine that is open,
+    // an open modal dialog, or a handler that cancels the key keeps it), and
+    // what the page leaves goes on to the screens as a key no field took.
+    // While the page waits for the answer to its alert or confirm, Escape
+    // is left to that panel at once.
     View& responderView() override { return *this; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -193,6 +199,10 @@ public:
     void OnRefused();
     std::string OnScriptMessage(const std::string& name, const std::string& body);
     bool OnScriptDialog(bool confirm, const std::string& message);
+    // What Escape reaches: the page's pop-up, or the screens behind.
+    void OfferEscape(const KeyEvent& key);
+    // Sends a key to the page as the engine's own key events.
+    void SendKeyToPage(const KeyEvent& key);
 
 private:
     void SizeEngine();
@@ -209,6 +219,8 @@ private:
     // failed load the engine reports for it is not the page's.
     bool m_refusedWhileLoaded = false;
     bool m_pageLoaded = false;  // the last load ended well
+    // The page's alert or confirm waits for its answer.
+    bool m_inScriptDialog = false;
     int m_httpStatus = 0;
     Point m_dragFrom;
     bool m_dragged = false;
