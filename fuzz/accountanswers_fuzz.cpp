@@ -1,25 +1,51 @@
 // The account side's answer readers on any text: the first byte picks the
 // reader (the one-account answer table, the Hong Kong quote login, the
 // check-user answer with the login identity read from it, the text of a
-// message push), the rest is the answer's "KEY_DATA" or the push text.
+// message push, the bound trade accounts, the head photo, the Hong Kong
+// quote login by token as its manager takes the answer: the token kept or
+// dropped and written to the manager's account file), the rest is the
+// answer's "KEY_DATA" or the push text.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "ix_common.h"
+#include "level2_connect_mgr.h"
 #include "level2_login_answer.h"
 #include "one_account_calls.h"
 #include "one_account_requests.h"
+#include "profile_calls.h"
 #include "push_messages.h"
+#include "scratch_folder.h"
 #include "session_answer.h"
+#include "trade_account_record.h"
 #include "user_info.h"
 
 using fuzzanswers::Answer;
 
+namespace {
+
+// The Hong Kong quote login's manager with its stored token, over no
+// locator: only the answer and the account file are its.
+void TokenLogin(const std::string& text) {
+    static const std::shared_ptr<account::Level2ConnectMgr> manager = [] {
+        account::Level2ConnectMgr::Options options;
+        options.accountPath = fuzzscratch::Folder() + "realGG.plist";
+        options.alert = [](const std::string&) {};
+        return std::make_shared<account::Level2ConnectMgr>(options);
+    }();
+    manager->setInputZH("30001");
+    manager->setToken("tok-1");
+    manager->OnTokenLogin(Answer(text), platform::Value());
+    if (manager->isTokenLogining()) abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
         case 0:
             if (std::optional<platform::Array> table = account::ReadAnswerTable(Answer(text)))
                 for (size_t row = 0; row < table->size() && row < 8; ++row)
@@ -38,8 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        default:
+        case 3:
             (void)shell::ReadMessagePushText(text);
+            break;
+        case 4:
+            if (auto accounts = account::BoundTradeAccounts(Answer(text)))
+                for (const account::ZavAccountInfoStruct& a : *accounts)
+                    (void)account::HostTypeBadge(account::LeadingInt(a.hostType));
+            break;
+        case 5:
+            (void)account::PhotoText(Answer(text));
+            break;
+        default:
+            TokenLogin(text);
             break;
     }
     return 0;

@@ -3,7 +3,8 @@
 // (IXSetKey) and the DES family's key text (DesSetKey, every mode). The
 // first byte picks the cipher and mode, the next byte the key length, then
 // come the key and the data. Whatever the key, keying must not read past it,
-// and a keyed cipher must decipher what it enciphered.
+// a keyed cipher must decipher what it enciphered, and the IX key keeps no
+// context it replaced.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,8 @@ void IXKey(const std::string& keyText, const std::vector<BYTE>& text) {
         }
     }
     IXSetKey(nullptr);
+    // A re-key frees the context it replaced: only the current one is kept.
+    if (IXKeyContextsAlive() != 1) abort();
 }
 
 }  // namespace

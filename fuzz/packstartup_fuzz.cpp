@@ -1,24 +1,33 @@
 // The files of the configuration pack the client reads at start-up, on any
 // bytes: the first byte chooses the file (the frame's layout, the tab state,
 // the shell's settings, the installed pack's version record, the firm's
-// settings, the broker list, the market class table), the rest is its
-// content. Every reader must end without reading past a buffer, and the
-// layout's items must form a tree: each child names its parent, and no
-// item is its own ancestor.
+// settings, the broker list, the market class table, the pack's list of its
+// files, the trading-session table), the rest is its content. Every reader
+// must end without reading past a buffer, and the layout's items must form
+// a tree: each child names its parent, and no item is its own ancestor.
+// Upgrades replace these files from the server, so each is read by every
+// reader the client has for it: the broker list by the classic trade
+// layer, the trade core and the branch map.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "branch_map.h"
 #include "broker_config.h"
 #include "client_ui_settings.h"
 #include "config_pack.h"
 #include "files/folders.h"
 #include "market_class_table.h"
+#include "pack_file_list.h"
 #include "pack_scratch.h"
+#include "trade_account_registry.h"
+#include "trade_features.h"
+#include "tradetime_table.h"
 #include "ui_layout_model.h"
 #include "zav_qs_cfg.h"
 
@@ -46,12 +55,76 @@ void CheckItems(const std::vector<shell::ZavItemPtr>& items) {
     }
 }
 
+// The broker list as the trade core and the branch map read it; the trade
+// features answer for the branch ids and broker ids it names.
+void BrokerList(std::string_view content) {
+    trade::TradeAccountRegistry registry;
+    std::vector<int> qsids = {0};
+    if (registry.LoadTradeXMLText(content)) {
+        Check(!registry.jyqsinfos().empty());
+        for (const trade::JYQSInfo& broker : registry.jyqsinfos()) {
+            Check(registry.GetQSInfo(broker.qsid) != nullptr);
+            if (qsids.size() < 4) qsids.push_back(int(broker.qsid));
+        }
+    }
+    trade::Tradeccf features;
+    features.loadTradeccf();
+    const std::string path = packscratch::Home("jycfg/eTrade.xml");
+    BranchMap map = {};
+    for (const int qsid : qsids) {
+        if (!LoadBranchMap(path.c_str(), map, qsid)) continue;
+        Check(map.dwEntryCount <= BRANCHMAP_MAX_ENTRIES);
+        for (DWORD i = 0; i < map.dwEntryCount; ++i)
+            Check(map.ranges[i].dwCount <= BRANCHMAP_MAX_RANGES);
+        for (const char* account : {"0", "12345678", "999999999999999", "-1"}) {
+            const int id = FindBranchIDByAccount(map, account);
+            Check(id >= -1 && id <= 0xFFFF);
+            features.GetGsType(std::to_string(id));
+            features.IsZyckgpdm(account);
+        }
+    }
+}
+
+// The pack's list of its files: every entry a plain path under home/ with a
+// digest of 32 lowercase hexadecimal digits.
+void FileList(std::string_view content) {
+    std::string why;
+    const auto entries = core::ParsePackFileList(content, &why);
+    if (!entries) {
+        Check(!why.empty());
+        return;
+    }
+    for (const core::PackFileEntry& entry : *entries) {
+        Check(entry.path.rfind("home/", 0) == 0);
+        Check(entry.path.find("/../") == std::string::npos && entry.path.back() != '/');
+        Check(entry.md5.size() == 32);
+    }
+}
+
+// The trading-session table: every entry found has terminated names, a
+// session count within the table's, and minute indexes within the day.
+void SessionTable() {
+    const std::string home = packscratch::Home("");
+    CTradeTimeTable table;
+    if (!table.Load(home.c_str())) return;
+    for (int setcode = -1; setcode < 80; ++setcode) {
+        for (const char* code : {"", "600000", "IF2406", "00700"}) {
+            const TradeTimeEntry* entry = table.Find(setcode, code);
+            Check(entry != nullptr);
+            Check(memchr(entry->szMarkets, 0, sizeof(entry->szMarkets)) != nullptr);
+            Check(memchr(entry->szPattern, 0, sizeof(entry->szPattern)) != nullptr);
+            Check(entry->wSessionCount <= TRADETIME_SESSIONS);
+            for (int t = 0; t < 2 * 1440; t += 97) CTradeTimeTable::MinuteOfSessions(entry, t);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 7) {
+    switch (data[0] % 9) {
         case 0: {
             packscratch::Write(packscratch::Home("syscfg/UIConfig.xml"), content);
             const shell::FrameConfigInfo layout;
@@ -102,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             packscratch::Write(packscratch::Home("jycfg/eTrade.xml"), content);
             trade::QsConfig brokers;
             brokers.loadjyconfigText(content);
+            BrokerList(content);
             break;
         }
         case 6: {
@@ -114,6 +188,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     Check(found >= -1 && found < int32_t(rows->size()));
                 }
             }
+            trade::TradeAccountRegistry registry;
+            if (registry.LoadSCinfoText(content)) {
+                const trade::ScStrucInfo* info = registry.GetScStructInfo("600000", 1);
+                Check(info == nullptr || registry.GetNowSC("600000", 1) >= 0);
+            }
+            break;
+        }
+        case 7: {
+            packscratch::Write(packscratch::Home("syscfg/packfiles.txt"), content);
+            FileList(content);
+            break;
+        }
+        case 8: {
+            packscratch::Write(packscratch::Home("syscfg/" TRADETIME_FILE), content);
+            SessionTable();
             break;
         }
     }

@@ -1,16 +1,19 @@
 // The stock page's and the quote lists' answer readers on any bytes: the
 // first byte picks the reader (quote, quote block, one-day and five-day
-// minutes, bid/ask levels, ticks, K-line, information list; ranking, sector
-// and combined quote lists), the second its options, the rest is the answer. No
-// reader may read past the answer, and none may return more records than
-// the answer has room for.
+// minutes with the chart's five-day record, bid/ask levels, ticks, K-line,
+// information list; ranking, sector and combined quote lists), the second
+// its options, the rest is the answer. No reader may read past the answer,
+// and none may return more records than the answer has room for.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "ranking_records.h"
 #include "stock_page_records.h"
+#include "zst_five_day_header.h"
 
 namespace {
 
@@ -46,10 +49,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             if (auto read = quotes::ReadMinuteAnswer(answer))
                 Check(read->points.size() <= n / kMinutePoint);
             break;
-        case 3:
-            if (auto read = quotes::ReadFiveDayAnswer(answer))
+        case 3: {
+            // The chart's five-day record from the answer's head, however
+            // short: what did not arrive reads as 0, and the record written
+            // again reads back the same.
+            const size_t head = std::min(n, charts::mp_5zst_ans::kSize);
+            const charts::mp_5zst_ans record =
+                charts::mp_5zst_ans::Read(std::span<const uint8_t>(answer.data(), head));
+            Check(charts::mp_5zst_ans::Read(record.Write()).Write() == record.Write());
+            Check(record.Days() >= 0 && record.Days() <= charts::mp_5zst_ans::kDays);
+            if (auto read = quotes::ReadFiveDayAnswer(answer)) {
                 Check(read->points.size() <= n / kFiveDayPoint);
+                // The header keeps only days with a close, no more than the
+                // points reach into, and nothing after the last it keeps.
+                const charts::mp_5zst_ans& h = read->header;
+                Check(h.num == int16_t(read->points.size()));
+                Check(h.recentnum >= 0 && h.recentnum <= charts::mp_5zst_ans::kDays);
+                const int perDay = h.jyminlen < 1 ? 240 : h.jyminlen;
+                Check(h.recentnum <= (h.num + perDay - 1) / perDay);
+                for (int day = 0; day < charts::mp_5zst_ans::kDays; ++day) {
+                    if (day < h.recentnum)
+                        Check(h.fClose[size_t(day)] >= 0.00001f);
+                    else
+                        Check(h.ldate[size_t(day)] == 0 && h.fClose[size_t(day)] == 0);
+                }
+            }
             break;
+        }
         case 4: {
             const size_t asked = option % 16;
             if (auto read = quotes::ReadLevelsAnswer(answer, asked))

@@ -7,6 +7,8 @@
 //
 // Every input is handed over in a heap block of exactly its size, as
 // libFuzzer does, so a read past its end is caught. Inputs run in name order.
+// A target's scratch folder must be gone when the process ends: a folder
+// left in /dev/shm by every run would fill the machine's memory.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -40,9 +44,21 @@ bool RunOne(const std::filesystem::path& path) {
     return true;
 }
 
+// Runs after the scratch folder's own removal, which is registered later.
+void CheckScratchRemoved() {
+    const std::string& strFolder = fuzzscratch::FolderPath();
+    std::error_code ec;
+    if (strFolder.empty() || !std::filesystem::exists(strFolder, ec)) return;
+    std::fprintf(stderr, "replay: the scratch folder %s was left behind\n", strFolder.c_str());
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Made before the check is registered, so that it is destroyed after it.
+    (void)fuzzscratch::FolderPath();
+    std::atexit(CheckScratchRemoved);
     if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s PATH...\n", argv[0]);

@@ -5,12 +5,12 @@
 // files write the input there.
 #pragma once
 
-#include <dirent.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzzscratch {
 
@@ -19,17 +19,14 @@ inline std::string& FolderPath() {
     return strFolder;
 }
 
+// Removes the folder with everything below it: the libraries make folders
+// of their own in it (caches, a server's data), so a removal that left them
+// would leave the folder behind in /dev/shm after every run.
 inline void RemoveFolder() {
     const std::string& strFolder = FolderPath();
     if (strFolder.empty()) return;
-    if (DIR* pDir = opendir(strFolder.c_str())) {
-        while (dirent* pEntry = readdir(pDir)) {
-            std::string strName = pEntry->d_name;
-            if (strName != "." && strName != "..") unlink((strFolder + strName).c_str());
-        }
-        closedir(pDir);
-    }
-    rmdir(strFolder.c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(strFolder, ec);
 }
 
 // The folder, with a final '/'.

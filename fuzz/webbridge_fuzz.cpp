@@ -8,7 +8,10 @@
 //  - a page loads only from inside the web application's folder, a number
 //    dialled is only digits, "+" and "-", and an address opened outside is
 //    one of the client's hosts;
-//  - a page path confined to the folder stays inside it;
+//  - a page path confined to the folder stays inside it, and the file
+//    address it opens at names that file (no dot segment, nothing the
+//    engine reads otherwise) with the page's query, the colour and the
+//    page's fragment after it;
 //  - an address a page hands to a web view that the address rule lets
 //    through is, in every reading of its percent escapes, a file inside
 //    the folder or a page of a configured host, and holds nothing the
@@ -103,6 +106,60 @@ void CheckConfiguredHost(const std::string& url) {
     for (const char c : url) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7f && c != '\\');
 }
 
+// Each "%XX" as its byte, whatever the bytes make (a file's name need not
+// be UTF-8); a broken escape fails.
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        Check(i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+              std::isxdigit(static_cast<unsigned char>(text[i + 2])));
+        out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+    }
+    return out;
+}
+
+// The file address a confined page path opens at: "file://", the path
+// escaped segment by segment (no dot segment, nothing but unreserved
+// characters, escapes and "/"; decoded once, the path itself), then the
+// page's query with the colour added, then the page's fragment unchanged.
+void CheckPageUrl(const std::string& url, const std::string& pagePath, bool black,
+                  const std::string& root) {
+    const std::string_view scheme = "file://";
+    Check(url.starts_with(scheme));
+    const size_t pathEnd = url.find_first_of("?#", scheme.size());
+    const std::string path = url.substr(scheme.size(), pathEnd - scheme.size());
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = path.find('/', from);
+        const std::string segment = path.substr(from, slash - from);
+        Check(segment != "." && segment != "..");
+        for (const char c : segment)
+            Check(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+                  c == '~' || c == '%');
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    const size_t pageEnd = pagePath.find_first_of("?#");
+    Check(Unescaped(path) == pagePath.substr(0, pageEnd));
+    Check(path.starts_with(root + "/"));
+
+    // What the page path holds after its file, split the same way.
+    const size_t pageFragment = pagePath.find('#');
+    const std::string pageQuery = pageEnd == std::string::npos || pagePath[pageEnd] != '?'
+                                      ? std::string()
+                                      : pagePath.substr(pageEnd, pageFragment - pageEnd);
+    const std::string fragment =
+        pageFragment == std::string::npos ? std::string() : pagePath.substr(pageFragment);
+    const std::string colour = black ? "color=black" : "color=white";
+    const std::string query = (pageQuery.empty() ? "?" : pageQuery + "&") + colour;
+    Check(pathEnd != std::string::npos && url.substr(pathEnd) == query + fragment);
+}
+
 void CheckShared(const trade::WebBridgeCall& call) {
     if (!call.scriptFunction.empty()) Check(core::IsScriptFunctionName(call.scriptFunction));
     if (call.kind != trade::WebCallKind::kFunction) return;
@@ -158,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         Check(path->size() > root.size() + 1 && path->compare(0, root.size(), root) == 0 &&
               (*path)[root.size()] == '/');
         CheckInside(*path, root);
-        (void)trade::TradePageUrl(*path, nSize % 2 == 0);
+        CheckPageUrl(trade::TradePageUrl(*path, nSize % 2 == 0), *path, nSize % 2 == 0, root);
     }
 
     if (const auto address = trade::ConfinePageAddress(url, {root, Hosts()})) {

@@ -86,9 +86,10 @@ void ControllerCustomSetting::flush() const {
         platform::SystemLog("shell settings: home/controllercustomsetting.plist not written");
     }
 
+    // The bound phone is the user's account data: the owner's alone.
     platform::Dictionary userData;
     if (!bindphone.empty()) userData.Set("bindphone", bindphone);
-    if (!platform::WritePropertyListFile(core::DocumentsPath(kUserDataFile), userData)) {
+    if (!platform::WritePrivatePropertyListFile(core::DocumentsPath(kUserDataFile), userData)) {
         platform::SystemLog("shell settings: controllercustomsetting_userdata.plist not written");
     }
 }

@@ -7,6 +7,7 @@
 #include "files/atomic_file.h"
 #include "frame_theme.h"
 #include "ix_common.h"
+#include "level2_account_file.h"
 #include "log/system_log.h"
 #include "pack_paths.h"
 #include "plist/property_list.h"
@@ -14,7 +15,7 @@
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "user_info.h"
-#include "zav_service_locator.h"
+#include "zav_core_sdk_delegate.h"
 
 namespace account {
 namespace {
@@ -183,12 +184,10 @@ void Level2ConnectMgr::OnTokenLogin(const platform::Value& answer, const platfor
 }
 
 void Level2ConnectMgr::LoadAccount() {
-    std::optional<platform::Value> stored = platform::ReadPropertyListFile(AccountPath());
-    if (!stored || !stored->IsDictionary()) return;
-    if (const platform::Value* token = stored->Dict().Find("token")) m_token = token->StringValue();
+    const Level2StoredAccount stored = ReadLevel2Account(AccountPath());
+    if (stored.token) m_token = *stored.token;
     if (m_token.empty()) return;
-    if (const platform::Value* account = stored->Dict().Find("inputzh"))
-        m_inputZH = account->StringValue();
+    if (stored.inputZH) m_inputZH = *stored.inputZH;
 }
 
 bool Level2ConnectMgr::FlushAccount() const {

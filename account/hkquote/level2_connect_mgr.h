@@ -17,8 +17,8 @@
 #include "value/value.h"
 
 class SessionMgrProtocol;
-namespace shell {
-class ZavServiceLocator;
+namespace core {
+class ZAVCoreSDKDelegate;
 }
 
 namespace account {
@@ -35,7 +35,6 @@ struct HKLoginFields {
 };
 std::optional<std::string> HKLoginRequest(const HKLoginFields& fields, SessionMgrProtocol& bridge);
 
-
 class Level2ConnectMgr : public platform::Object {
 public:
     static constexpr int kSessionType = 1;
@@ -44,7 +43,9 @@ public:
     static constexpr char kAccountFile[] = "home/user/realGG.plist";
 
     struct Options {
-        shell::ZavServiceLocator* locator = nullptr;
+        // The client's services (the session bridge, the user record, the
+        // real-time flag and the status-bar notice).
+        core::ZAVCoreSDKDelegate* locator = nullptr;
         // The stored account file (the caches folder's when empty).
         std::string accountPath;
         // The alert of a refusal ("错误", the message, "取消").

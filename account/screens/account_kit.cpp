@@ -14,7 +14,6 @@
 #include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
-#include "ui/utf8_steps.h"
 
 namespace account {
 
@@ -185,21 +184,53 @@ std::string NoSocialKitText(SocialKind kind, bool binding) {
            name + (binding ? "账号" : "登录");
 }
 
-bool IsElevenCharacterPhone(const std::string& phone) {
-    return ui::utf8::CountCharacters(phone) == 11;
+std::optional<std::string> MobileNumber(const std::string& typed) {
+    constexpr size_t kDigits = 11;
+    std::string number;
+    for (size_t at = 0; at < typed.size() && number.size() <= kDigits;) {
+        const unsigned char c = static_cast<unsigned char>(typed[at]);
+        if (c >= '0' && c <= '9') {
+            number += char(c);
+            ++at;
+            continue;
+        }
+        // U+FF10 to U+FF19, the full-width digits: EF BC 90 to EF BC 99.
+        if (c == 0xEF && at + 2 < typed.size() &&
+            static_cast<unsigned char>(typed[at + 1]) == 0xBC &&
+            static_cast<unsigned char>(typed[at + 2]) >= 0x90 &&
+            static_cast<unsigned char>(typed[at + 2]) <= 0x99) {
+            number += char('0' + (static_cast<unsigned char>(typed[at + 2]) - 0x90));
+            at += 3;
+            continue;
+        }
+        return std::nullopt;
+    }
+    if (number.size() != kDigits) return std::nullopt;
+    return number;
 }
 
-void AccountScreen::SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
+std::optional<std::string> AccountScreen::FieldMobileNumber(ui::TextField* field) const {
+    if (!field) return std::nullopt;
+    std::optional<std::string> number = MobileNumber(field->text());
+    if (number && *number != field->text()) field->setText(*number);
+    return number;
+}
+
+void AccountScreen::SendCodeRequest(CodeCountdown& countdown, ui::TextField* phoneField,
                                     const std::string& purpose) {
-    countdown.Start();
-    if (!IsElevenCharacterPhone(phone)) {
-        ShowPrompt("手机号输入有误，请重新输入");
+    const std::optional<std::string> phone = FieldMobileNumber(phoneField);
+    if (!phone) {
+        ShowPrompt(kWrongPhoneText);
         return;
     }
     const int64_t sent =
-        Call("PUL.new_yzm", NewCodeBody(phone, purpose),
+        Call("PUL.new_yzm", NewCodeBody(*phone, purpose),
              LoginStateSessionType(configuredSessionType(), loginType()), NoticeFailure());
-    if (sent != 1) Notice("获取验证码失败!");
+    if (sent != 1) {
+        Notice("获取验证码失败!");
+        return;
+    }
+    countdown.Start();
 }
 
 void AccountScreen::SendSocialBinding(bool weibo, bool qq, bool weChat, int32_t sessionType) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "account_env.h"
@@ -40,10 +41,14 @@ private:
 SessionCallParamRef AnswerRecord(AnswerReceiver::Handler handler,
                                  platform::Value param = platform::Value());
 
-// Whether a typed mobile number has the 11 characters every account screen
-// asks for: characters, not bytes ("中文中12" has five, eleven full-width
-// digits have eleven).
-bool IsElevenCharacterPhone(const std::string& phone);
+// What every account screen says of a text that is no mobile number.
+inline constexpr char kWrongPhoneText[] = "手机号输入有误，请重新输入";
+
+// The mobile number a typed text stands for: exactly eleven ASCII digits,
+// a full-width digit counting as the ASCII digit it stands for; none for
+// any other text (ideographs, letters, blanks, a line break, other digits,
+// ten or twelve of them).
+std::optional<std::string> MobileNumber(const std::string& typed);
 
 // What the account screens say when a social platform's login or binding
 // cannot start: no kit of that platform is in this client.
@@ -113,11 +118,14 @@ protected:
     // Runs the action after the delay, dropping one still waiting (taps
     // within the delay run it once); nothing once the screen is gone.
     void Later(int64_t millis, std::function<void()> action);
-    // The SMS-code request of the login and registration screens: the
-    // countdown starts first, then a number that is not 11 characters is
-    // refused, else "PUL.new_yzm" goes for the purpose on the session of the
-    // login state.
-    void SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
+    // The mobile number typed in the field (MobileNumber); when there is
+    // one, the field shows it as it goes out.
+    std::optional<std::string> FieldMobileNumber(ui::TextField* field) const;
+    // The SMS-code request of the login and registration screens: a field
+    // that holds no mobile number is refused with kWrongPhoneText, else
+    // "PUL.new_yzm" goes for the purpose on the session of the login state,
+    // and only once it went out does the countdown start.
+    void SendCodeRequest(CodeCountdown& countdown, ui::TextField* phoneField,
                          const std::string& purpose);
     // Binds the social account of the first flag set (Weibo, QQ, WeChat)
     // to the logged-in user with the ids of the last authorisation.

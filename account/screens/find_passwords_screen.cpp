@@ -64,10 +64,8 @@ void ZavFindPasswordsViewController::FillRow(ui::View& content, int row) {
 }
 
 void ZavFindPasswordsViewController::getCodeClick() {
-    Later(kCodeDebounceMillis, [this] {
-        SendCodeRequest(m_countdown, m_phoneNumber ? m_phoneNumber->text() : std::string(),
-                        "PUL.reset_password");
-    });
+    Later(kCodeDebounceMillis,
+          [this] { SendCodeRequest(m_countdown, m_phoneNumber.get(), "PUL.reset_password"); });
 }
 
 void ZavFindPasswordsViewController::btnOKClick() {
@@ -79,11 +77,12 @@ void ZavFindPasswordsViewController::btnOKClick() {
         ShowPrompt("密码有误，请重新输入");
         return;
     }
-    const std::string phone = text(m_phoneNumber);
-    if (!IsElevenCharacterPhone(phone)) {
-        ShowPrompt("手机号输入有误，请重新输入");
+    const std::optional<std::string> number = FieldMobileNumber(m_phoneNumber.get());
+    if (!number) {
+        ShowPrompt(kWrongPhoneText);
         return;
     }
+    const std::string phone = *number;
     core::ZavUserInfo* record = user();
     const int32_t type =
         TokenSessionType(configuredSessionType(), record ? record->m_token : std::string());

@@ -229,17 +229,18 @@ void ZavMessageLoginViewController::btnCodeSignInClick() {
 }
 
 void ZavMessageLoginViewController::btnLoginClick() {
-    const std::string account = m_account ? m_account->text() : std::string();
     if (m_loginType == 1) {
+        const std::optional<std::string> phone = FieldMobileNumber(m_account.get());
         const std::string code = m_checkCode ? m_checkCode->text() : std::string();
-        if (!IsElevenCharacterPhone(account) || code.empty()) {
-            ShowPrompt("手机号输入有误，请重新输入");
+        if (!phone || code.empty()) {
+            ShowPrompt(kWrongPhoneText);
             return;
         }
-        SendLogin(LoginKind::kSmsCode, account, code,
+        SendLogin(LoginKind::kSmsCode, *phone, code,
                   platform::Value(platform::Array{platform::Value("1")}));
         return;
     }
+    const std::string account = m_account ? m_account->text() : std::string();
     const std::string password = m_passwords ? m_passwords->text() : std::string();
     if (account.empty() || password.empty()) {
         ShowPrompt("请输入账号和密码");
@@ -249,10 +250,8 @@ void ZavMessageLoginViewController::btnLoginClick() {
 }
 
 void ZavMessageLoginViewController::getCodeClick() {
-    Later(kCodeDebounceMillis, [this] {
-        SendCodeRequest(m_countdown, m_account ? m_account->text() : std::string(),
-                        "PUL.login_by_yzm");
-    });
+    Later(kCodeDebounceMillis,
+          [this] { SendCodeRequest(m_countdown, m_account.get(), "PUL.login_by_yzm"); });
 }
 
 void ZavMessageLoginViewController::btnSocialClick(SocialKind kind) {

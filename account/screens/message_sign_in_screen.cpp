@@ -118,24 +118,23 @@ void ZavMessageSignInViewController::btnQuickRegisterClick() {
 }
 
 void ZavMessageSignInViewController::getCodeClick() {
-    Later(kCodeDebounceMillis, [this] {
-        SendCodeRequest(m_countdown, m_phoneNumber ? m_phoneNumber->text() : std::string(),
-                        "PUL.register_account.0");
-    });
+    Later(kCodeDebounceMillis,
+          [this] { SendCodeRequest(m_countdown, m_phoneNumber.get(), "PUL.register_account.0"); });
 }
 
 void ZavMessageSignInViewController::btnSigninClick() {
     const std::string password = m_passwords ? m_passwords->text() : std::string();
     const std::string again = m_passwordsAgain ? m_passwordsAgain->text() : std::string();
-    const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
     if (password.empty() || again.empty() || password != again) {
         ShowPrompt("密码有误，请重新输入");
         return;
     }
-    if (!IsElevenCharacterPhone(phone)) {
-        ShowPrompt("手机号输入有误，请重新输入");
+    const std::optional<std::string> number = FieldMobileNumber(m_phoneNumber.get());
+    if (!number) {
+        ShowPrompt(kWrongPhoneText);
         return;
     }
+    const std::string& phone = *number;
     if (!m_checkButton || !m_checkButton->isSelected()) {
         ShowPrompt("请先同意条款");
         return;

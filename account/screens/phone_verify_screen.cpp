@@ -120,25 +120,29 @@ void ZavBaseSignInViewController::btnQuickRegisterClick() {
 }
 
 void ZavBaseSignInViewController::getCodeClick() {
-    const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
-    if (!IsElevenCharacterPhone(phone)) {
-        ShowPrompt("手机号输入有误，请重新输入");
+    const std::optional<std::string> phone = FieldMobileNumber(m_phoneNumber.get());
+    if (!phone) {
+        ShowPrompt(kWrongPhoneText);
         return;
     }
-    Later(kCodeDebounceMillis, [this, phone] { SendCode(phone); });
+    Later(kCodeDebounceMillis, [this, number = *phone] { SendCode(number); });
 }
 
+// The countdown and the notice only for a request that went out.
 void ZavBaseSignInViewController::SendCode(const std::string& phone) {
+    if (Call("PUL.new_yzm", NewCodeBody(phone, "PUL.register_account.1"), kQuoteSession,
+             NoticeFailure()) != 1) {
+        Notice("获取验证码失败!");
+        return;
+    }
     m_countdown.Start(WaitSeconds());
     ShowFlash("短信已发送，请注意查收");
-    Call("PUL.new_yzm", NewCodeBody(phone, "PUL.register_account.1"), kQuoteSession,
-         NoticeFailure());
 }
 
 void ZavBaseSignInViewController::btnSigninClick() {
-    const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
-    if (!IsElevenCharacterPhone(phone)) {
-        ShowPrompt("手机号输入有误，请重新输入");
+    const std::optional<std::string> phone = FieldMobileNumber(m_phoneNumber.get());
+    if (!phone) {
+        ShowPrompt(kWrongPhoneText);
         return;
     }
     if (ui::TextField* first = ui::TextField::FirstResponder()) first->resignFirstResponder();
@@ -146,7 +150,7 @@ void ZavBaseSignInViewController::btnSigninClick() {
     if (m_activity) m_activity->startAnimating();
     auto self = std::static_pointer_cast<ZavBaseSignInViewController>(shared_from_this());
     Call("PUL.register_account",
-         RegisterBody(phone, std::string(), m_checkCode ? m_checkCode->text() : std::string(),
+         RegisterBody(*phone, std::string(), m_checkCode ? m_checkCode->text() : std::string(),
                       shell::VendorIdentifier(), true),
          kQuoteSession, [self](const platform::Value& answer, const platform::Value&) {
              self->OnGetSignInResult(answer);

@@ -24,13 +24,6 @@ namespace {
 const ui::Color kBack = ui::Color::FromBytes(239, 239, 244);
 const ui::Color kLine = ui::Color::FromBytes(200, 199, 204);
 
-// The first data row's first value of an answer table: a Base64 photo.
-std::string PhotoText(const platform::Value& answer) {
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->size() < 4 || RowSize(*table, 3) == 0) return std::string();
-    return Cell(*table, 3, 0);
-}
-
 std::string DecodeBase64(const std::string& text) {
     std::string clean;
     for (char c : text)
@@ -80,9 +73,7 @@ ui::ViewPtr ZavUserInfoViewController::viewForHeaderInSection(ui::TableView&, in
     return header;
 }
 
-void ZavUserInfoViewController::back() {
-    PopScreen();
-}
+void ZavUserInfoViewController::back() { PopScreen(); }
 
 ui::TableViewCellPtr ZavUserInfoViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                       ui::IndexPath path) {

@@ -1,5 +1,6 @@
 #include "profile_calls.h"
 
+#include "one_account_calls.h"
 #include "social_text.h"
 
 namespace account {
@@ -46,6 +47,12 @@ std::optional<std::string> UnbindAccountBody(const std::string& accountID, int a
                                  {"OPT", "0"},
                                  {"BD_ATYPE", std::to_string(accountType)},
                                  {"BD_QSID", "NORMAL"}});
+}
+
+std::string PhotoText(const platform::Value& answer) {
+    std::optional<platform::Array> table = ReadAnswerTable(answer);
+    if (!table || table->size() < 4 || RowSize(*table, 3) == 0) return std::string();
+    return Cell(*table, 3, 0);
 }
 
 }  // namespace account

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "files/atomic_file.h"
 #include "kw_config.h"
 #include "log/system_log.h"
 #include "sqlite_db.h"
@@ -31,8 +32,9 @@ void DBManagerClientInfo::createDB() {
     }
     KwSharePublicData::shareDataModle().dirPath = *folder;
     m_path = *folder + "/clientStructInfo.sqlite";
+    // The user's chat history and contacts: a folder only the owner enters.
+    platform::MakePrivateFolder(*folder);
     std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
     std::filesystem::remove(m_path, ec);
     SqliteDb db;
     if (!db.Open(m_path, true) || !db.Exec(kCreateClientTable))

@@ -5,6 +5,7 @@
 #include "chat_dataset.h"
 #include "db_manager_client_info.h"
 #include "ix_common.h"
+#include "files/atomic_file.h"
 #include "kw_config.h"
 #include "log/system_log.h"
 #include "session_call_param.h"
@@ -135,8 +136,8 @@ void KwLoginServerZS::creaveUserDir() {
     if (!folder) return;
     docPath = *folder;
     user.dirPath = *folder;
-    std::error_code ec;
-    std::filesystem::create_directories(docPath, ec);
+    // The user's chat history and contacts: a folder only the owner enters.
+    platform::MakePrivateFolder(docPath);
 }
 
 void KwLoginServerZS::removeGroupAndClientData() {

@@ -121,6 +121,16 @@ void ChatModel::addSpecifiedItem(const MessageDict& input) {
     dataSource.push_back(MakeRow(dict, true));
 }
 
+bool ChatModel::setSendState(const std::string& fileName, SendState state) {
+    if (fileName.empty()) return false;
+    for (auto it = dataSource.rbegin(); it != dataSource.rend(); ++it)
+        if ((*it)->message().from == 0 && (*it)->message().fileName == fileName) {
+            (*it)->setSendState(state);
+            return true;
+        }
+    return false;
+}
+
 std::vector<std::shared_ptr<UUMessageFrame>> ChatModel::additems(int64_t n) {
     KwMsgList records;
     const std::string& partner = KwSharePublicData::shareDataModle().receiveMsgID;
@@ -151,6 +161,7 @@ std::optional<MessageDict> ChatModel::getDic(const KwMsgStruct& record) const {
     if (record.msgType == "0") {
         dict.strContent = record.textContent;
     } else if (record.msgType == "1") {
+        dict.name = record.imageContent;
         std::optional<std::string> path = UserFile(record.imageContent);
         dict.picture = path ? ui::Image::FromFile(*path) : nullptr;
         if (!dict.picture) return std::nullopt;
@@ -160,6 +171,7 @@ std::optional<MessageDict> ChatModel::getDic(const KwMsgStruct& record) const {
         std::optional<std::string> path = UserFile(record.imageContent);
         dict.picture = path ? ui::Image::FromFile(*path) : nullptr;
     } else if (record.msgType == "2") {
+        dict.name = record.voiceContent;
         std::optional<std::string> path = UserFile(record.voiceContent);
         if (path)
             if (std::optional<platform::Data> bytes = ReadBytes(*path))

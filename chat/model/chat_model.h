@@ -41,6 +41,9 @@ public:
     // The user's new message: stored unless the partner is the robot, then
     // appended.
     void addSpecifiedItem(const MessageDict& input);
+    // The user's picture or voice message of that file name was delivered
+    // or not: its row shows it. False when no row shows that message.
+    bool setSendState(const std::string& fileName, SendState state);
 
     std::vector<std::shared_ptr<UUMessageFrame>> additems(int64_t n);
     std::shared_ptr<UUMessageFrame> additemsRobot(const KwMsgStruct& record);

@@ -36,6 +36,8 @@ void UUMessage::setWithDict(const MessageDict& dict) {
     strTimeInterval = dict.strTimeInterval;
     strTime = changeTheDateString(dict.strTime);
     from = TypeOf(dict.from);
+    fileName = dict.name;
+    sendState = dict.sendState;
     switch (TypeOf(dict.type)) {
         case 0:
             type = 0;
@@ -99,6 +101,11 @@ void UUMessage::minuteOffSetStart(const std::string& lastShown, const std::strin
     }
     std::optional<double> a = ReadUtc(lastShown), b = ReadUtc(time);
     showDateLabel = a && b && std::fabs(*b - *a) > 300;
+}
+
+void UUMessageFrame::setSendState(SendState state) {
+    m_message.sendState = state;
+    if (state == SendState::kFailed) m_message.strId.clear();
 }
 
 void UUMessageFrame::setMessage(const UUMessage& message) {

@@ -16,6 +16,11 @@ class Image;
 
 namespace chat {
 
+// Where a picture or voice message of the user's stands: on its way (the
+// message, then its file), delivered, or not delivered. Every other row is
+// kSent.
+enum class SendState { kSent, kSending, kFailed };
+
 // The message dictionary: numbers as decimal text, as the rows carry them.
 struct MessageDict {
     std::string type;  // "0" text, "1" picture, "2" voice, "3" text with a picture
@@ -32,6 +37,7 @@ struct MessageDict {
     std::string strIcon;
     std::string strName;
     std::string strId;
+    SendState sendState = SendState::kSent;
 };
 
 class UUMessage {
@@ -42,6 +48,9 @@ public:
     int type = 0;
     int from = 0;
     bool showDateLabel = false;
+    // The picture's or recording's file name, by which its sending reports.
+    std::string fileName;
+    SendState sendState = SendState::kSent;
 
     void setWithDict(const MessageDict& dict);
     // The display text of a "yyyy-MM-dd HH:mm:ss" UTC time: the day (今天,
@@ -59,6 +68,9 @@ public:
     // Keeps the message and lays it out for the screen's width.
     void setMessage(const UUMessage& message);
     const UUMessage& message() const { return m_message; }
+    // The sending's outcome; a failed message is no longer stored, so its
+    // row names no stored row.
+    void setSendState(SendState state);
 
     ui::Rect timeF, iconF, nameF, contentF;
     double cellHeight = 0;

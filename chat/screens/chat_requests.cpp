@@ -32,6 +32,18 @@ std::shared_ptr<platform::Timer>& QueueTimer() {
 
 std::string Utf16LengthText(const std::string& text) { return std::to_string(Utf16Length(text)); }
 
+// A picture's or voice message's remote name in backslash form,
+// "folder\partner\name", in its parts.
+struct RemoteName {
+    std::string folder, partner, name;
+};
+RemoteName SplitRemote(const std::string& remote) {
+    const size_t first = remote.find('\\'), last = remote.rfind('\\');
+    if (first == std::string::npos || first == last) return {};
+    return {remote.substr(0, first), remote.substr(first + 1, last - first - 1),
+            remote.substr(last + 1)};
+}
+
 }  // namespace
 
 // What answers that come after the screen went show: nothing.
@@ -44,6 +56,7 @@ public:
     void controlChatBtnState(bool) override {}
     void resetInputBar() override {}
     void passObjectToChatVC(std::shared_ptr<const ui::Image>) override {}
+    void showSendState(const std::string&, SendState) override {}
     void showWithDetailsLabel(const std::string&) override {}
     void updateQueuePersonNum(const std::string&) override {}
     void showTextOnly(const std::string&) override {}
@@ -75,7 +88,7 @@ std::unique_ptr<IXCommon> ChatRequests::Dataset() const {
 // sends nothing.
 bool ChatRequests::Send(const char* service, const char* function,
                         const std::vector<std::pair<uint64_t, std::string>>& fields,
-                        const char* answer) {
+                        platform::Operation2 answer, platform::Value param) {
     if (!m_bridge) return false;
     std::unique_ptr<IXCommon> ix = Dataset();
     if (!ix->WriteInit(function, kBodyCapacity)) return false;
@@ -89,11 +102,9 @@ bool ChatRequests::Send(const char* service, const char* function,
     if (!text) return false;
     text->resize(std::min(text->size(), text->find('\0')));
     if (text->empty()) return false;
-    auto self = shared_from_this();
-    auto cb = std::make_shared<SessionCallParam>(
-        self, std::string(answer) == "OnUpLoadSuccess:"
-                  ? platform::Operation2(&ChatRequests::OnUpLoadSuccess, "OnUpLoadSuccess:")
-                  : platform::Operation2(&ChatRequests::OnReceiveData, "OnReceiveData:"));
+    if (!answer) answer = platform::Operation2(&ChatRequests::OnReceiveData, "OnReceiveData:");
+    auto cb =
+        std::make_shared<SessionCallParam>(shared_from_this(), std::move(answer), std::move(param));
     return m_bridge->CallKwLGBK(service, *text, m_connectType, cb) != 0;
 }
 
@@ -130,9 +141,7 @@ void ChatRequests::sendPicture(std::shared_ptr<const ui::Image> picture, platfor
     message.picture = picture;
     message.pictureJpeg = std::move(jpeg);
     message.name = "{" + ret32bitString() + "}.jpg";
-    m_screen->passObjectToChatVC(picture);
-    m_screen->dealTheFunctionData(message);
-    if (KwSharePublicData::shareDataModle().receiveMsgID != kRobotPartner) sendMsgToServer(message);
+    SendFile(std::move(message));
 }
 
 void ChatRequests::sendVoice(platform::Data mp3, int seconds) {
@@ -141,8 +150,20 @@ void ChatRequests::sendVoice(platform::Data mp3, int seconds) {
     message.voice = std::move(mp3);
     message.strVoiceTime = std::to_string(seconds);
     message.name = "{V" + ret32bitString() + "}.mp3";
+    SendFile(std::move(message));
+}
+
+void ChatRequests::SendFile(MessageDict message) {
+    // The robot answers texts only: the input bar offers it no picture and
+    // no recording, and one that comes anyway is neither shown nor sent.
+    if (KwSharePublicData::shareDataModle().receiveMsgID == kRobotPartner) {
+        platform::SystemLogf("chat: %s not sent: the robot takes texts only", message.name.c_str());
+        return;
+    }
+    message.sendState = SendState::kSending;
+    if (message.type == "1") m_screen->passObjectToChatVC(message.picture);
     m_screen->dealTheFunctionData(message);
-    if (KwSharePublicData::shareDataModle().receiveMsgID != kRobotPartner) sendMsgToServer(message);
+    sendMsgToServer(message);
 }
 
 void ChatRequests::dealAutoMsgToRobot(const std::string& question) {
@@ -156,27 +177,57 @@ bool ChatRequests::sendMsgToServer(const MessageDict& message) {
         body = AssembleTextBody(message.strContent);
     else if (message.type == "1" || message.type == "2")
         body = AssembleFileBody(message.type, message.name);
-    const bool sent = Send("IMS.5734", "5734",
-                           {{5128, "0"},
-                            {5109, "1"},
-                            {5080, user.receiveMsgID},
-                            {5124, "0"},
-                            {5103, "0"},
-                            {5119, "2"},
-                            {5104, Utf16LengthText(body)},
-                            {5105, body},
-                            {120, user.kwid}});
-    if (message.type != "1" && message.type != "2") return sent;
-    const std::string folder = message.type == "1" ? "mypic" : "myvoice";
-    m_remotePath = folder + "\\" + user.receiveMsgID + "\\" + message.name;
+    // A picture's or voice message's file goes up once the server took the
+    // message, never for a message that was not sent; its remote name, in
+    // backslash form, travels with each step.
+    const bool file = message.type == "1" || message.type == "2";
+    const std::string remote = file ? std::string(message.type == "1" ? "mypic" : "myvoice") +
+                                          "\\" + user.receiveMsgID + "\\" + message.name
+                                    : std::string();
+    const bool sent =
+        Send("IMS.5734", "5734",
+             {{5128, "0"},
+              {5109, "1"},
+              {5080, user.receiveMsgID},
+              {5124, "0"},
+              {5103, "0"},
+              {5119, "2"},
+              {5104, Utf16LengthText(body)},
+              {5105, body},
+              {120, user.kwid}},
+             file ? platform::Operation2(&ChatRequests::OnFileMessageSent, "OnFileMessageSent:")
+                  : platform::Operation2(),
+             file ? platform::Value(remote) : platform::Value());
+    if (file && !sent) FileMessageDone(remote, false);
+    return sent;
+}
+
+void ChatRequests::UploadFile(const std::string& remote) {
+    // The remote file joins the same parts by "|".
+    const RemoteName parts = SplitRemote(remote);
+    m_remotePath = remote;
     auto cb = std::make_shared<SessionCallParam>(
         shared_from_this(), platform::Operation2(&ChatRequests::OnUpLoadData, "OnUpLoadData:"),
-        platform::Value(m_remotePath));
-    if (m_bridge)
-        m_bridge->UpLoadFile(user.dirPath + "/" + message.name,
-                             folder + "|" + user.receiveMsgID + "|" + message.name, 1,
-                             m_connectType, cb);
-    return sent;
+        platform::Value(remote));
+    const bool sent =
+        m_bridge && !parts.name.empty() &&
+        m_bridge->UpLoadFile(KwSharePublicData::shareDataModle().dirPath + "/" + parts.name,
+                             parts.folder + "|" + parts.partner + "|" + parts.name, 1,
+                             m_connectType, cb) != 0;
+    if (!sent) FileMessageDone(remote, false);
+}
+
+void ChatRequests::FileMessageDone(const std::string& remote, bool delivered) {
+    const std::string name = SplitRemote(remote).name;
+    if (!delivered) {
+        platform::SystemLogf("chat: %s was not delivered", remote.c_str());
+        // Kept, it would read back as a message the partner has.
+        DBManager& store = DBManager::getSharedInstance();
+        if (auto stored = store.findByFileName(KwSharePublicData::shareDataModle().kwid, name);
+            stored && stored->msgFrom == "0")
+            store.removeACellData(stored->rowId);
+    }
+    m_screen->showSendState(name, delivered ? SendState::kSent : SendState::kFailed);
 }
 
 void ChatRequests::sendSwitchMsgToServer(const std::string& functionId, const std::string& order) {
@@ -227,20 +278,34 @@ bool ChatRequests::backPressed() {
     return true;
 }
 
-void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::Value&) {
+std::unique_ptr<IXCommon> ChatRequests::AcceptedAnswer(const platform::Value& answer) {
     if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
         ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
-        return;
+        return nullptr;
     }
     std::unique_ptr<IXCommon> ix = Dataset();
     if (!ix->ReadInitIXStr("", answer["KEY_DATA"].StringValue()) || ix->GetReturnNo() != 0) {
         ShowChatAlert(kErrorTitle, ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string()));
-        return;
+        return nullptr;
     }
+    return ix;
+}
+
+void ChatRequests::OnFileMessageSent(const platform::Value& answer, const platform::Value& param) {
+    if (AcceptedAnswer(answer))
+        UploadFile(param.StringValue());
+    else
+        FileMessageDone(param.StringValue(), false);
+}
+
+void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::Value&) {
+    std::unique_ptr<IXCommon> ix = AcceptedAnswer(answer);
+    if (!ix) return;
     ix->MoveToFirst();
     switch (ix->GetStructID()) {
         case 5875: {
             m_queueID = ReadField(*ix, 5310);
+            m_queueAgent = ReadField(*ix, 5080);
             const std::string count = ReadField(*ix, 5311);
             if (m_queueID == "-1") {
                 m_bExitQueueInHub = false;
@@ -264,6 +329,8 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
         case 5881: {
             const std::string counts[4] = {ReadField(*ix, 5312), ReadField(*ix, 5313),
                                            ReadField(*ix, 5314), ReadField(*ix, 5315)};
+            if (std::string agent = ReadField(*ix, 5080); !agent.empty())
+                m_queueAgent = std::move(agent);
             const int64_t type = platform::TextIntegerValue(m_consultType);
             if (type >= 1 && type <= 4)
                 m_screen->updateQueuePersonNum(QueueDetails(counts[type - 1]));
@@ -289,35 +356,45 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
 }
 
 void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::Value& param) {
-    // A failed upload shows nothing; the message stays shown.
+    // A failed upload shows no alert; the message is shown as not sent.
     if (answer["ERR_CODE"].IntegerValue() != 0 || answer.Dict().Contains("CON_ERR")) {
         platform::SystemLogf("chat: the upload of %s failed: %s", param.StringValue().c_str(),
                              answer["ERR_INFO"].StringValue().c_str());
+        FileMessageDone(param.StringValue(), false);
         return;
     }
-    const KwSharePublicData& user = KwSharePublicData::shareDataModle();
-    Send("IMS.5738", "5738",
-         {{5109, "1"},
-          {5124, "10"},
-          {5080, user.receiveMsgID},
-          {5128, "1"},
-          {5157, ""},
-          {5105, param.StringValue()},
-          {120, user.kwid}},
-         "OnUpLoadSuccess:");
+    // To the partner the message went to, whoever the partner is now.
+    if (!Send("IMS.5738", "5738",
+              {{5109, "1"},
+               {5124, "10"},
+               {5080, SplitRemote(param.StringValue()).partner},
+               {5128, "1"},
+               {5157, ""},
+               {5105, param.StringValue()},
+               {120, KwSharePublicData::shareDataModle().kwid}},
+              platform::Operation2(&ChatRequests::OnUpLoadSuccess, "OnUpLoadSuccess:"), param))
+        FileMessageDone(param.StringValue(), false);
 }
 
-void ChatRequests::OnUpLoadSuccess(const platform::Value& answer, const platform::Value&) {
+void ChatRequests::OnUpLoadSuccess(const platform::Value& answer, const platform::Value& param) {
     if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
         ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
+        FileMessageDone(param.StringValue(), false);
         return;
     }
     std::unique_ptr<IXCommon> ix = Dataset();
-    if (!ix->ReadInitIXStr("5735", answer["KEY_DATA"].StringValue())) return;
+    // An answer that does not read confirms nothing.
+    if (!ix->ReadInitIXStr("5735", answer["KEY_DATA"].StringValue())) {
+        FileMessageDone(param.StringValue(), false);
+        return;
+    }
     if (ix->GetReturnNo() != 0) {
         std::string text = ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string());
         ShowChatAlert(kErrorTitle, text.empty() ? kUploadFailedText : text);
+        FileMessageDone(param.StringValue(), false);
+        return;
     }
+    FileMessageDone(param.StringValue(), true);
 }
 
 std::string ChatRequests::QueueDetails(const std::string& count) const {
@@ -359,12 +436,22 @@ void ChatRequests::startRobotConversation() {
 void ChatRequests::dealPushNotifyInfo(const KwMsgStruct& record) {
     KwSharePublicData& user = KwSharePublicData::shareDataModle();
     if (record.sendMsgID != user.receiveMsgID) {
-        // Only the agent who takes over a user waiting in the service queue
-        // becomes the partner, by an empty message; a message of anybody
-        // else never changes where the user's texts go.
+        // Only the customer-service agent who takes over a user waiting in
+        // the service queue becomes the partner, by an empty message, and
+        // when the queue named its agent only that one; a message of
+        // anybody else never changes where the user's texts go.
         const bool takesOver = m_bExitQueueInHub && user.receiveMsgID == kRobotPartner &&
-                               record.textContent.empty() && !record.sendMsgID.empty();
-        if (!takesOver) return;
+                               record.textContent.empty() && !record.sendMsgID.empty() &&
+                               record.personType == "2" &&
+                               (m_queueAgent.empty() || record.sendMsgID == m_queueAgent);
+        if (!takesOver) {
+            if (record.textContent.empty())
+                platform::SystemLogf(
+                    "chat: an empty message from %s (person type \"%s\") ignored: not the "
+                    "agent of the queue the user waits in",
+                    record.sendMsgID.c_str(), record.personType.c_str());
+            return;
+        }
         user.receiveMsgID = record.sendMsgID;
     }
     if (record.personType == "1") {

@@ -41,6 +41,9 @@ public:
     // Empties the input bar after a text went out.
     virtual void resetInputBar() = 0;
     virtual void passObjectToChatVC(std::shared_ptr<const ui::Image> picture) = 0;
+    // The user's picture or voice message of that file name, shown as
+    // sending, was delivered or not.
+    virtual void showSendState(const std::string& fileName, SendState state) = 0;
     // The queue overlay with its details text, its update, the short notice,
     // and taking both away.
     virtual void showWithDetailsLabel(const std::string& details) = 0;
@@ -64,7 +67,11 @@ public:
     // The screen going: answers still on their way then show nothing.
     void forgetScreen();
 
-    // From the input bar.
+    // From the input bar. A picture or voice message is shown as sending;
+    // it is delivered once the server took the message (IMS.5734), its file
+    // (uploaded only then) and the file-sent notice (IMS.5738), and failed
+    // when any of them is refused; it is shown so and, failed, no longer
+    // stored. The robot takes neither.
     void sendText(const std::string& text);
     void sendPicture(std::shared_ptr<const ui::Image> picture, platform::Data jpeg);
     void sendVoice(platform::Data mp3, int seconds);
@@ -72,7 +79,7 @@ public:
     void dealAutoMsgToRobot(const std::string& question);
 
     // Request builders. A message and a question answer whether the request
-    // went out.
+    // went out; a picture's or voice message's file follows its message.
     bool sendMsgToServer(const MessageDict& message);
     void sendSwitchMsgToServer(const std::string& functionId, const std::string& order);
     void queryQueueFromServer(const std::string& ticket);
@@ -87,6 +94,9 @@ public:
 
     // Answers.
     void OnReceiveData(const platform::Value& answer, const platform::Value& param);
+    // The answer to a picture's or voice message's IMS.5734 (the parameter:
+    // its remote name in backslash form): taken, the file goes up.
+    void OnFileMessageSent(const platform::Value& answer, const platform::Value& param);
     void OnUpLoadData(const platform::Value& answer, const platform::Value& param);
     void OnUpLoadSuccess(const platform::Value& answer, const platform::Value& param);
 
@@ -121,9 +131,22 @@ private:
     // the request went out; a refused one is told with a message and stays
     // in the input bar.
     void SendText(const std::string& text, bool toRobot, bool clearsInputBar);
+    // A picture or voice message: shown as sending, then sent.
+    void SendFile(MessageDict message);
+    // The request with its answer operation (OnReceiveData when none) and
+    // the parameter the answer brings back.
     bool Send(const char* service, const char* function,
               const std::vector<std::pair<uint64_t, std::string>>& fields,
-              const char* answer = "OnReceiveData:");
+              platform::Operation2 answer = {}, platform::Value param = {});
+    // The dataset of an answer the server accepted; none, after the alert
+    // "错误" with the transport's or the server's text, for any other.
+    std::unique_ptr<IXCommon> AcceptedAnswer(const platform::Value& answer);
+    // The file of a message the server took goes up (remote name in
+    // backslash form).
+    void UploadFile(const std::string& remote);
+    // The outcome of a picture or voice message (remote name in backslash
+    // form): shown; a failed one leaves the store.
+    void FileMessageDone(const std::string& remote, bool delivered);
     std::string QueueDetails(const std::string& count) const;
 
     SessionMgrProtocol* m_bridge;
@@ -132,6 +155,9 @@ private:
     std::string m_queueID = "-1";
     std::string m_consultType;
     bool m_bExitQueueInHub = false;
+    // The agent the queue's latest answer named (field 5080), empty while
+    // it named none: the one sender whose empty message takes the user over.
+    std::string m_queueAgent;
     std::string m_remotePath;
 };
 

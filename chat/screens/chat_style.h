@@ -21,6 +21,8 @@ inline ui::Color MenuLine() { return ui::Color::FromBytes(200, 45, 66); }
 inline ui::Color ChatListBackground() { return ui::Color::FromBytes(235, 235, 235); }
 inline ui::Color OverlayPanel() { return ui::Color::FromWhite(0, 0.8); }
 inline ui::Color PhotoBrowserBackdrop() { return ui::Color::Black(); }
+// The mark beside a message of the user's that was not delivered.
+inline ui::Color SendFailedMark() { return ui::Color::FromBytes(230, 67, 64); }
 inline constexpr double kEmojiPageHeight = 206;
 inline constexpr double kInputBarHeight = 40;
 

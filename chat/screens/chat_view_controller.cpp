@@ -352,6 +352,10 @@ void ChatViewController::addChatWithOtherDataSource(const KwMsgStruct& record) {
     tableViewScrollToBottom();
 }
 
+void ChatViewController::showSendState(const std::string& fileName, SendState state) {
+    if (m_chatModel.setSendState(fileName, state)) Reload();
+}
+
 void ChatViewController::clearShownMessages() {
     m_chatModel.dataSource.clear();
     Reload();
@@ -665,7 +669,8 @@ void ChatViewController::UUImageZoom(std::shared_ptr<const ui::Image> image) {
     // file, never by encoding pictures to compare their bytes.
     int64_t order = 0;
     for (size_t i = 0; i < m_photos.size(); ++i)
-        if (m_photos[i] == image || (!image->name().empty() && m_photos[i]->name() == image->name())) {
+        if (m_photos[i] == image ||
+            (!image->name().empty() && m_photos[i]->name() == image->name())) {
             order = int64_t(i);
             break;
         }

@@ -141,6 +141,7 @@ public:
     void controlChatBtnState(bool person) override;
     void resetInputBar() override;
     void passObjectToChatVC(std::shared_ptr<const ui::Image> picture) override;
+    void showSendState(const std::string& fileName, SendState state) override;
     void showWithDetailsLabel(const std::string& details) override;
     void updateQueuePersonNum(const std::string& details) override;
     void showTextOnly(const std::string& text) override;

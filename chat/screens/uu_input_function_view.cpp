@@ -178,6 +178,7 @@ void UUInputFunctionView::sendMessage() {
         if (m_delegate) m_delegate->sendMessage(*this, WithoutTripleBlanks(m_text->text()));
         return;
     }
+    if (!OffersFilesOr(kRobotRefusesPicture)) return;
     if (m_isEmojiPageOnScreen)
         handleEmojiClicked();
     else
@@ -203,12 +204,15 @@ void UUInputFunctionView::handleEmojiClicked() {
     if (m_delegate) m_delegate->UUDisplayEmojiPage(m_isEmojiPageOnScreen);
 }
 
+bool UUInputFunctionView::OffersFilesOr(const char* refusal) {
+    if (m_isPerson) return true;
+    auto alert = ui::MakeView<ui::AlertView>("提示", refusal, nullptr, "确定");
+    alert->show();
+    return false;
+}
+
 void UUInputFunctionView::voiceRecord() {
-    if (!m_isPerson) {
-        auto alert = ui::MakeView<ui::AlertView>("提示", kRobotRefusesVoice, nullptr, "确定");
-        alert->show();
-        return;
-    }
+    if (!OffersFilesOr(kRobotRefusesVoice)) return;
     m_record->setHidden(!m_record->isHidden());
     m_text->setHidden(!m_text->isHidden());
     m_isbeginVoiceRecord = !m_isbeginVoiceRecord;
@@ -223,13 +227,14 @@ void UUInputFunctionView::voiceRecord() {
 }
 
 void UUInputFunctionView::paste() {
+    if (!OffersFilesOr(kRobotRefusesPicture)) return;
     auto alert = quotes::ZavAlertView::WithImage("发送", "发送", "取消", m_pasteImage);
     alert->delegate = this;
     alert->ZavAlertShow();
 }
 
 void UUInputFunctionView::ZavAlertSureBtnClick() {
-    if (!m_pasteImage) return;
+    if (!m_pasteImage || !OffersFilesOr(kRobotRefusesPicture)) return;
     if (m_delegate) m_delegate->sendPicture(*this, m_pasteImage);
     m_text->resignFirstResponder();
 }

@@ -52,6 +52,7 @@ private:
 
 inline constexpr char kInputSendTitle[] = "发送";
 inline constexpr char kRobotRefusesVoice[] = "不允许给智能客服发送语音";
+inline constexpr char kRobotRefusesPicture[] = "不允许给智能客服发送图片";
 
 class UUInputFunctionView : public ui::View,
                             public EmojiPageVCDelegate,
@@ -91,7 +92,8 @@ public:
     void sendMessage();
     void handleEmojiClicked();
     void voiceRecord();
-    // The paste action: offers the picture last copied from a bubble.
+    // The paste action: offers the picture last copied from a bubble (to a
+    // person).
     void paste();
     void passTextViewValue(const std::string& text) override;
 
@@ -107,6 +109,9 @@ private:
     bool respondsToSureClick() const override { return true; }
     void ZavAlertSureBtnClick() override;
     void ShowPlaceholder();
+    // Pictures and recordings go to a person only: to the robot the alert
+    // says so (answers false).
+    bool OffersFilesOr(const char* refusal);
 
     UUInputFunctionViewDelegate* m_delegate = nullptr;
     std::weak_ptr<EmojiPageVC> m_emojiVC;

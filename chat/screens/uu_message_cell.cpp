@@ -20,6 +20,9 @@ namespace {
 constexpr double kEmojiSide = 22;
 constexpr double kLongPressSeconds = 1.0;
 constexpr int64_t kVoiceFrameMillis = 1000 / 3;  // three frames a second
+// The sending state's mark: its side, and its gap to the bubble.
+constexpr double kStateMarkSide = 20;
+constexpr double kStateMarkGap = 6;
 
 ui::Font TextFont() { return ui::Font::SystemFont(13); }
 ui::Color LinkColor() { return ui::Color::FromBytes(0, 0, 255); }
@@ -280,6 +283,21 @@ UUMessageCell::UUMessageCell(std::string reuseIdentifier)
     btnContent->setTitleFont(TextFont());
     contentView().addSubview(btnContent);
 
+    sendingIndicator = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kGray);
+    sendingIndicator->setUserInteractionEnabled(false);
+    contentView().addSubview(sendingIndicator);
+    failedMark = std::make_shared<ui::Label>();
+    failedMark->setText("!");
+    failedMark->setTextAlignment(ui::TextAlignment::kCenter);
+    failedMark->setTextColor(ui::Color::White());
+    failedMark->setFont(ui::Font::BoldSystemFont(14));
+    failedMark->setBackgroundColor(style::SendFailedMark());
+    failedMark->setCornerRadius(kStateMarkSide / 2);
+    failedMark->setClipsToBounds(true);
+    failedMark->setUserInteractionEnabled(false);
+    failedMark->setHidden(true);
+    contentView().addSubview(failedMark);
+
     // The cell outlives neither its bubble nor its recognizer: both hold it
     // by a plain pointer.
     btnContent->addTarget([this](ui::Button&) { btnContentClick(); },
@@ -373,6 +391,19 @@ void UUMessageCell::setMessageFrame(const UUMessageFrame& frame) {
                        bubble.size);
     btnContent->setBackgroundImage(back, ui::kControlStateNormal);
     btnContent->setBackgroundImage(back, ui::kControlStateHighlighted);
+
+    // The sending state, left of the bubble, across from its middle.
+    const ui::Rect mark(frame.contentF.origin.x - kStateMarkGap - kStateMarkSide,
+                        frame.contentF.origin.y + (frame.contentF.size.height - kStateMarkSide) / 2,
+                        kStateMarkSide, kStateMarkSide);
+    const bool sending = mine && message.sendState == SendState::kSending;
+    sendingIndicator->setCenter(mark.Center());
+    if (sending)
+        sendingIndicator->startAnimating();
+    else
+        sendingIndicator->stopAnimating();
+    failedMark->setFrame(mark);
+    failedMark->setHidden(!mine || message.sendState != SendState::kFailed);
 
     switch (message.type) {
         case 0:

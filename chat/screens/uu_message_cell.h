@@ -109,6 +109,10 @@ public:
     std::shared_ptr<ui::Label> labelNum;
     std::shared_ptr<ui::Button> btnHeadImage;
     std::shared_ptr<UUMessageContentButton> btnContent;
+    // Beside a picture or voice message of the user's: turning while it is
+    // on its way, a red "!" when it was not delivered.
+    std::shared_ptr<ui::ActivityIndicator> sendingIndicator;
+    std::shared_ptr<ui::Label> failedMark;
 
     const UUMessageFrame& messageFrame() const { return m_messageFrame; }
     void setMessageFrame(const UUMessageFrame& frame);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "chat_file_names.h"
+#include "files/atomic_file.h"
 #include "kw_config.h"
 #include "log/system_log.h"
 #include "ui/image.h"
@@ -106,8 +107,8 @@ void DBManager::createDB() {
     }
     m_databasePath = path;
     if (FileExists(path)) return;
-    std::error_code ec;
-    std::filesystem::create_directories(*folder, ec);
+    // The user's chat history and contacts: a folder only the owner enters.
+    platform::MakePrivateFolder(*folder);
     SqliteDb db;
     if (!db.Open(path, true) || !db.Exec(kCreateTable)) {
         platform::SystemLog("error when create table ");

@@ -1,6 +1,9 @@
 #include "sqlite_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -88,6 +91,14 @@ SqliteDb::~SqliteDb() { Close(); }
 
 bool SqliteDb::Open(const std::string& path, bool create) {
     Close();
+    // The chat's stores hold the user's messages and contacts: the file is
+    // the owner's alone (SQLite gives its journals the same bits), made so
+    // before SQLite writes a byte of it, and a store from before narrowed.
+    if (create) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) close(fd);
+    }
+    chmod(path.c_str(), 0600);
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         Close();

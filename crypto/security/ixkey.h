@@ -13,6 +13,8 @@
 // codec (base library) before main runs; IXKeyInit does the same explicitly.
 #pragma once
 
+#include <cstddef>
+
 #include "wintypes.h"
 
 // Longest key text kept, in characters (Blowfish uses at most 72 key bytes).
@@ -23,4 +25,9 @@ constexpr int kIXMaxKeyText = 71;
 void IXKeyInit();
 // Replaces the key (cut to kIXMaxKeyText characters; an empty text is
 // refused with FALSE) and re-keys the context; null restores the default.
+// Safe while other threads encipher and decipher: the context replaced is
+// freed once no call can still be using it, before IXSetKey returns.
 BOOL IXSetKey(LPCSTR lpszKey);
+// The contexts allocated now: the current one, and during a re-key the one
+// it replaces (for tests of the bound).
+size_t IXKeyContextsAlive();

@@ -89,7 +89,7 @@ std::vector<std::vector<std::string>> ReadStockSubscriptions(const platform::Dic
 
 int StockSubscriptionFlag(const std::vector<std::string>& row) {
     if (row.size() < 5) return -1;
-    return int(platform::TextDoubleValue(row[4]));
+    return quotes::SubscriptionFlag(row[4]);
 }
 
 SubscriptionMasks MasksFromSwitches(std::optional<bool> notices, std::optional<bool> news) {

@@ -47,7 +47,7 @@ std::vector<std::vector<std::string>> ReadStockSubscriptions(const platform::Dic
                                                              bool* unreadable = nullptr);
 
 // The flag of a subscription row (1 notices, 2 news, 3 both); -1 for a row
-// of fewer than five elements.
+// of fewer than five elements, 0 for a flag beyond an int's range.
 int StockSubscriptionFlag(const std::vector<std::string>& row);
 
 // The subscribe and unsubscribe masks from the notices and news switches:

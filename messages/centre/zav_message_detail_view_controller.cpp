@@ -16,6 +16,7 @@
 #include "log/system_log.h"
 #include "message_detail_text.h"
 #include "nav_bar_kit.h"
+#include "page_address.h"
 #include "page_style.h"
 #include "session_mgr_protocol.h"
 #include "ui/navigation_controller.h"
@@ -154,10 +155,16 @@ void ZavMessageDetailViewController::webViewDidFinishLoad(ui::WebView&) {
     view()->setNeedsDisplay();
 }
 
-bool ZavMessageDetailViewController::shouldStartLoadWithRequest(ui::WebView&,
+bool ZavMessageDetailViewController::shouldStartLoadWithRequest(ui::WebView& web,
                                                                 const std::string& url,
                                                                 ui::WebNavigationType) {
-    if (url.rfind("js-frame", 0) != 0) return true;
+    if (url.rfind("js-frame", 0) != 0) {
+        // The page goes only where the pages' address rule lets it; its
+        // frames are kept by the web view's own policy.
+        const trade::PageAddressRule rule{platform::Folders::Caches() + "/home/webApp/app",
+                                          ui::WebView::AllowedHosts()};
+        return !web.RequestIsForMainFrame() || trade::AdmitTopLevelPage(url, rule, "message");
+    }
     const std::optional<std::string> file = TappedPictureFile(url);
     ui::NavigationController* nav = navigationController();
     if (!file || nav == nullptr) return false;

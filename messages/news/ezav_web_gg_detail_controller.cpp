@@ -85,9 +85,12 @@ void EZavWebGGDetailController::Back() {
 bool EZavWebGGDetailController::shouldStartLoadWithRequest(ui::WebView& webView,
                                                            const std::string& url,
                                                            ui::WebNavigationType) {
+    const trade::PageAddressRule rule{m_root, ui::WebView::AllowedHosts()};
     if (!url.starts_with("js-frame")) {
         platform::SystemLog("Other request");
-        return true;
+        // The page goes only where the pages' address rule lets it; its
+        // frames are kept by the web view's own policy.
+        return !webView.RequestIsForMainFrame() || trade::AdmitTopLevelPage(url, rule, "web stock");
     }
     const std::vector<std::string> parts = [&url] {
         std::vector<std::string> out;

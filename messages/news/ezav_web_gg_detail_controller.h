@@ -2,8 +2,10 @@
 // back button. The page fetches its contents from the quote server by
 // loading "js-frame:<function>;;;;;;<block name>": one second later the
 // client asks for that information block of the security (quote job 4632)
-// and hands the answer's text to the page's function. Only the web
-// application's own pages (and the client's hosts) may ask.
+// and hands the answer's text to the page's function. The page shows only
+// what the pages' address rule admits (a file of the web application's
+// folder, a page of one of the client's hosts); only a file of the folder
+// may ask.
 #pragma once
 
 #include <cstdint>

@@ -215,9 +215,10 @@ GetRetRequest ReadGetRet(const ScriptFormCall& call, const std::string& code, in
             out.refused = page;
             return out;
         }
+        // The colour joins a page without a query, ahead of its fragment.
         std::string address = *confined;
-        if (address.find('?') == std::string::npos)
-            address += blackSkin ? "?color=black" : "?color=white";
+        if (address.substr(0, address.find('#')).find('?') == std::string::npos)
+            address = trade::WithQueryParameter(address, blackSkin ? "color=black" : "color=white");
         const std::string gnid = first["gnid"].IsString() ? first["gnid"].String() : std::string();
         platform::Dictionary& m = out.message;
         m.Set("MSGTYPE", "EZavWebGGDetailController");

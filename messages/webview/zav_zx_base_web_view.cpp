@@ -180,14 +180,11 @@ void ZavZXBaseWebView::changeScheme() {
 
 void ZavZXBaseWebView::refreshWebView() { m_web->reload(); }
 
-void ZavZXBaseWebView::KeepHttpStatus(const ui::WebView& webView) {
-    // A page that came over HTTP brings its host's status; a local page
-    // leaves the last one in force.
-    if (webView.httpStatus() != 0) m_statusCode = webView.httpStatus();
-}
-
 void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView& webView) {
-    KeepHttpStatus(webView);
+    // The status is the load's own: a host's 404 covers its page, and the
+    // next page that loads well (a local one too, which has no status)
+    // lifts the cover again.
+    m_statusCode = webView.httpStatus();
     m_refresh->endRefreshing();
     if (m_activity->isAnimating()) m_activity->stopAnimating();
     const bool reachable = !m_env.networkReachable || m_env.networkReachable();
@@ -195,7 +192,7 @@ void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView& webView) {
 }
 
 void ZavZXBaseWebView::didFailLoadWithError(ui::WebView& webView, const std::string&) {
-    KeepHttpStatus(webView);
+    m_statusCode = webView.httpStatus();
     m_refresh->endRefreshing();
     if (m_activity->isAnimating()) m_activity->stopAnimating();
     m_cover->setHidden(false);
@@ -206,15 +203,16 @@ bool ZavZXBaseWebView::shouldStartLoadWithRequest(ui::WebView& webView, const st
     return DecideUrl(url, webView.RequestIsForMainFrame());
 }
 
-bool ZavZXBaseWebView::MayServeData(bool mainFrame) const {
-    if (!mainFrame) return false;
-    const std::string shown = m_web->url();
-    return trade::IsFileUrlUnder(shown, m_env.webAppFolder) ||
-           trade::IsConfiguredHostAddress(shown, ui::WebView::AllowedHosts());
+trade::PageAddressRule ZavZXBaseWebView::Rule() const {
+    return {m_env.webAppFolder, ui::WebView::AllowedHosts()};
+}
+
+bool ZavZXBaseWebView::PageAdmitted() const {
+    return trade::ConfinePageAddress(m_web->url(), Rule()).has_value();
 }
 
 void ZavZXBaseWebView::PushOpened(const platform::Dictionary& message, const std::string& what) {
-    const trade::PageAddressRule rule{m_env.webAppFolder, ui::WebView::AllowedHosts()};
+    const trade::PageAddressRule rule = Rule();
     std::string refused;
     std::optional<platform::Dictionary> confined = ConfineOpenedAddress(
         message, rule, [this](const std::string& url) { return modifyURL(url); }, refused);
@@ -231,26 +229,30 @@ void ZavZXBaseWebView::Refuse(const std::string& what) const {
 bool ZavZXBaseWebView::DecideUrl(const std::string& url, bool mainFrame) {
     if (std::optional<ScriptFormCall> call = ParseScriptForm(url)) {
         m_lastScriptUrl = url;
-        ServeScriptForm(*call, mainFrame, MayServeData(mainFrame));
+        ServeScriptForm(*call, mainFrame);
         return false;
     }
     if (IsFrameFormUrl(url)) {
         std::optional<FrameFormCall> call = ParseFrameForm(url);
         if (!call) return false;
         if (call->word == "CallKwL") {
-            if (MayServeData(mainFrame))
-                ServeCallKwL(*call);
-            else
+            if (!mainFrame)
+                Refuse("CallKwL " + call->funcId + " in a sub-frame");
+            else if (!PageAdmitted())
                 Refuse("CallKwL " + call->funcId);
+            else
+                ServeCallKwL(*call);
             return false;
         }
         if (call->word == "WebCall" && IsServedWebCall(call->funcId)) {
-            ServeWebCall(*call, mainFrame, MayServeData(mainFrame));
+            ServeWebCall(*call, mainFrame);
             return false;
         }
         return true;
     }
-    return true;
+    // The page itself goes only where the pages' address rule lets it; its
+    // frames are kept by the web view's own policy.
+    return !mainFrame || trade::AdmitTopLevelPage(url, Rule(), "news");
 }
 
 void ZavZXBaseWebView::Push(const platform::Dictionary& message) {
@@ -276,11 +278,15 @@ SessionCallParamRef ZavZXBaseWebView::Record(const char* operation, platform::Va
 
 // ---- Script form ------------------------------------------------------------------
 
-void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFrame, bool trusted) {
+void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFrame) {
+    // Every call is served to a page the address rule admits only, and (but
+    // the height a frame asks its container for) to its top-level frame.
+    const bool command = call.word == "Get_Ret" || call.word == "Get_Size";
+    const std::string what =
+        command || call.functionDecoded.empty() ? call.word : call.functionDecoded;
+    if (!mainFrame && call.word != "Get_Size") return Refuse(what + " in a sub-frame");
+    if (!PageAdmitted()) return Refuse(what);
     if (call.word == "Get_Ret") {
-        // Screens open for the top-level page only: a frame inside it,
-        // perhaps of another site, opens none.
-        if (!mainFrame) return Refuse("Get_Ret in a sub-frame");
         const GetRetRequest request = ReadGetRet(call, m_code, m_setcode, m_env.webAppFolder,
                                                  core::ZavUtil::GetSkinScheme() != 0);
         switch (request.kind) {
@@ -299,7 +305,6 @@ void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFram
                 return;
             }
             case GetRetRequest::Kind::kSelfSelected: {
-                if (!trusted) return Refuse("zxg");
                 const std::shared_ptr<core::ZAVZXGProtocol> zxg = m_locator.GetZXGProtocol();
                 const platform::Array entries = zxg ? zxg->GetAllZXG() : platform::Array();
                 Evaluate(ListScript(call.answerFunction, SelfSelectedListText(entries)));
@@ -315,7 +320,6 @@ void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFram
         if (m_notify != nullptr) m_notify->OnResize(*this, height);
         return;
     }
-    if (!trusted) return Refuse(call.functionDecoded.empty() ? call.word : call.functionDecoded);
     if (call.functionDecoded == "GetLocalFile") {
         if (call.args.empty()) return;
         const platform::Value& first = call.args[0];
@@ -436,13 +440,16 @@ void ZavZXBaseWebView::OnReceiveWebJYData(const platform::Value& answer,
                              answer["ERR_CODE"].IntegerValue(), data));
 }
 
-void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool mainFrame, bool trusted) {
+void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool mainFrame) {
     const platform::Dictionary& a = call.args;
     const std::string& id = call.funcId;
-    // Every command is for the top-level page only: one that opens a screen
-    // or a trade login as much as one that reads data.
+    // Every command is for the top-level page only, and for a page the
+    // address rule admits: one that opens a screen or a trade login as much
+    // as one that reads data.
     if (!mainFrame) {
         Refuse(id + " in a sub-frame");
+    } else if (!PageAdmitted()) {
+        Refuse(id);
     } else if (id == "zavOpenUrl") {
         std::optional<platform::Dictionary> message = OpenUrlMessage(
             a, modifyURL(m_url), m_env.webAppFolder,
@@ -473,8 +480,6 @@ void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool mainFrame, b
             {"MSGTYPE", "JyURL"},
             {"PARAM0", PositionPagePath(host, setting("HQGGCC_PT"), setting("HQGGCC_XY"))},
             {"PARAM1", "持仓查询"}});
-    } else if (!trusted) {
-        Refuse(id);
     } else if (id == "zavEnumTradeAcc") {
         const platform::Value param = WebParam(call.formId, call.funcId, call.answerFunction);
         platform::RunLoop::Main().PostDelayed(

@@ -3,15 +3,18 @@
 // indicator for the first load and a load-failed cover that reloads on a
 // tap.
 //
+// The view's top-level frame shows only what the pages' address rule
+// admits (a file of the web application's folder, a page of one of the
+// client's configured hosts), however it is moved there: by the owner, a
+// link, a script, a form or a refresh.
+//
 // Pages call the client by loading "js-frame:" and "zav-frame:" addresses
 // (news_bridge_url.h). Every call is served only for the page the view shows
-// in its top-level frame; a frame inside the page gets nothing. Calls that
-// open screens become message dictionaries for the view's router, the
-// address each hands over confined by the pages' address rule (the web
-// application's folder, the client's configured hosts); calls that fetch
-// data, trade or use the device are served only when the page is one of the
-// web application's own files or comes from one of the configured hosts.
-// Anything refused leaves one log line. Trade calls go on the logged-in
+// in its top-level frame, and only when the rule admits that page; a frame
+// inside the page gets nothing but the height it asks its container for.
+// Calls that open screens become message dictionaries for the view's
+// router, the address each hands over confined by the same rule. Anything
+// refused leaves one log line. Trade calls go on the logged-in
 // account the page names (by its session, else the main or the active one
 // of a host type), which fills its own account, password, session and
 // branch fields. Every answer goes back as a call of the page's named
@@ -118,13 +121,15 @@ public:
     ui::WebView& webView() const { return *m_web; }
     ui::WebRefreshView& refreshView() const { return *m_refresh; }
     ui::ActivityIndicator& activity() const { return *m_activity; }
-    // The status of the last HTTP answer for a page (0 before any): a
-    // finished page whose host answered 404 is covered.
+    // The HTTP status of the last load that ended (0 before any, and for a
+    // page that came over no HTTP, a local one): a finished page whose host
+    // answered 404 is covered.
     int64_t statusCode() const { return m_statusCode; }
-    void setStatusCode(int64_t code) { m_statusCode = code; }
 
     // The bridge's decision for an address a page loads: false for the two
-    // bridge forms (served here) and for a "WebCall" the view serves.
+    // bridge forms (served here) and for a "WebCall" the view serves; for
+    // any other address of the top-level frame, whether the pages' address
+    // rule admits it (a refusal logged).
     bool DecideUrl(const std::string& url, bool mainFrame);
 
     // ui::WebViewDelegate
@@ -149,13 +154,15 @@ private:
     struct Sink;
     void Push(const platform::Dictionary& message);
     void Evaluate(const std::string& script);
-    bool MayServeData(bool mainFrame) const;
+    trade::PageAddressRule Rule() const;
+    // Whether the page the view shows is one the address rule admits.
+    bool PageAdmitted() const;
     // A screen message of a page's call, with its address confined
     // (ConfineOpenedAddress); what: the command, for the log line.
     void PushOpened(const platform::Dictionary& message, const std::string& what);
-    void ServeScriptForm(const ScriptFormCall& call, bool mainFrame, bool trusted);
+    void ServeScriptForm(const ScriptFormCall& call, bool mainFrame);
     void ServeCallKwL(const FrameFormCall& call);
-    void ServeWebCall(const FrameFormCall& call, bool mainFrame, bool trusted);
+    void ServeWebCall(const FrameFormCall& call, bool mainFrame);
     void ServeOpenNativeModule(const platform::Dictionary& args);
     void SendFileRequest(const std::string& name, uint32_t flag, const std::string& function);
     void SendBlockRequest(const std::string& blockId, const std::string& function);
@@ -163,7 +170,6 @@ private:
     SessionCallParamRef Record(const char* operation, platform::Value param);
     SessionMgrProtocol* Sessions() const;
     void Refuse(const std::string& what) const;
-    void KeepHttpStatus(const ui::WebView& webView);
 
     core::ZAVCoreSDKDelegate& m_locator;
     NewsWebEnvironment m_env;

@@ -2,11 +2,28 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "clock/clock.h"
 
 namespace platform {
+
+namespace {
+
+// The dates the calendar counts: 0001-01-01 00:00:00 to 9999-12-31 23:59:59
+// GMT, the years DateFromComponents gives. A date read from outside may be
+// any number: one beyond is taken at the nearer end, one that is no number
+// as 1970-01-01, so that its whole seconds always fit the integers counted
+// with.
+constexpr double kFirstDate = -62135596800.0;
+constexpr double kLastDate = 253402300799.0;
+
+double CountedDate(double date) {
+    return std::isnan(date) ? 0 : std::clamp(date, kFirstDate, kLastDate);
+}
+
+}  // namespace
 
 double DateNow() { return double(clib::ClockWallMillis()) / 1000.0; }
 
@@ -52,6 +69,7 @@ int64_t Calendar::OffsetAt(double date) const {
 }
 
 DateComponents Calendar::Components(double date) const {
+    date = CountedDate(date);
     const int64_t whole = int64_t(std::floor(date)) + OffsetAt(date);
     int64_t days = whole / 86400;
     int64_t secs = whole % 86400;

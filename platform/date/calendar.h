@@ -31,6 +31,9 @@ public:
     // The Gregorian calendar at a fixed offset from GMT (0 for GMT itself).
     static Calendar WithGmtOffset(int64_t seconds);
 
+    // The fields of a date; a date before year 1 or after 9999 (GMT) counts
+    // as the first or last second of that range, one that is no number as
+    // 1970-01-01 00:00:00 GMT.
     DateComponents Components(double date) const;
     // The date of the fields; fields past their range carry over as the
     // calendar counts (month 13 is January of the next year, day 0 the last

@@ -53,7 +53,12 @@ void SyncFolder(const std::string& folder) {
 
 void SetAtomicWriteBeforeRenameHook(void (*pfnHook)()) { g_pfnBeforeRename = pfnHook; }
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode) {
+namespace {
+
+// The atomic write; `bits` gives the file's permission bits, or nothing to
+// keep an existing file's and give a new one `mode` less the umask.
+bool WriteAtomically(const std::string& path, std::string_view data, mode_t mode,
+                     std::optional<mode_t> bits) {
     if (path.empty() || path.back() == '/') {
         errno = EINVAL;
         return false;
@@ -67,9 +72,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, mode_t 
     if (fd < 0) return false;
 
     struct stat existing;
-    const mode_t bits =
-        stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : (mode & ~CurrentUmask());
-    bool ok = fchmod(fd, bits) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
+    if (!bits)
+        bits = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
+                                                  : (mode & ~CurrentUmask());
+    bool ok = fchmod(fd, *bits) == 0 && WriteAll(fd, data) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -87,6 +93,20 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, mode_t 
     }
     SyncFolder(folder);
     return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode) {
+    return WriteAtomically(path, data, mode, std::nullopt);
+}
+
+bool MakePrivateFolder(const std::string& path) {
+    return MakeFolders(path, 0700) && chmod(path.c_str(), 0700) == 0;
+}
+
+bool WritePrivateFile(const std::string& path, std::string_view data) {
+    return MakePrivateFolder(FolderOf(path)) && WriteAtomically(path, data, 0600, 0600);
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

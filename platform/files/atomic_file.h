@@ -20,6 +20,15 @@ namespace platform {
 // file's bits are kept.
 bool WriteFileAtomically(const std::string& path, std::string_view data, mode_t mode = 0644);
 
+// Writes data to path atomically as a file only its owner reads and writes
+// (0600, also over an existing file of other bits), in a folder only its
+// owner enters (see MakePrivateFolder): for files that hold account data.
+bool WritePrivateFile(const std::string& path, std::string_view data);
+
+// Makes a folder and its parents and narrows the folder to 0700 (also when
+// it was there); true when it exists so afterwards.
+bool MakePrivateFolder(const std::string& path);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -239,4 +239,9 @@ bool WritePropertyListFile(const std::string& path, const Value& value, PlistFor
     return bytes && WriteFileAtomically(path, *bytes);
 }
 
+bool WritePrivatePropertyListFile(const std::string& path, const Value& value) {
+    const std::optional<std::string> bytes = WritePropertyList(value, PlistFormat::kXml);
+    return bytes && WritePrivateFile(path, *bytes);
+}
+
 }  // namespace platform

@@ -24,5 +24,8 @@ std::optional<Value> ReadPropertyListFile(const std::string& path);
 // Written atomically: the file holds the old or the new list, never a mix.
 bool WritePropertyListFile(const std::string& path, const Value& value,
                            PlistFormat format = PlistFormat::kXml);
+// The same as a file only its owner reads, in a folder only its owner
+// enters (platform::WritePrivateFile): for lists that hold account data.
+bool WritePrivatePropertyListFile(const std::string& path, const Value& value);
 
 }  // namespace platform

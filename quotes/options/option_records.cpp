@@ -129,9 +129,10 @@ OptionContracts ReadOptionContracts(const platform::Data& data) {
     OptionContracts out;
     out.count = OptI16(data, 0);
     if (out.count <= 0) return out;
-    out.rows.reserve(size_t(out.count));
-    for (size_t i = 0; i < size_t(out.count); ++i) {
-        const size_t at = 2 + kOptContractRow * i;
+    // Rows only for the records the answer holds: a count past its end
+    // makes no rows of its own.
+    for (size_t i = 0, at = 2; i < size_t(out.count) && OptInside(data, at, kOptContractRow);
+         ++i, at += kOptContractRow) {
         OptionRow r;
         r.xqj = OptFormat("%.4f", double(OptF32(data, at)));
         r.market_left = std::to_string(OptI16(data, at + 4));

@@ -57,8 +57,8 @@ struct OptionMonths {
 };
 OptionMonths ReadOptionMonths(const platform::Data& data);
 
-// The contracts answer: the count as sent and the rows it announces (a row
-// beyond the end of the data reads as strike 0, market 0, empty codes).
+// The contracts answer: the count as sent and one row for each announced
+// 52-byte record that lies wholly inside the data.
 struct OptionContracts {
     int16_t count = 0;
     std::vector<OptionRow> rows;

@@ -5,7 +5,6 @@
 #include "colour_info.h"
 #include "index_tile.h"
 #include "position_info.h"
-#include "quote_texts.h"
 #include "ranking_records.h"
 #include "session_mgr_protocol.h"
 #include "tile_style.h"
@@ -64,22 +63,6 @@ platform::Data IndexQuoteRequest(uint32_t mask,
     for (const auto& [setcode, code] : securities)
         secus.push_back(platform::Dictionary{{"ZQSETCODE", setcode}, {"ZQCODE", code}});
     return CombinedQuoteRequest(mask, secus, false);
-}
-
-std::vector<platform::Dictionary> ReadIndexQuotes(const platform::Data& data, size_t asked) {
-    std::vector<platform::Dictionary> quotes;
-    for (const QuoteEntry& e : ReadCombinedAnswer(data, asked).entries) {
-        const charts::EZavSinHqInfo& s = e.info;
-        // The decimals are the answer's: held to 0 to 6 as a precision.
-        const int decimals = PriceDecimals(s.xsflag);
-        quotes.push_back(platform::Dictionary{{"ZQDM", s.gpcode.value_or("")},
-                                              {"ZQSETCODE", std::to_string(s.setcode)},
-                                              {"ZQMC", s.gpname.value_or("")},
-                                              {"XSFLAG", std::to_string(decimals)},
-                                              {"NOW", PriceText(s.nowP, decimals)},
-                                              {"CLOSE", PriceText(s.closeP, decimals)}});
-    }
-    return quotes;
 }
 
 void ZavPageDots::drawRect(const ui::Rect& rect) {

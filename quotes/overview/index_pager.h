@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bk_table_delegate.h"
+#include "overview_tile_records.h"
 #include "ui/scroll_view.h"
 #include "ui/view.h"
 #include "value/value.h"
@@ -37,12 +38,6 @@ uint32_t IndexFieldMask(const std::vector<core::ShowCont>& columns);
 // most 80 of them: 24 + 24 × n bytes.
 platform::Data IndexQuoteRequest(uint32_t mask,
                                  const std::vector<std::pair<int32_t, std::string>>& securities);
-
-// The dictionaries that the tiles are fed from one answer's bytes: whole
-// records only, at most `asked` of them ("ZQDM", "ZQSETCODE", "ZQMC",
-// "XSFLAG", "NOW", "CLOSE", prices written in the record's decimals held
-// to 0 to 6).
-std::vector<platform::Dictionary> ReadIndexQuotes(const platform::Data& data, size_t asked);
 
 // The page dots: the current page's dot in one colour, the others in
 // another; the highlight follows the strip's scroll offset.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "bytereader.h"
 #include "ranking_records.h"
 #include "session_mgr_protocol.h"
 #include "size_set.h"
@@ -27,10 +26,7 @@ private:
 namespace {
 
 constexpr size_t kCountRequestSize = 48;
-constexpr size_t kCountRecordHead = 68;
 constexpr char kGroup[] = "SCXGRL";
-
-uint32_t Le32(const platform::Data& d, size_t at) { return CByteReader::LoadU32(d.data() + at); }
 
 double XgSize(const char* attr) { return core::ZavSizeSet::sharedInstance().GetSize(kGroup, attr); }
 
@@ -49,23 +45,6 @@ platform::Data NewShareCountRequest(bool hongKong) {
     const char* code = hongKong ? "399001" : "999999";
     std::memcpy(d.data() + 26, code, std::strlen(code));
     return d;
-}
-
-std::optional<int32_t> ReadNewShareCount(const platform::Data& data) {
-    // The head is read only when the answer holds it, and each record only
-    // when it lies wholly inside the answer: a short answer counts nothing.
-    if (data.size() < kQuoteAnswerHead) return std::nullopt;
-    const uint32_t mask = Le32(data, 0);
-    if ((mask & kNewShareCountBit) == 0) return std::nullopt;
-    const int16_t count = int16_t(CByteReader::LoadU16(data.data() + 24));
-    const size_t record = kCountRecordHead + 4;
-    std::optional<int32_t> value;
-    size_t at = kQuoteAnswerHead;
-    for (int i = 0; i < count; ++i, at += record) {
-        if (at > data.size() || data.size() - at < record) break;
-        value = int32_t(Le32(data, at + kCountRecordHead));
-    }
-    return value;
 }
 
 std::string NewShareCountText(int32_t v) {

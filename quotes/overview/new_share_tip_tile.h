@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bk_table_delegate.h"
+#include "overview_tile_records.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -24,15 +25,9 @@ class ZAVCoreSDKDelegate;
 
 namespace quotes {
 
-inline constexpr uint32_t kNewShareCountBit = 0x00400000;
-
 // The 48-byte count request: market 0 and "399001" for the Hong Kong
 // tile, market 1 and "999999" otherwise.
 platform::Data NewShareCountRequest(bool hongKong);
-// The new-share count of the last record carrying it, or none when the
-// answer's mask lacks the count field, the answer is shorter than its
-// head, or no record lies wholly inside the answer.
-std::optional<int32_t> ReadNewShareCount(const platform::Data& data);
 // The counts text of a packed count (subscriptions × 1,000,000 + new
 // shares × 1,000 + ballot results).
 std::string NewShareCountText(int32_t count);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bk_table_delegate.h"
+#include "overview_tile_records.h"
 #include "ui/label.h"
 #include "ui/view.h"
 
@@ -21,17 +22,6 @@ class PositionInfo;
 }  // namespace core
 
 namespace quotes {
-
-// What a sector tile shows: directions 1 up, 2 down, anything else flat;
-// the change texts are shown as given ("+" in front when up).
-struct SectorTileData {
-    std::string code, name, change;
-    int direction = 0;
-    int32_t setcode = 0;
-    std::string stockCode, stockName, stockChange;
-    int32_t stockSetcode = 0;
-    int stockDirection = 0;
-};
 
 class ZavBkView : public ui::View {
 public:

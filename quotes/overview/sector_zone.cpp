@@ -1,14 +1,10 @@
 #include "sector_zone.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "colour_info.h"
 #include "overview_bytes.h"
 #include "page_style.h"
 #include "position_info.h"
 #include "ranking_records.h"
-#include "text/text_encoding.h"
 #include "zav_core_sdk_delegate.h"
 #include "zone_info.h"
 
@@ -16,44 +12,6 @@ namespace quotes {
 namespace {
 
 namespace ob = overview_bytes;
-
-constexpr size_t kSectorZoneRecord = 80;
-constexpr size_t kSectorZoneCodeField = 22;
-constexpr size_t kSectorZoneNameField = 44;
-
-struct SectorZoneSide {
-    int32_t setcode = 0;
-    std::string code, name, change;
-    int flag = 0;
-};
-
-// One 80-byte record from `at`: the market code, then the code when the
-// data goes past the record's first 24 bytes, then name and prices when it
-// goes past its first 68. Fields past the end stay empty or 0.
-SectorZoneSide ReadSectorZoneSide(const platform::Data& d, size_t at) {
-    SectorZoneSide s;
-    s.setcode = ob::U16(d, at);
-    if (d.size() > at + 24) {
-        // Blanks are not part of a code; the zero padding ends it.
-        std::string code = ob::Field(d, at + 2, kSectorZoneCodeField);
-        code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
-        s.code = std::move(code);
-    }
-    float now = 0, close = 0;
-    if (d.size() > at + 68) {
-        const platform::TextConversion name =
-            platform::Gb18030ToUtf8(ob::Field(d, at + 24, kSectorZoneNameField));
-        if (name.complete) s.name = name.text;
-        now = ob::F32(d, at + 68);
-        close = ob::F32(d, at + 76);
-    }
-    const float change = close > 0.0001f && now > 0.0001f ? (now - close) * 100 / close : 0;
-    s.flag = change > 0.0001f ? 1 : change < 0 ? 2 : 0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f%%", change);
-    s.change = buf;
-    return s;
-}
 
 ui::Color SectorZoneColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p,
                            ui::Color fallback) {
@@ -73,31 +31,6 @@ platform::Data SectorZoneRequest(int32_t count, int32_t blockType) {
     ob::Put16(d, 2, uint32_t(count));
     d[4] = uint8_t(blockType);
     return d;
-}
-
-std::array<std::optional<SectorTileData>, kSectorCells> ReadSectorZone(const platform::Data& d) {
-    std::array<std::optional<SectorTileData>, kSectorCells> out;
-    if (d.size() < 2 || ob::I16(d, 0) <= 0) return out;
-    for (size_t k = 0; k < kSectorCells; ++k) {
-        const size_t at = 2 + 2 * kSectorZoneRecord * k;
-        if (at >= d.size()) break;
-        const SectorZoneSide sector = ReadSectorZoneSide(d, at),
-                             stock = ReadSectorZoneSide(d, at + kSectorZoneRecord);
-        if (sector.name.empty()) continue;
-        SectorTileData t;
-        t.code = sector.code;
-        t.name = sector.name;
-        t.change = sector.change;
-        t.direction = sector.flag;
-        t.setcode = sector.setcode;
-        t.stockCode = stock.code;
-        t.stockName = stock.name;
-        t.stockChange = stock.change;
-        t.stockSetcode = stock.setcode;
-        t.stockDirection = stock.flag;
-        out[k] = std::move(t);
-    }
-    return out;
 }
 
 std::shared_ptr<ZavBkScrollView> ZavBkScrollView::Create(core::ZAVCoreSDKDelegate& locator,

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bk_table_delegate.h"
+#include "overview_tile_records.h"
 #include "sector_tile.h"
 #include "tile_requests.h"
 #include "ui/view.h"
@@ -21,15 +22,8 @@ struct Zone;
 
 namespace quotes {
 
-inline constexpr int kSectorCells = 6;
-
 // The 20-byte sector request: count and block type of the zone.
 platform::Data SectorZoneRequest(int32_t count, int32_t blockType);
-
-// The cells an answer fills: cell k (0 to 5) gets a value when its sector
-// record's name is in the answer; the others keep what they show. A count
-// of 0 or below fills none.
-std::array<std::optional<SectorTileData>, kSectorCells> ReadSectorZone(const platform::Data& data);
 
 class ZavBkScrollView : public ui::View {
 public:

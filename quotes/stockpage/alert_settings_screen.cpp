@@ -267,37 +267,30 @@ void ZavStockNotificationDetailViewController::OnGetRemindData(const platform::D
         ShowError(answer);
         return;
     }
-    const std::string text = answer["KEY_DATA"].StringValue();
-    const auto json = text.empty() ? std::nullopt : platform::ReadJson(text);
-    if (!text.empty() && (!json || !json->IsDictionary()))
-        platform::SystemLog("json parse failed \r\n");
-    if (json && json->IsDictionary()) {
-        const platform::Array& rows = json->Dict()["Content"].Elements();
-        for (size_t i = 1; rows.size() >= 2 && i < rows.size(); ++i) {
-            const platform::Array& row = rows[i].Elements();
-            if (row.size() < 5 || row[1].StringValue() != m_stockCode) continue;
-            switch (int(platform::TextDoubleValue(row[4].StringValue()))) {
-                case 3:
-                    m_bGG = m_BXW = true;
-                    break;
-                case 2:
-                    m_bGG = false;
-                    m_BXW = true;
-                    break;
-                case 1:
-                    m_bGG = true;
-                    m_BXW = false;
-                    break;
-                default:
-                    break;
-            }
-            if (m_tableView) {
-                if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNoticeSwitchTag)))
-                    s->setOn(m_bGG);
-                if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNewsSwitchTag)))
-                    s->setOn(m_BXW);
-            }
-            break;
+    bool unreadable = false;
+    const platform::Array rows = SubscriptionRows(answer["KEY_DATA"].StringValue(), &unreadable);
+    if (unreadable) platform::SystemLog("json parse failed \r\n");
+    if (const std::optional<int> flag = SubscriptionFlagOf(rows, m_stockCode)) {
+        switch (*flag) {
+            case 3:
+                m_bGG = m_BXW = true;
+                break;
+            case 2:
+                m_bGG = false;
+                m_BXW = true;
+                break;
+            case 1:
+                m_bGG = true;
+                m_BXW = false;
+                break;
+            default:
+                break;
+        }
+        if (m_tableView) {
+            if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNoticeSwitchTag)))
+                s->setOn(m_bGG);
+            if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNewsSwitchTag)))
+                s->setOn(m_BXW);
         }
     }
     if (m_tableView) m_tableView->reloadData();

@@ -71,6 +71,64 @@ std::optional<std::string> SubscriptionCancelBody(const std::string& code, int32
     return platform::WriteJson(platform::Value(platform::Array{platform::Value(item)}));
 }
 
+platform::Array SubscriptionRows(const std::string& keyData, bool* unreadable) {
+    if (unreadable) *unreadable = false;
+    if (keyData.empty()) return {};
+    const auto json = platform::ReadJson(keyData);
+    if (!json || !json->IsDictionary()) {
+        if (unreadable) *unreadable = true;
+        return {};
+    }
+    const platform::Array& rows = json->Dict()["Content"].Elements();
+    if (rows.size() < 2) return {};
+    return platform::Array(rows.begin() + 1, rows.end());
+}
+
+std::vector<std::string> SubscribedCodes(const platform::Array& rows) {
+    std::vector<std::string> codes;
+    for (const platform::Value& row : rows)
+        if (row.IsArray() && row.Elements().size() >= 4)
+            codes.push_back(row.Elements()[1].StringValue());
+    return codes;
+}
+
+int SubscriptionFlag(std::string_view text) {
+    // The server's number is not trusted to fit: converting one beyond an
+    // int would be undefined.
+    const double flag = platform::TextDoubleValue(text);
+    return flag > -2147483649.0 && flag < 2147483648.0 ? int(flag) : 0;
+}
+
+std::optional<int> SubscriptionFlagOf(const platform::Array& rows, const std::string& code) {
+    for (const platform::Value& value : rows) {
+        const platform::Array& row = value.Elements();
+        if (row.size() < 5 || row[1].StringValue() != code) continue;
+        return SubscriptionFlag(row[4].StringValue());
+    }
+    return std::nullopt;
+}
+
+CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code) {
+    CodeAlerts out;
+    IXCommon ix;
+    ix.ReadInitIXStr("5103", keyData);
+    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return out;
+    do {
+        auto field = [&ix](uint64_t id) {
+            return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit).value_or("");
+        };
+        if (field(kFieldCode) != code) continue;
+        out.ids.push_back(field(kFieldId));
+        // Thresholds of "0" are off: a sum within 0.00001 of 0 is no
+        // reminder.
+        float sum = 0;
+        for (uint64_t id : {kFieldRise, kFieldFall, kFieldGain, kFieldLoss})
+            sum += float(platform::TextDoubleValue(field(id)));
+        if (!(double(sum) > -0.00001 && double(sum) < 0.00001)) out.reminder = true;
+    } while (ix.MoveNext());
+    return out;
+}
+
 // Hands the bridge's answers to the reminders while they live.
 class PriceReminders::Receiver : public platform::Object {
 public:
@@ -143,19 +201,12 @@ void PriceReminders::OnGetRemindData(const platform::Dictionary& answer) {
     m_remindArray.clear();
     if (answer["ERR_CODE"].IntValue() != 0) {
         ShowError(answer);
-    } else if (const std::string text = answer["KEY_DATA"].StringValue(); !text.empty()) {
-        const auto json = platform::ReadJson(text);
-        if (!json || !json->IsDictionary()) {
-            platform::SystemLog("json parse failed \r\n");
-        } else {
-            const platform::Array& rows = json->Dict()["Content"].Elements();
-            // The first row names the columns; each further row of four or
-            // more holds the code second.
-            for (size_t i = 1; rows.size() >= 2 && i < rows.size(); ++i) {
-                if (!rows[i].IsArray() || rows[i].Elements().size() < 4) continue;
-                Remember(rows[i].Elements()[1].StringValue());
-            }
-        }
+    } else {
+        bool unreadable = false;
+        const platform::Array rows =
+            SubscriptionRows(answer["KEY_DATA"].StringValue(), &unreadable);
+        if (unreadable) platform::SystemLog("json parse failed \r\n");
+        for (const std::string& code : SubscribedCodes(rows)) Remember(code);
     }
     getDJDLData();
     Reload();
@@ -165,25 +216,9 @@ void PriceReminders::OnGetInitNofiticationData(const platform::Dictionary& answe
     if (answer["ERR_CODE"].IntValue() == 0) {
         const std::string text = answer["KEY_DATA"].StringValue();
         platform::SystemLog("retData: " + text);
-        IXCommon ix;
-        ix.ReadInitIXStr("5103", text);
-        m_idArray.clear();
-        if (ix.GetReturnNo() == 0 && ix.MoveToFirst()) {
-            do {
-                auto field = [&ix](uint64_t id) {
-                    return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit)
-                        .value_or("");
-                };
-                if (field(kFieldCode) != m_code) continue;
-                m_idArray.push_back(field(kFieldId));
-                // Thresholds of "0" are off: a sum within 0.00001 of 0 is no
-                // reminder.
-                float sum = 0;
-                for (uint64_t id : {kFieldRise, kFieldFall, kFieldGain, kFieldLoss})
-                    sum += float(platform::TextDoubleValue(field(id)));
-                if (!(double(sum) > -0.00001 && double(sum) < 0.00001)) Remember(m_code);
-            } while (ix.MoveNext());
-        }
+        CodeAlerts alerts = ReadCodeAlerts(text, m_code);
+        m_idArray = std::move(alerts.ids);
+        if (alerts.reminder) Remember(m_code);
     }
     Reload();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,33 @@ std::optional<std::string> SubscriptionChangeBody(const std::string& code,
                                                   const std::string& setcode,
                                                   const std::string& name, int subscribe,
                                                   int unsubscribe);
+
+// ---- The answers' readers ----
+
+// The rows of a stock subscription list's "KEY_DATA": the elements of its
+// "Content" array after the first, which names the columns. None for an
+// empty text or one that is not a JSON object; *unreadable (when given) is
+// set for the latter.
+platform::Array SubscriptionRows(const std::string& keyData, bool* unreadable = nullptr);
+// The codes that have a subscription: the second value of each row of four
+// or more values.
+std::vector<std::string> SubscribedCodes(const platform::Array& rows);
+// A subscription flag (1 notices, 2 news, 3 both) sent as text: its leading
+// number, whole; 0 (no flag) for one beyond an int's range.
+int SubscriptionFlag(std::string_view text);
+// The flag of the code's first row of five or more values, read from its
+// fifth value; nothing when no such row names the code.
+std::optional<int> SubscriptionFlagOf(const platform::Array& rows, const std::string& code);
+
+// What an alert list answer ("5103") holds for one code: the ids of its
+// stored alerts and whether one of them has a threshold set (the sum of
+// the four thresholds at least 0.00001 away from 0). Nothing is read from
+// an answer whose return number is not 0.
+struct CodeAlerts {
+    std::vector<std::string> ids;
+    bool reminder = false;
+};
+CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code);
 
 class PriceReminders {
 public:

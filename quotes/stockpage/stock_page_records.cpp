@@ -192,7 +192,10 @@ std::optional<MinuteAnswer> ReadMinuteAnswer(const platform::Data& data) {
 
 std::optional<FiveDayAnswer> ReadFiveDayAnswer(const platform::Data& data) {
     if (data.size() < kFiveDayHead) return std::nullopt;
-    const size_t n = NonNegative(I16(data, 69));
+    // The answer's head has the layout of the chart's five-day record.
+    const charts::mp_5zst_ans head =
+        charts::mp_5zst_ans::Read(std::span<const uint8_t>(data.data(), kFiveDayHead));
+    const size_t n = NonNegative(head.num);
     if (!Holds(data, kFiveDayHead, n, kFiveDayPoint)) return std::nullopt;
     FiveDayAnswer a;
     for (size_t i = 0; i < n; ++i) {
@@ -206,35 +209,35 @@ std::optional<FiveDayAnswer> ReadFiveDayAnswer(const platform::Data& data) {
         p.nowvol = I32(data, at + 10);
         a.points.push_back(p);
     }
-    if (data[66] != 0) {
+    if (head.has_attachinfo != 0) {
         if (!ReadQuoteBlock(data, kFiveDayHead + n * kFiveDayPoint, false, a.info))
             return std::nullopt;
         a.attached = true;
     }
     charts::mp_5zst_ans& h = a.header;
-    h.setcode = I16(data, 0);
-    std::memcpy(h.code.data(), data.data() + 2, kCodeField);
+    h.setcode = head.setcode;
+    h.code = head.code;
+    // The days with a previous close, in the answer's order (newest first).
     int kept = 0;
     for (int day = 0; day < charts::mp_5zst_ans::kDays; ++day) {
-        const float close = F32(data, 44 + size_t(day) * 4);
-        if (!(close >= 0.00001f)) continue;
-        h.ldate[size_t(kept)] = I32(data, 24 + size_t(day) * 4);
-        h.fClose[size_t(kept)] = close;
+        if (!(head.fClose[size_t(day)] >= 0.00001f)) continue;
+        h.ldate[size_t(kept)] = head.ldate[size_t(day)];
+        h.fClose[size_t(kept)] = head.fClose[size_t(day)];
         ++kept;
     }
-    const int16_t received = I16(data, 67);
-    const int perDay = received < 1 ? 240 : received;
+    // The points fill whole days of minutes and a last, partial day: as many
+    // days as the points reach into. A server lists only days that have
+    // minutes, so a day the points do not reach is left out with its date.
+    const int perDay = head.jyminlen < 1 ? 240 : head.jyminlen;
     const int taken = int(a.points.size());
-    // The points run newest day first with that day's minutes so far (none
-    // before its open), then whole days: they fill the newest day and one
-    // older day for each whole day of minutes.
-    const int days = taken == 0 ? 0 : taken / perDay + 1;
+    const int whole = taken / perDay;
+    const int days = whole + (whole * perDay < taken ? 1 : 0);
     for (int day = days; day < kept; ++day) {
         h.ldate[size_t(day)] = 0;
         h.fClose[size_t(day)] = 0;
     }
     h.recentnum = int16_t(std::min(kept, days));
-    h.jyminlen = received;
+    h.jyminlen = head.jyminlen;
     h.num = int16_t(taken);
     return a;
 }

@@ -8,6 +8,8 @@
 #include "detail_page_chrome.h"
 #include "js_frame_bridge.h"
 #include "log/system_log.h"
+#include "page_address.h"
+#include "pack_paths.h"
 #include "page_style.h"
 #include "ui/navigation_controller.h"
 #include "ui/web/web_view.h"
@@ -73,7 +75,9 @@ std::optional<std::string> WebDetailAddress(const std::string& html) {
 EZavWebDetailController::EZavWebDetailController(core::ZAVCoreSDKDelegate& locator)
     : m_SDKDelegate(locator), m_ColourInfo(locator.GetColorInfo()) {}
 
-EZavWebDetailController::~EZavWebDetailController() = default;
+EZavWebDetailController::~EZavWebDetailController() {
+    if (m_webview) m_webview->setDelegate(nullptr);
+}
 
 void EZavWebDetailController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -82,6 +86,7 @@ void EZavWebDetailController::viewDidLoad() {
     view()->setBackgroundColor(back);
     m_titleLabel = SetDetailNavigation(*this, m_SDKDelegate, m_title, [this] { Back(); });
     m_webview = std::make_shared<ui::WebView>(DetailContentFrame(*view()));
+    m_webview->setDelegate(this);
     m_webview->setBackgroundColor(back);
     view()->addSubview(m_webview);
     LoadPage();
@@ -116,6 +121,15 @@ void EZavWebDetailController::LoadPage() {
 void EZavWebDetailController::Back() {
     if (ui::NavigationController* nav = navigationController())
         nav->popViewControllerAnimated(true);
+}
+
+bool EZavWebDetailController::shouldStartLoadWithRequest(ui::WebView& webView,
+                                                         const std::string& url,
+                                                         ui::WebNavigationType) {
+    if (!webView.RequestIsForMainFrame()) return true;
+    const trade::PageAddressRule rule{core::CachesPath("home/webApp/app"),
+                                      ui::WebView::AllowedHosts()};
+    return trade::AdmitTopLevelPage(url, rule, "web detail");
 }
 
 }  // namespace quotes

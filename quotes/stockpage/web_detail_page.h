@@ -2,7 +2,9 @@
 // back button, opened from a link followed in one of the stock page's web
 // parts. Its address comes from a page, so only pages on the web (which
 // the web view then keeps to the client's configured hosts) and the local
-// web application's own pages load; any other address is refused.
+// web application's own pages load; any other address is refused. Once
+// shown, the page goes only where the pages' address rule lets it (a file
+// of home/webApp/app, a page of a configured host).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +14,12 @@
 
 #include "ui/label.h"
 #include "ui/view_controller.h"
+#include "ui/web/web_view.h"
 
 namespace core {
 class ColourInfo;
 class ZAVCoreSDKDelegate;
 }  // namespace core
-
-namespace ui {
-class WebView;
-}
 
 namespace quotes {
 
@@ -32,7 +31,7 @@ namespace quotes {
 // Nothing for any other address.
 std::optional<std::string> WebDetailAddress(const std::string& html);
 
-class EZavWebDetailController : public ui::ViewController {
+class EZavWebDetailController : public ui::ViewController, public ui::WebViewDelegate {
 public:
     explicit EZavWebDetailController(core::ZAVCoreSDKDelegate& locator);
     ~EZavWebDetailController() override;
@@ -44,6 +43,10 @@ public:
     void LoadHtml(const std::string& html, const std::string& code, int64_t setcode);
     // The back button's action: leaves the screen.
     void Back();
+    // Each navigation of the page's top-level frame passes the pages'
+    // address rule (a refusal logged); its frames, the web view's policy.
+    bool shouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
+                                    ui::WebNavigationType type) override;
 
     const std::string& navTitle() const { return m_title; }
     const std::string& html() const { return m_html; }

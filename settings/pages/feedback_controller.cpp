@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "feedback_records.h"
 #include "frame_theme.h"
-#include "json/value_json.h"
 #include "log/system_log.h"
 #include "social_text.h"
 #include "sub_page_frame.h"
@@ -188,17 +188,12 @@ void ZavFeedbackController::OnContentTextRecive(const platform::Value& answer) {
         m_locator.ShowStatusBarNotification(shell::DisplayText(answer["ERR_INFO"].StringValue()));
         return;
     }
-    const std::string data = answer["KEY_DATA"].StringValue();
-    if (data.empty()) return;
-    std::optional<platform::Value> reply = platform::ReadJson(data);
-    if (!reply) {
+    const FeedbackReply reply = ReadFeedbackReply(answer["KEY_DATA"].StringValue());
+    if (reply == FeedbackReply::kUnreadable) {
         platform::SystemLogf("json parse failed \r\n");
         return Alert(shell::DisplayText("数据错误，请重试!"));
     }
-    // A missing "ErrorCode" counts as accepted; it may be a number or text.
-    const platform::Value& code = (*reply)["ErrorCode"];
-    const int64_t errorCode = code.IsNull() ? 0 : code.IntValue();
-    if (errorCode != 0) return;
+    if (reply != FeedbackReply::kAccepted) return;
     const std::string tag = m_brokerTag ? m_brokerTag() : std::string();
     Alert(shell::DisplayText("非常感谢您对" + tag + "的支持,我们会尽快评估您的意见！"));
 }

@@ -75,13 +75,19 @@ void ZxgCloudSync::actionSheetClicked(int tag, int64_t index, const std::string&
             user->FlushUserZxgBlk();
         }
     }
+    // The lists are the logged-in user's: the sync goes on the session the
+    // user logs in on (the configured session type: the quote session when
+    // it is 0, the server session when it is 6), where the server knows the
+    // user.
+    const int32_t session = m_host->Settings().sessionType;
     if (index == 0) {
-        pMgr->SelfStockDS(SelfStockNotifyParam(self, platform::Value("up")), 0, true, true, option);
-    } else if (index == 1) {
-        pMgr->SelfStockDS(SelfStockNotifyParam(self, platform::Value("down")), 0, false, false,
+        pMgr->SelfStockDS(SelfStockNotifyParam(self, platform::Value("up")), session, true, true,
                           option);
+    } else if (index == 1) {
+        pMgr->SelfStockDS(SelfStockNotifyParam(self, platform::Value("down")), session, false,
+                          false, option);
     } else {
-        pMgr->StockDSMerge(SelfStockNotifyParam(self, platform::Value("merge")), 0, option);
+        pMgr->StockDSMerge(SelfStockNotifyParam(self, platform::Value("merge")), session, option);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "account_file.h"
 #include "account_screens.h"
 #include "bind_option_screen.h"
+#include "find_passwords_screen.h"
 #include "phone_verify_screen.h"
 #include "files/atomic_file.h"
 #include "account_screen_fixture.h"
@@ -442,40 +443,136 @@ TEST_F(AccountScreensTest, TheSocialIconsSayThatNoPlatformKitIsHere) {
     EXPECT_EQ(asked.size(), 3u) << "the login flag is set all the same";
 }
 
-TEST(PhoneNumberCheck, CountsCharactersNotBytes) {
+// Eleven full-width digits, U+FF11 U+FF13 U+FF18 U+FF10 ... U+FF17.
+const std::string kFullWidthPhone =
+    "\xef\xbc\x91\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90"
+    "\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
+
+// A mobile number is eleven ASCII digits; full-width digits are read as
+// theirs; eleven characters of anything else are no number.
+TEST(PhoneNumberCheck, ElevenDigitsFullWidthOnesReadAsAscii) {
     const struct {
-        const char* phone;
-        bool accepted;
+        std::string typed;
+        std::optional<std::string> number;
     } cases[] = {
-        {"13800000007", true},
-        {"\xef\xbc\x91\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90"
-         "\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97",
-         true},                   // eleven full-width digits: 33 bytes
-        {"中文中12", false},      // five characters in eleven bytes
-        {"1380000000", false},    // ten
-        {"138000000071", false},  // twelve
-        {"", false},
+        {"13800000007", "13800000007"},
+        {kFullWidthPhone, "13800000007"},
+        {"138" + kFullWidthPhone.substr(9), "13800000007"},  // mixed
+        {"中文中文中文中文中文中", std::nullopt},            // eleven ideographs
+        {"中文中12", std::nullopt},
+        {"1380000000a", std::nullopt},
+        {"abcdefghijk", std::nullopt},
+        {"\xf0\x9f\x98\x80"
+         "1380000000",
+         std::nullopt},  // an emoji and ten digits
+        {"138 0000 00", std::nullopt},
+        {"1380000000\n", std::nullopt},
+        {" 13800000007", std::nullopt},
+        {"+8613800000007", std::nullopt},
+        // Arabic-Indic digits are digits, but not a mobile number's.
+        {"\xd9\xa1\xd9\xa3\xd9\xa8\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa0\xd9\xa7",
+         std::nullopt},
+        {"\xef\xbc", std::nullopt},  // a cut full-width digit
+        {"1380000000", std::nullopt},
+        {"138000000071", std::nullopt},
+        {"", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(account::IsElevenCharacterPhone(c.phone), c.accepted) << c.phone;
+    for (const auto& c : cases) EXPECT_EQ(account::MobileNumber(c.typed), c.number) << c.typed;
 }
 
-TEST_F(AccountScreensTest, ThePhoneVerificationTakesElevenCharactersWhateverTheirBytes) {
+TEST_F(AccountScreensTest, ThePhoneVerificationSendsElevenAsciiDigitsOnly) {
     auto verify = std::make_shared<ZavBaseSignInViewController>(m_env);
     Push(verify);
     ASSERT_NE(verify->phoneField(), nullptr);
     verify->codeField()->setText("123456");
-    verify->phoneField()->setText("中文中12");
-    verify->btnSigninClick();
-    EXPECT_EQ(AlertMessage(), "手机号输入有误，请重新输入");
-    DismissAlerts();
+    for (const char* typed :
+         {"中文中12", "中文中文中文中文中文中", "138 0000 00", "1380000000\n"}) {
+        verify->phoneField()->setText(typed);
+        verify->btnSigninClick();
+        EXPECT_EQ(AlertMessage(), kWrongPhoneText) << typed;
+        DismissAlerts();
+        verify->getCodeClick();
+        m_driver.AdvanceClock(ZavBaseSignInViewController::kCodeDebounceMillis);
+        EXPECT_EQ(AlertMessage(), kWrongPhoneText) << typed;
+        DismissAlerts();
+        EXPECT_TRUE(verify->codeButton()->isEnabled()) << typed;
+    }
     EXPECT_TRUE(CallsNamed("PUL.register_account").empty());
-    const std::string fullWidth =
-        "\xef\xbc\x91\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90"
-        "\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
-    verify->phoneField()->setText(fullWidth);
+    EXPECT_TRUE(CallsNamed("PUL.new_yzm").empty());
+    // Full-width digits go as the ASCII ones, and the field shows them so.
+    verify->phoneField()->setText(kFullWidthPhone);
+    verify->getCodeClick();
+    m_driver.AdvanceClock(ZavBaseSignInViewController::kCodeDebounceMillis);
+    std::vector<FakeSessionMgr::Call> codes = CallsNamed("PUL.new_yzm");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(BodyObject(codes[0].body)["PHONE"].String(), "13800000007");
+    EXPECT_EQ(verify->phoneField()->text(), "13800000007");
+    DismissAlerts();
+    verify->phoneField()->setText(kFullWidthPhone);
     verify->btnSigninClick();
-    EXPECT_EQ(CallsNamed("PUL.register_account").size(), 1u);
+    std::vector<FakeSessionMgr::Call> sent = CallsNamed("PUL.register_account");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(BodyObject(sent[0].body)["AID"].String(), "13800000007");
+}
+
+// The login (code mode), the registration and the password recovery share
+// the code request: a text that is no mobile number is refused with nothing
+// sent and the button left usable; a request the bridge does not take
+// starts no countdown either; full-width digits go as ASCII ones.
+TEST_F(AccountScreensTest, ACodeRequestGoesOutWithAMobileNumberBeforeItsCountdown) {
+    struct Form {
+        const char* name;
+        std::shared_ptr<AccountScreen> screen;
+        std::function<ui::TextField*()> phone;
+        std::function<ui::Button*()> button;
+        std::function<void()> ask;
+    };
+    auto login = std::make_shared<ZavMessageLoginViewController>(m_env);
+    auto reg = std::make_shared<ZavMessageSignInViewController>(m_env);
+    auto recovery = std::make_shared<ZavFindPasswordsViewController>(m_env);
+    const Form forms[] = {
+        {"login", login, [=] { return login->accountField(); }, [=] { return login->codeButton(); },
+         [=] { login->getCodeClick(); }},
+        {"registration", reg, [=] { return reg->phoneField(); }, [=] { return reg->codeButton(); },
+         [=] { reg->getCodeClick(); }},
+        {"recovery", recovery, [=] { return recovery->phoneField(); },
+         [=] { return recovery->codeButton(); }, [=] { recovery->getCodeClick(); }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        Push(form.screen);
+        if (form.screen == login) {
+            login->btnCodeSignInClick();
+            Settle();
+        }
+        ASSERT_NE(form.phone(), nullptr);
+        ASSERT_NE(form.button(), nullptr);
+        const size_t before = CallsNamed("PUL.new_yzm").size();
+        for (const char* typed : {"中文中文中文中文中文中", "1380000000a", "138 0000 00"}) {
+            form.phone()->setText(typed);
+            form.ask();
+            m_driver.AdvanceClock(ZavMessageLoginViewController::kCodeDebounceMillis);
+            EXPECT_EQ(AlertMessage(), kWrongPhoneText) << typed;
+            DismissAlerts();
+            EXPECT_TRUE(form.button()->isEnabled()) << typed;
+        }
+        EXPECT_EQ(CallsNamed("PUL.new_yzm").size(), before);
+        m_fake->SetAccept(0);
+        form.phone()->setText("13800000007");
+        form.ask();
+        m_driver.AdvanceClock(ZavMessageLoginViewController::kCodeDebounceMillis);
+        EXPECT_TRUE(form.button()->isEnabled()) << "the bridge took no request";
+        m_fake->SetAccept(1);
+        form.phone()->setText(kFullWidthPhone);
+        form.ask();
+        m_driver.AdvanceClock(ZavMessageLoginViewController::kCodeDebounceMillis);
+        std::vector<FakeSessionMgr::Call> codes = CallsNamed("PUL.new_yzm");
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(BodyObject(codes.back().body)["PHONE"].String(), "13800000007");
+        EXPECT_FALSE(form.button()->isEnabled());
+        currentTab()->popToRootViewControllerAnimated(false);
+        Settle();
+    }
 }
 
 TEST_F(AccountScreensTest, PhoneVerificationSendsOnTheQuoteSessionAndLogsTheNumberIn) {

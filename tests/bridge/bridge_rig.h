@@ -11,6 +11,7 @@
 
 #include "bridge_fakes.h"
 #include "files/folders.h"
+#include "ix_common.h"
 #include "runloop/run_loop.h"
 #include "session_mgr.h"
 #include "session_mgr_bridge.h"
@@ -54,6 +55,28 @@ inline SessionCallParamRef AnswerTo(const std::shared_ptr<Requester>& p,
 
 inline SessionCallParamRef ConnectionTo(const std::shared_ptr<Requester>& p) {
     return std::make_shared<SessionCallParam>(p, platform::Operation1(&Requester::OnConnected));
+}
+
+// A one-account user's check-user login by password, the text as the
+// account screens send it ("ACL.checkuser" with "InputZH" and the protected
+// "InputMM"); empty when it does not write.
+inline std::string PasswordLoginText(const std::string& account, const std::string& password) {
+    IXCommon ix;
+    if (!ix.WriteInit("ACL.checkuser", 1024)) return {};
+    ix.SetItemValue("InputZH", account, false);
+    ix.SetItemValue("InputMM", password, true);
+    if (!ix.AddEOL() || !ix.SetEOR()) return {};
+    const std::string text = ix.GetIXStr(IXTextEncoding::kUtf8).value_or("");
+    return text.substr(0, text.find('\0'));
+}
+
+// The ZAVID a check-user answer gives; empty for a refused login.
+inline std::string LoginAnswerZavid(const platform::Value& answer) {
+    IXCommon reader;
+    if (!reader.ReadInitIXStr("ACL.checkuser", answer["KEY_DATA"].StringValue()) ||
+        reader.GetReturnNo() != 0 || !reader.MoveToFirst())
+        return {};
+    return reader.GetItemValue("ZAVID", false, IXTextEncoding::kUtf8, 64).value_or("");
 }
 
 struct FoldersRoot {

@@ -107,6 +107,23 @@ public:
         pClient->SetLoginInfo("12345", "uid", "0001", 9);
         return ::testing::AssertionSuccess();
     }
+    // The one-account user's login by password on the quote session (where
+    // a client of the configured session type 0 logs in), as the account
+    // screens send it; its ZAVID into *zavid.
+    ::testing::AssertionResult LogIn(const std::string& account, const std::string& password,
+                                     std::string* zavid = nullptr) {
+        auto login = std::make_shared<Requester>();
+        if (bridge->CallKwL("ACL.checkuser", bridgetest::PasswordLoginText(account, password), 0,
+                            bridgetest::AnswerTo(login)) == 0)
+            return ::testing::AssertionFailure() << "login not sent";
+        if (!RunUntil([&] { return !login->answers.empty(); }))
+            return ::testing::AssertionFailure() << "no login answer";
+        const std::string id = bridgetest::LoginAnswerZavid(login->answers[0]);
+        if (id.empty())
+            return ::testing::AssertionFailure() << "refused: " << login->answers[0].Description();
+        if (zavid != nullptr) *zavid = id;
+        return ::testing::AssertionSuccess();
+    }
     void Close() {
         if (m_closed) return;
         m_closed = true;

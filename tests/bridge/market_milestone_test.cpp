@@ -148,9 +148,11 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
         std::ofstream(client.Home() + "user/user_guest/zxg.blk", std::ios::binary) << first;
         ASSERT_TRUE(client.Start());
         ASSERT_TRUE(client.ConnectQuotes());
+        // The lists are the logged-in user's, named by the user's ZAVID.
+        ASSERT_TRUE(client.LogIn("loopback", "loopback"));
         auto done = std::make_shared<SelfStockDone>();
         ASSERT_TRUE(client.bridge->SelfStockDS(SelfStockNotifyParam(done, Value("up")), 0, true,
-                                               false, "alice"));
+                                               false, "Zloopback"));
         ASSERT_TRUE(Client::RunUntil([&] { return !done->answers.empty(); }));
         // One notice, without an error.
         EXPECT_EQ(1u, done->answers.size());
@@ -159,8 +161,8 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
         EXPECT_EQ("自选股上传完成", done->answers[0]["ERR_INFO"].String());
         EXPECT_EQ("up", done->params[0].String());
     }
-    EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
-    EXPECT_EQ("phone-first", ReadFile(srv + "/selfstock/alice/zxg.dev"));
+    EXPECT_EQ(first, ReadFile(srv + "/selfstock/Zloopback/zxg.blk"));
+    EXPECT_EQ("phone-first", ReadFile(srv + "/selfstock/Zloopback/zxg.dev"));
 
     // The second client holds another list: the merge keeps its order and
     // appends the server's lines it lacks.
@@ -174,9 +176,10 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
     std::ofstream(client.Home() + "user/user_guest/zxg.blk", std::ios::binary) << second;
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.ConnectQuotes());
+    ASSERT_TRUE(client.LogIn("loopback", "loopback"));
     auto done = std::make_shared<SelfStockDone>();
     ASSERT_TRUE(
-        client.bridge->StockDSMerge(SelfStockNotifyParam(done, Value("merge")), 0, "alice"));
+        client.bridge->StockDSMerge(SelfStockNotifyParam(done, Value("merge")), 0, "Zloopback"));
     ASSERT_TRUE(Client::RunUntil([&] { return !done->answers.empty(); }));
     EXPECT_EQ(1u, done->answers.size());
     EXPECT_EQ(0, done->answers[0]["ERR_CODE"].IntValue());
@@ -185,7 +188,7 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
     EXPECT_EQ("0000001\r\n3100005\r\n1600007\r\n0300002\r\n",
               ReadFile(client.Home() + "user/user_guest/zxg.blk"));
     // The server's list is unchanged by a download.
-    EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
+    EXPECT_EQ(first, ReadFile(srv + "/selfstock/Zloopback/zxg.blk"));
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ protected:
 };
 
 TEST_F(ChatLogin, LoginRequestAndUserRecord) {
+    // The user's folder from an earlier run, with wider bits.
+    std::filesystem::create_directories(Root() + "/Documents/kw_88");
+    std::filesystem::permissions(Root() + "/Documents/kw_88", std::filesystem::perms(0755));
     auto login = Start(true);
     ASSERT_EQ(bridge.Calls().size(), 1u);
     EXPECT_EQ(Last().op, "CallKwL");
@@ -76,6 +79,9 @@ TEST_F(ChatLogin, LoginRequestAndUserRecord) {
     EXPECT_EQ(user.gender, "1");
     EXPECT_EQ(login->docPath, Root() + "/Documents/kw_88");
     EXPECT_TRUE(std::filesystem::is_directory(login->docPath));
+    // The user's chat folder is the owner's alone.
+    EXPECT_EQ(std::filesystem::status(login->docPath).permissions(),
+              std::filesystem::perms::owner_all);
     bool reported = false;
     for (const auto& c : bridge.Calls())
         reported = reported || (c.op == "KwLoginSuccess" && c.name == "kw_88");

@@ -125,6 +125,14 @@ TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
                    std::filesystem::exists(folder + "/myvoice/adv_li", ec) &&
                    !std::filesystem::is_empty(folder + "/myvoice/adv_li", ec);
         }));
+        // Both delivered: message, file and file-sent notice taken.
+        auto all = [&](chat::SendState state) {
+            for (const auto& [name, now] : screen.sending)
+                if (now != state) return false;
+            return true;
+        };
+        ASSERT_EQ(screen.sending.size(), 2u);
+        ASSERT_TRUE(RunUntil([&] { return all(chat::SendState::kSent); }));
         platform::RunLoop::Main().RunUntil([] { return false; },
                                            clib::ClockMonotonicMillis() + 1500);
         EXPECT_TRUE(alerts.empty()) << alerts.front();
@@ -210,6 +218,11 @@ TEST_F(ChatMilestone, TheScreenTalksWithTheRobotAnAgentAndAnAdviser) {
         screen->sendVoice(screen->inputBar(), mp3, 2);
         EXPECT_EQ(rows(), before + 4);
         EXPECT_EQ(screen->photos().front(), picture);
+        auto state = [&](size_t row) {
+            return screen->chatModel().dataSource[row]->message().sendState;
+        };
+        EXPECT_EQ(state(before + 2), chat::SendState::kSending);
+        EXPECT_EQ(state(before + 3), chat::SendState::kSending);
         const std::string folder = data + "/files";
         ASSERT_TRUE(RunUntil([&] {
             std::error_code ec;
@@ -218,6 +231,25 @@ TEST_F(ChatMilestone, TheScreenTalksWithTheRobotAnAgentAndAnAdviser) {
                    std::filesystem::exists(folder + "/myvoice/adv_li", ec) &&
                    !std::filesystem::is_empty(folder + "/myvoice/adv_li", ec);
         }));
+        ASSERT_TRUE(RunUntil([&] {
+            return state(before + 2) == chat::SendState::kSent &&
+                   state(before + 3) == chat::SendState::kSent;
+        }));
+        // A partner the server keeps no upload folder for: the message is
+        // taken, the file is not, and the picture shows it failed and
+        // leaves the store.
+        chat::KwSharePublicData::shareDataModle().receiveMsgID = "adv.nobody";
+        const size_t failing = rows();
+        screen->sendPicture(screen->inputBar(), picture);
+        ASSERT_EQ(rows(), failing + 1);
+        const std::string name = screen->chatModel().dataSource[failing]->message().fileName;
+        EXPECT_NE(chat::DBManager::getSharedInstance().findByFileName(
+                      chat::KwSharePublicData::shareDataModle().kwid, name),
+                  nullptr);
+        ASSERT_TRUE(RunUntil([&] { return state(failing) == chat::SendState::kFailed; }));
+        EXPECT_EQ(chat::DBManager::getSharedInstance().findByFileName(
+                      chat::KwSharePublicData::shareDataModle().kwid, name),
+                  nullptr);
         platform::RunLoop::Main().RunUntil([] { return false; },
                                            clib::ClockMonotonicMillis() + 1500);
         EXPECT_TRUE(alerts.empty()) << alerts.front();

@@ -3,11 +3,14 @@
 // server's own codec), uploads and their file-sent notices, the service
 // queue joined, polled every 3.0 s on the manual clock and left, the
 // robot's answers, and the partner's pushed messages.
+#include <map>
+
 #include "chat_answers.h"
 #include "chat_requests.h"
 #include "chat_test_folders.h"
 #include "clock/clock.h"
 #include "fake_session_mgr.h"
+#include "log/system_log.h"
 #include "runloop/run_loop.h"
 #include "msg_body.h"
 #include "utf16_text.h"
@@ -26,6 +29,7 @@ struct Screen : chat::ChatScreenSide {
     std::optional<bool> person;
     void dealTheFunctionData(const chat::MessageDict& m) override {
         shown.push_back("me:" + m.type + ":" + m.strContent);
+        if (!m.name.empty()) states[m.name].push_back(m.sendState);
     }
     void dealRobotPushNotifyInfo(const chat::KwMsgStruct& r) override {
         shown.push_back(r.sendMsgID + ":" + r.textContent);
@@ -39,6 +43,11 @@ struct Screen : chat::ChatScreenSide {
     void controlChatBtnState(bool p) override { person = p; }
     void resetInputBar() override { ++resets; }
     void passObjectToChatVC(std::shared_ptr<const ui::Image>) override { ++pictures; }
+    // Each picture's and voice message's states as shown, by its file name.
+    std::map<std::string, std::vector<chat::SendState>> states;
+    void showSendState(const std::string& name, chat::SendState state) override {
+        states[name].push_back(state);
+    }
     void showWithDetailsLabel(const std::string& d) override { overlay.push_back("show:" + d); }
     void updateQueuePersonNum(const std::string& d) override { overlay.push_back("update:" + d); }
     void showTextOnly(const std::string& t) override { overlay.push_back("notice:" + t); }
@@ -132,42 +141,66 @@ TEST_F(ChatRequests, ARefusedTextIsToldAndNotShown) {
     EXPECT_EQ(screen.resets, 0);
 }
 
-TEST_F(ChatRequests, EachPictureIsUploadedAndAnnouncedUnderItsOwnName) {
+// A file goes up only once the server took its message, and each notice
+// names its own file and the partner the message went to; a picture is
+// shown as sending until its notice is taken.
+TEST_F(ChatRequests, EachPictureIsUploadedAfterItsMessageAndAnnouncedUnderItsOwnName) {
+    using chat::SendState;
     requests->sendPicture(nullptr, platform::Data{1, 2, 3});
     requests->sendVoice(platform::Data{4, 5}, 3);
     auto messages = Requests("IMS.5734");
-    auto uploads = Requests("UpLoadFile");
     ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(Requests("UpLoadFile").empty()) << "no file before its message was taken";
+    ASSERT_EQ(screen.states.size(), 2u);
+    for (const auto& [name, states] : screen.states)
+        EXPECT_EQ(states, std::vector<SendState>{SendState::kSending}) << name;
+    const std::string pictureBody = Parse(messages[0]).ById(0, 5105).value_or("");
+    ASSERT_TRUE(Reply(messages[1], Dataset("5735", 0, {5310}, {{"1"}})));
+    ASSERT_TRUE(Reply(messages[0], Dataset("5735", 0, {5310}, {{"1"}})));
+    auto uploads = Requests("UpLoadFile");
     ASSERT_EQ(uploads.size(), 2u);
-    const std::string picture = uploads[0].name, voice = uploads[1].name;
+    const std::string voice = uploads[0].name, picture = uploads[1].name;
     EXPECT_EQ(picture.substr(0, 13), "mypic|adv_7|{");
     EXPECT_EQ(voice.substr(0, 16), "myvoice|adv_7|{V");
-    EXPECT_EQ(Parse(messages[0]).ById(0, 5105).value_or(""),
-              chat::AssembleFileBody("1", picture.substr(picture.rfind('|') + 1)));
-    // The voice upload succeeds first, then the picture's; each notice
-    // names its own file.
-    ASSERT_TRUE(bridge.Answer(uploads[1].jobNumber,
-                              platform::Dictionary{{"ERR_CODE", platform::Value(0)}}));
+    const std::string pictureName = picture.substr(picture.rfind('|') + 1);
+    const std::string voiceName = voice.substr(voice.rfind('|') + 1);
+    EXPECT_EQ(pictureBody, chat::AssembleFileBody("1", pictureName));
+    EXPECT_EQ(uploads[1].body,
+              chat::KwSharePublicData::shareDataModle().dirPath + "/" + pictureName);
+    // The user turns to another partner meanwhile: the notices still name
+    // the one the messages went to. The voice upload succeeds first.
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = "adv_8";
     ASSERT_TRUE(bridge.Answer(uploads[0].jobNumber,
+                              platform::Dictionary{{"ERR_CODE", platform::Value(0)}}));
+    ASSERT_TRUE(bridge.Answer(uploads[1].jobNumber,
                               platform::Dictionary{{"ERR_CODE", platform::Value(0)}}));
     auto notices = Requests("IMS.5738");
     ASSERT_EQ(notices.size(), 2u);
     auto first = Parse(notices[0]);
     EXPECT_EQ(Order(first), (std::vector<uint64_t>{5109, 5124, 5080, 5128, 5157, 5105, 120}));
-    EXPECT_EQ(first.ById(0, 5105).value_or(""),
-              "myvoice\\adv_7\\" + voice.substr(voice.rfind('|') + 1));
-    EXPECT_EQ(Parse(notices[1]).ById(0, 5105).value_or(""),
-              "mypic\\adv_7\\" + picture.substr(picture.rfind('|') + 1));
-    // The notice refused without a text: the fixed message.
-    ASSERT_TRUE(Reply(notices[0], Dataset("5735", -1, {5105}, {{""}})));
+    EXPECT_EQ(first.ById(0, 5105).value_or(""), "myvoice\\adv_7\\" + voiceName);
+    EXPECT_EQ(first.ById(0, 5080).value_or(""), "adv_7");
+    EXPECT_EQ(Parse(notices[1]).ById(0, 5105).value_or(""), "mypic\\adv_7\\" + pictureName);
+    ASSERT_TRUE(Reply(notices[0], Dataset("5735", 0, {5105}, {{""}})));
+    // The notice refused without a text: the fixed message, and not sent.
+    ASSERT_TRUE(Reply(notices[1], Dataset("5735", -1, {5105}, {{""}})));
     EXPECT_EQ(alerts, std::vector<std::string>{std::string("错误:") + chat::kUploadFailedText});
+    EXPECT_EQ(screen.states[voiceName],
+              (std::vector<SendState>{SendState::kSending, SendState::kSent}));
+    EXPECT_EQ(screen.states[pictureName],
+              (std::vector<SendState>{SendState::kSending, SendState::kFailed}));
+}
 
-    // To the robot a picture is shown but neither sent nor uploaded.
-    chat::KwSharePublicData::shareDataModle().receiveMsgID = "robot";
+// The robot takes texts only: a picture or a recording is neither shown
+// nor sent nor uploaded.
+TEST_F(ChatRequests, NoPictureOrVoiceGoesToTheRobot) {
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = chat::kRobotPartner;
     requests->sendPicture(nullptr, platform::Data{1});
-    EXPECT_EQ(Requests("IMS.5734").size(), 2u);
-    EXPECT_EQ(Requests("UpLoadFile").size(), 2u);
-    EXPECT_EQ(screen.pictures, 2);
+    requests->sendVoice(platform::Data{4, 5}, 3);
+    EXPECT_TRUE(bridge.Calls().empty());
+    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_TRUE(screen.states.empty());
+    EXPECT_EQ(screen.pictures, 0);
 }
 
 TEST_F(ChatRequests, TheQueueIsJoinedPolledEveryThreeSecondsAndLeft) {
@@ -299,13 +332,17 @@ TEST_F(ChatRequests, CustomerServicePushesEndTheQueueOrTakeTheUserOver) {
 }
 
 // Where texts go changes only by the user's choice or by the agent who
-// takes over a queued user: an empty message of anybody else, or a message
-// from a sender who is not the partner, leaves the partner and the shown
-// messages as they are.
+// takes over a queued user: customer service (person type 2), and the very
+// agent the queue's answer named when it named one. An empty message of
+// anybody else (an adviser, a sender of no type or another type, another
+// agent) is logged and leaves the partner, the input bar and the shown
+// messages as they are; so does a message from a sender who is not the
+// partner.
 TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
     struct Case {
         const char* partner;
         bool queued;
+        const char* agent;  // the agent the queue's answer names, "" none
         const char* sender;
         const char* personType;
         const char* text;
@@ -313,36 +350,73 @@ TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
         const char* shown;  // what the screen showed last, "" nothing
     };
     const Case cases[] = {
-        {"robot", true, "svc_1", "2", "", "svc_1", "cleared"},
-        {"robot", true, "adv_9", "1", "", "adv_9", "pushed:adv_9:"},
-        {"robot", false, "svc_1", "2", "", "robot", ""},
-        {"robot", true, "svc_1", "2", "hi", "robot", ""},
-        {"adv_7", false, "adv_9", "1", "", "adv_7", ""},
-        {"adv_7", false, "svc_1", "2", "", "adv_7", ""},
-        {"adv_7", false, "adv_7", "1", "", "adv_7", "pushed:adv_7:"},
+        {"robot", true, "", "svc_1", "2", "", "svc_1", "cleared"},
+        {"robot", true, "svc_1", "svc_1", "2", "", "svc_1", "cleared"},
+        {"robot", true, "svc_2", "svc_1", "2", "", "robot", ""},
+        {"robot", true, "", "adv_9", "1", "", "robot", ""},
+        {"robot", true, "", "any_0", "0", "", "robot", ""},
+        {"robot", true, "", "any_e", "", "", "robot", ""},
+        {"robot", true, "", "any_7", "7", "", "robot", ""},
+        {"robot", false, "", "svc_1", "2", "", "robot", ""},
+        {"robot", true, "", "svc_1", "2", "hi", "robot", ""},
+        {"adv_7", false, "", "adv_9", "1", "", "adv_7", ""},
+        {"adv_7", false, "", "svc_1", "2", "", "adv_7", ""},
+        {"adv_7", false, "", "adv_7", "1", "", "adv_7", "pushed:adv_7:"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.partner) + (c.queued ? " queued " : " ") + c.sender + " " +
-                     c.text);
+        SCOPED_TRACE(std::string(c.partner) + (c.queued ? " queued by " : " ") + c.agent + " " +
+                     c.sender + " type \"" + c.personType + "\" " + c.text);
         screen = Screen();
         requests = std::make_shared<chat::ChatRequests>(&bridge, 6, &screen);
         requests->viewWillAppear();
         chat::KwSharePublicData::shareDataModle().receiveMsgID = c.partner;
         if (c.queued) {
             requests->chooseBusinessType(0);
-            ASSERT_TRUE(Reply(Requests("IMS.5874").back(),
-                              Dataset("5875", 0, {5310, 5311}, {{"T1", "0"}})));
+            const std::string joined =
+                *c.agent ? Dataset("5875", 0, {5310, 5311, 5080}, {{"T1", "0", c.agent}})
+                         : Dataset("5875", 0, {5310, 5311}, {{"T1", "0"}});
+            ASSERT_TRUE(Reply(Requests("IMS.5874").back(), joined));
         }
         chat::KwMsgStruct push;
         push.sendMsgID = c.sender;
         push.personType = c.personType;
         push.textContent = c.text;
         push.msgTime = "1700000000";
+        platform::LogCapture log;
         requests->dealPushNotifyInfo(push);
+        const bool tookOver = std::string(c.shown) == "cleared";
         EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, c.partnerAfter);
         EXPECT_EQ(screen.shown.empty() ? std::string() : screen.shown.back(), c.shown);
+        EXPECT_EQ(screen.person, tookOver ? std::optional<bool>(true) : std::nullopt);
+        // An empty message that takes nobody over is logged with its sender.
+        const bool refused = !tookOver && std::string(c.partner) != c.sender && !*c.text;
+        EXPECT_EQ(log.Contains(std::string("empty message from ") + c.sender), refused);
         requests->viewWillDisappear();
     }
+}
+
+// The agent the queue names is the queue's latest word: a poll's answer
+// that names one replaces the one joined with.
+TEST_F(ChatRequests, AQueuePollThatNamesTheAgentDecidesWhoTakesOver) {
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = chat::kRobotPartner;
+    requests->chooseBusinessType(0);
+    ASSERT_TRUE(Reply(Requests("IMS.5874")[0],
+                      Dataset("5875", 0, {5310, 5311, 5080}, {{"T1", "2", "svc_1"}})));
+    Advance(0);
+    auto polls = Requests("IMS.5880");
+    ASSERT_FALSE(polls.empty());
+    ASSERT_TRUE(Reply(polls.back(), Dataset("5881", 0, {5312, 5313, 5314, 5315, 5080},
+                                            {{"0", "0", "0", "0", "svc_2"}})));
+    chat::KwMsgStruct takeOver;
+    takeOver.personType = "2";
+    takeOver.msgTime = "1700000000";
+    takeOver.sendMsgID = "svc_1";
+    requests->dealPushNotifyInfo(takeOver);
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, chat::kRobotPartner);
+    takeOver.sendMsgID = "svc_2";
+    requests->dealPushNotifyInfo(takeOver);
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "svc_2");
+    EXPECT_EQ(screen.person, true);
 }
 
 // A fetched file shows the message that named it, not the newest stored

@@ -77,6 +77,12 @@ protected:
             if (c.name == name) out.push_back(c);
         return out;
     }
+    std::vector<FakeSessionMgr::Call> Uploads() const {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.op == "UpLoadFile") out.push_back(c);
+        return out;
+    }
     bool Reply(const FakeSessionMgr::Call& call, const std::string& keyData) {
         const bool answered = m_fake->Answer(call.jobNumber, Answer(keyData));
         m_driver.RunTurn();
@@ -375,6 +381,118 @@ TEST_F(ChatScreen, DeletingFromTheCellMenuRemovesTheRowAndItsStoredMessage) {
     stored.clear();
     chat::DBManager::getSharedInstance().findBySendMsgID("adv_wang", stored, 10, 0);
     EXPECT_EQ(stored.size(), 1u);
+}
+
+// A picture or voice message shows as sending, then as sent or failed by
+// what became of it: the bridge refusing its message, the server refusing
+// it or a transport error, its upload failing, its file-sent notice
+// refused. No file goes up for a message the server did not take, and a
+// failed message keeps no stored row (it would read back as delivered).
+TEST_F(ChatScreen, APictureOrVoiceShowsSendingThenSentOrFailed) {
+    enum class Stage { kBridge, kMessage, kTransport, kUpload, kNotice, kNone };
+    struct Case {
+        const char* what;
+        bool picture;
+        Stage fails;
+        const char* alert;  // "" none
+    };
+    const Case cases[] = {
+        {"picture refused by the bridge", true, Stage::kBridge, ""},
+        {"voice refused by the bridge", false, Stage::kBridge, ""},
+        {"picture refused by the server", true, Stage::kMessage, "错误:拒收"},
+        {"voice cut off", false, Stage::kTransport, "错误:断开"},
+        {"picture whose upload fails", true, Stage::kUpload, ""},
+        {"voice whose upload fails", false, Stage::kUpload, ""},
+        {"picture whose notice is refused", true, Stage::kNotice,
+         "错误:上传失败，请确认对方是否在线"},
+        {"picture delivered", true, Stage::kNone, ""},
+        {"voice delivered", false, Stage::kNone, ""},
+    };
+    std::vector<std::string> alerts;
+    chat::SetChatAlertHook(
+        [&alerts](const std::string& t, const std::string& m) { alerts.push_back(t + ":" + m); });
+    ChatViewController* screen = OpenLoggedIn(1, {Advisers({{"李明", "adv_li", true, "0"}})});
+    ASSERT_NE(screen, nullptr);
+    const auto picture = ui::Image::Solid(ui::Color::FromBytes(40, 120, 200), ui::Size{60, 40}, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        const size_t uploadsBefore = Uploads().size();
+        m_fake->SetAccept(c.fails == Stage::kBridge ? 0 : 1);
+        if (c.picture)
+            screen->sendPicture(screen->inputBar(), picture);
+        else
+            screen->sendVoice(screen->inputBar(), {0xFF, 0xF3, 0x44, 0xC4}, 2);
+        m_fake->SetAccept(1);
+        Settle();
+        const int last = int(screen->chatModel().dataSource.size()) - 1;
+        const auto row = [&] { return screen->chatModel().dataSource[size_t(last)]; };
+        const std::string name = row()->message().fileName;
+        ASSERT_FALSE(name.empty());
+        auto cell = [&] {
+            return dynamic_cast<chat::UUMessageCell*>(
+                screen->chatTableView().cellForRowAtIndexPath({0, last}));
+        };
+        // Until a step fails the message is on its way.
+        auto onItsWay = [&] {
+            EXPECT_EQ(row()->message().sendState, chat::SendState::kSending);
+            EXPECT_TRUE(cell() && cell()->sendingIndicator->isAnimating());
+            EXPECT_TRUE(cell() && cell()->failedMark->isHidden());
+        };
+        if (c.fails != Stage::kBridge) {
+            onItsWay();
+            const auto message = Requests("IMS.5734").back();
+            if (c.fails == Stage::kTransport) {
+                m_fake->Answer(message.jobNumber,
+                               platform::Dictionary{{"CON_ERR", platform::Value(1)},
+                                                    {"ERR_CODE", platform::Value(-1)},
+                                                    {"ERR_INFO", platform::Value("断开")}});
+                Settle();
+            } else {
+                ASSERT_TRUE(Reply(message, c.fails == Stage::kMessage
+                                               ? Dataset("5735", -1, {5105}, {{""}}, "拒收")
+                                               : Dataset("5735", 0, {5310}, {{"1"}})));
+            }
+        }
+        if (c.fails != Stage::kBridge && c.fails != Stage::kMessage &&
+            c.fails != Stage::kTransport) {
+            onItsWay();
+            const auto uploads = Uploads();
+            ASSERT_EQ(uploads.size(), uploadsBefore + 1);
+            EXPECT_EQ(uploads.back().name.substr(uploads.back().name.rfind('|') + 1), name);
+            m_fake->Answer(uploads.back().jobNumber,
+                           platform::Dictionary{
+                               {"ERR_CODE", platform::Value(c.fails == Stage::kUpload ? -1 : 0)}});
+            Settle();
+            if (c.fails != Stage::kUpload) {
+                onItsWay();
+                ASSERT_TRUE(
+                    Reply(Requests("IMS.5738").back(),
+                          Dataset("5735", c.fails == Stage::kNotice ? -1 : 0, {5105}, {{""}})));
+            }
+        }
+        const bool sent = c.fails == Stage::kNone;
+        EXPECT_EQ(row()->message().sendState,
+                  sent ? chat::SendState::kSent : chat::SendState::kFailed);
+        ASSERT_NE(cell(), nullptr);
+        EXPECT_FALSE(cell()->sendingIndicator->isAnimating());
+        EXPECT_EQ(cell()->failedMark->isHidden(), sent);
+        if (c.fails == Stage::kBridge || c.fails == Stage::kMessage ||
+            c.fails == Stage::kTransport) {
+            EXPECT_EQ(Uploads().size(), uploadsBefore) << "no file for no message";
+        }
+        EXPECT_EQ(chat::DBManager::getSharedInstance().findByFileName("kw_88", name) != nullptr,
+                  sent);
+        EXPECT_EQ(row()->message().strId.empty(), !sent);
+        EXPECT_EQ(alerts,
+                  *c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
+    }
+    // The stored conversation holds the delivered ones only.
+    chat::KwMsgList stored;
+    chat::DBManager::getSharedInstance().findBySendMsgID("adv_li", stored, 20, 0);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0]->msgType, "2");
+    EXPECT_EQ(stored[1]->msgType, "1");
 }
 
 }  // namespace

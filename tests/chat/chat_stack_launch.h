@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "files/atomic_file.h"
 
@@ -189,7 +190,10 @@ struct ShownConversation : chat::ChatScreenSide {
     std::vector<std::string> shown, overlay;
     std::optional<bool> person;
     std::string title;
+    // Each picture's and voice message's state by its file name.
+    std::map<std::string, chat::SendState> sending;
     void dealTheFunctionData(const chat::MessageDict& m) override {
+        if (!m.name.empty()) sending[m.name] = m.sendState;
         shown.push_back("me:" + m.strContent);
         const platform::Data& bytes = m.type == "1" ? m.pictureJpeg : m.voice;
         if (!m.name.empty())
@@ -207,6 +211,9 @@ struct ShownConversation : chat::ChatScreenSide {
     void controlChatBtnState(bool p) override { person = p; }
     void resetInputBar() override {}
     void passObjectToChatVC(std::shared_ptr<const ui::Image>) override {}
+    void showSendState(const std::string& name, chat::SendState state) override {
+        sending[name] = state;
+    }
     void showWithDetailsLabel(const std::string& d) override { overlay.push_back(d); }
     void updateQueuePersonNum(const std::string& d) override { overlay.push_back(d); }
     void showTextOnly(const std::string& t) override { overlay.push_back(t); }

@@ -64,9 +64,11 @@ TEST_F(ChatStack, ASecondChatUserNeitherReadsNorChangesTheFirstUsersHistory) {
     ASSERT_EQ(firstModel.dataSource.size(), 1u);
     const int64_t firstRow = std::stoll(firstModel.dataSource[0]->message().strId);
 
-    // Another chat user logs in within the same process.
-    launch.ChatLogin("second");
-    ASSERT_EQ(user.kwid, "kw_second");
+    // Another user logs in within the same process (the server's second
+    // test account), and into the chat as himself.
+    launch.bridgePtr->TPSerQuit();
+    launch.ChatLogin(launch.OneAccountLogin("10000001", "135790"));
+    ASSERT_EQ(user.kwid, "kw_Z10000001");
     user.receiveMsgID = "adv_li";
     chat::ChatModel secondModel;
     secondModel.populateRandomDataSource();
@@ -78,7 +80,7 @@ TEST_F(ChatStack, ASecondChatUserNeitherReadsNorChangesTheFirstUsersHistory) {
     EXPECT_EQ(StoreRows(firstFolder), std::vector<std::string>{"A的持仓和密码提示|1"});
 
     // The second user's own first message goes into his own file.
-    launch.Control("chat=push&from=adv_li&to=kw_second&text=B的消息");
+    launch.Control("chat=push&from=adv_li&to=kw_Z10000001&text=B的消息");
     ASSERT_TRUE(RunUntil([&] { return m_pushed.size() == 2; }));
     secondModel.populateRandomDataSource();
     ASSERT_EQ(secondModel.dataSource.size(), 1u);

@@ -5,6 +5,7 @@
 // one message of a second that holds two, values that look like SQL kept
 // verbatim, a user change, and the pictures of a conversation.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -270,6 +271,20 @@ TEST_F(ChatStore, AnotherUserWritesIntoTheirOwnFile) {
     KwMsgStruct n = Message("a1", "u2", 1700000001, "for u2");
     store.saveData(n);
     EXPECT_EQ(store.databasePath(), second + "/MsgStructInfo.sqlite");
+    // Each user's history is the owner's alone (also a file left from
+    // before with wider bits), in a folder only the owner enters.
+    ASSERT_EQ(chmod((first + "/MsgStructInfo.sqlite").c_str(), 0644), 0);
+    LogIn("u1");
+    KwMsgList opened;
+    store.findBySendMsgID("a1", opened, 15, 0);
+    for (const std::string& folder : {first, second}) {
+        struct stat info;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+        ASSERT_EQ(stat((folder + "/MsgStructInfo.sqlite").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << folder;
+    }
+    LogIn("u2");
     KwMsgList page;
     store.findBySendMsgID("a1", page, 15, 0);
     EXPECT_EQ(Texts(page), std::vector<std::string>{"for u2"});

@@ -101,7 +101,8 @@ TEST_F(InputBar, SendingDropsRunsOfThreeBlanksAndAnEmptyFieldOffersPhotos) {
         EXPECT_EQ(m_seen.texts.back(), sent);
     }
     // The field is emptied by the screen; the button is then the photo
-    // button, which offers the camera and the album.
+    // button, which offers a person the camera and the album.
+    m_bar->setIsPerson(true);
     Type("");
     EXPECT_TRUE(m_bar->btnSendMessage().currentTitle().empty());
     EXPECT_FALSE(m_bar->placeHold().isHidden());
@@ -138,6 +139,24 @@ TEST_F(InputBar, OnlyLongTextsGrowTheBarAndNotPastFiveLines) {
     EXPECT_FLOAT_EQ(m_seen.heights[0], float(2 * std::ceil(ui::LineHeight(font)) + 24));
     Type(tooLong);
     EXPECT_EQ(m_seen.heights.size(), 1u);
+}
+
+// The robot takes texts only: the photo button and a paste say so, and
+// open no sheet and send nothing.
+TEST_F(InputBar, NoPictureIsOfferedToTheRobot) {
+    m_driver.Tap(m_bar->btnSendMessage());
+    m_driver.AdvanceClock(500);
+    auto* alert = ui::AlertView::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), chat::kRobotRefusesPicture);
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(m_driver.FindByClass("ActionSheet").empty());
+    m_bar->paste();
+    alert = ui::AlertView::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), chat::kRobotRefusesPicture);
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_EQ(m_seen.photoPickers, 0);
 }
 
 TEST_F(InputBar, VoiceIsRefusedToTheRobotAndSentToAPerson) {

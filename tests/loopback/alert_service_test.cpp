@@ -34,11 +34,16 @@ std::string AlertRequest(const char* name, const AlertFields& fields) {
 
 class AlertServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
+    // The calls go on a connection logged in as "loopback" unless a test
+    // logs another one in (On).
+    void SetUp() override {
+        StartWith(market_, loopback::MarketConfig{}, folder_.Path());
+        if (!HasFatalFailure()) On("loopback");
+    }
     // The answer's dataset, or nothing for an error answer.
     std::optional<loopback::ixtext::Request> Call(const std::string& name,
                                                   const std::string& body) {
-        auto answer = CallNamed(*socket_, name, body);
+        auto answer = CallNamed(on(), name, body);
         if (!answer) return std::nullopt;
         const auto plain = p_.Plain(*answer);
         if (!plain) return std::nullopt;
@@ -76,35 +81,39 @@ protected:
 };
 
 TEST_F(AlertServiceTest, StoreListReplaceAndDeletePerUser) {
+    // The client names its user by ZAVID, or leaves the field out.
     EXPECT_TRUE(Listed("").empty());
-    ASSERT_TRUE(Store("", "600001", "12.5", "0"));
+    ASSERT_TRUE(Store("Zloopback", "600001", "12.5", "0"));
     ASSERT_TRUE(Store("", "000002", "0", "3"));
-    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-1 600001 1 12.5 0 0 0",
-                                                    "loopback-2 000002 1 0 0 3 0"}));
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"Zloopback-1 600001 1 12.5 0 0 0",
+                                                    "Zloopback-2 000002 1 0 0 3 0"}));
     // Another user keeps alerts of its own.
-    EXPECT_TRUE(Listed("alice").empty());
-    ASSERT_TRUE(Store("alice", "600001", "9", "0"));
-    EXPECT_EQ(Listed("alice"), (std::vector<std::string>{"alice-1 600001 1 9 0 0 0"}));
+    On("alice");
+    EXPECT_TRUE(Listed("Zalice").empty());
+    ASSERT_TRUE(Store("Zalice", "600001", "9", "0"));
+    EXPECT_EQ(Listed("Zalice"), (std::vector<std::string>{"Zalice-1 600001 1 9 0 0 0"}));
 
     // A second store for a security replaces its alert under a new id.
+    On("loopback");
     ASSERT_TRUE(Store("", "600001", "13", "0"));
-    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-2 000002 1 0 0 3 0",
-                                                    "loopback-3 600001 1 13 0 0 0"}));
-    std::ifstream file(folder_.Path() + "/alerts/loopback.txt");
+    EXPECT_EQ(Listed("Zloopback"), (std::vector<std::string>{"Zloopback-2 000002 1 0 0 3 0",
+                                                             "Zloopback-3 600001 1 13 0 0 0"}));
+    std::ifstream file(folder_.Path() + "/alerts/Zloopback.txt");
     std::stringstream stored;
     stored << file.rdbuf();
     EXPECT_EQ(stored.str(),
-              "loopback-2\t000002\t1\t0\t0\t3\t0\nloopback-3\t600001\t1\t13\t0\t0\t0\n");
+              "Zloopback-2\t000002\t1\t0\t0\t3\t0\nZloopback-3\t600001\t1\t13\t0\t0\t0\n");
 
     // Deletes by id, the id naming its user: an unknown id deletes nothing
     // and is no error.
-    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "loopback-1"}})).has_value());
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "Zloopback-1"}})).has_value());
     EXPECT_EQ(Listed("").size(), 2u);
-    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "loopback-3"}})).has_value());
-    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-2 000002 1 0 0 3 0"}));
-    EXPECT_EQ(Listed("alice").size(), 1u);
-    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "alice-1"}})).has_value());
-    EXPECT_TRUE(Listed("alice").empty());
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "Zloopback-3"}})).has_value());
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"Zloopback-2 000002 1 0 0 3 0"}));
+    On("alice");
+    EXPECT_EQ(Listed("").size(), 1u);
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "Zalice-1"}})).has_value());
+    EXPECT_TRUE(Listed("").empty());
 }
 
 TEST_F(AlertServiceTest, RefusedRequests) {
@@ -158,7 +167,7 @@ TEST_F(AlertWatchTest, OnePushPerCrossing) {
     clock_.SetWall(start + up * 30000);
     AwaitChecks();
     EXPECT_EQ(market_->alert_pushes(), 1u);
-    auto push = rawclient::ReadPacket(*socket_);
+    auto push = rawclient::ReadPacket(on());
     ASSERT_TRUE(push.has_value());
     EXPECT_EQ(push->function, 200);
     ASSERT_GE(push->body.size(), 4u);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "clock.h"
@@ -226,8 +229,65 @@ TEST_F(FileServiceSession, EveryRequestBeforeTheTouchIsAServerErrorAndTouchesNot
     EXPECT_EQ(client.Head("new.txt", "new"), 0u);
     EXPECT_EQ(TemporaryFiles(), 0u);
     ASSERT_TRUE(client.CheckAccount());
-    EXPECT_EQ(client.Result("ZAVDFS.Delete", DeleteBody("kept.txt")), 0);
-    EXPECT_FALSE(std::filesystem::exists(Files() + "/kept.txt"));
+    const uint64_t handle = client.Head("new.txt", "new");
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(client.Result("ZAVDFS.UpLoadBody", BlockBody(handle, "new")), 0);
+    EXPECT_EQ(client.Result("ZAVDFS.UpLoadOver", OverBody(handle)), 0);
+    EXPECT_EQ(client.Result("ZAVDFS.Delete", DeleteBody("new.txt")), 0);
+    EXPECT_FALSE(std::filesystem::exists(Files() + "/new.txt"));
+}
+
+// A file carries the account that uploaded it: only that account deletes
+// it or uploads over it, also after a restart; a file no upload put there
+// (the server's own) is no client's to delete or replace.
+TEST_F(FileServiceSession, OnlyTheUploadingAccountDeletesOrReplacesAFile) {
+    server_->accounts().Add("alice", "pw-a");
+    server_->accounts().Add("bob", "pw-b");
+    std::filesystem::create_directories(Files() + "/mypic/adv_li");
+    std::ofstream(Files() + "/mypic/adv_li/server.jpg") << "the server's";
+    const std::string name = "mypic|adv_li|alice.jpg";
+    const std::string path = Files() + "/mypic/adv_li/alice.jpg";
+    auto upload = [](FileClient& c, const std::string& file, const std::string& content) {
+        const uint64_t handle = c.Head(file, content);
+        return handle != 0 && c.Result("ZAVDFS.UpLoadBody", BlockBody(handle, content)) == 0 &&
+               c.Result("ZAVDFS.UpLoadOver", OverBody(handle)) == 0;
+    };
+    auto content = [](const std::string& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    FileClient alice(server_->port()), bob(server_->port());
+    ASSERT_TRUE(alice.Touch() && alice.LogIn("alice", "pw-a") == 0);
+    ASSERT_TRUE(bob.Touch() && bob.LogIn("bob", "pw-b") == 0);
+    ASSERT_TRUE(upload(alice, name, "alice's"));
+
+    EXPECT_EQ(bob.Result("ZAVDFS.Delete", DeleteBody(name)), 1);
+    EXPECT_EQ(bob.Head(name, "bob's"), 0u);
+    for (FileClient* c : {&alice, &bob}) {
+        EXPECT_EQ(c->Result("ZAVDFS.Delete", DeleteBody("mypic|adv_li|server.jpg")), 1);
+        EXPECT_EQ(c->Head("mypic|adv_li|server.jpg", "x"), 0u);
+    }
+    EXPECT_EQ(content(path), "alice's");
+    EXPECT_EQ(content(Files() + "/mypic/adv_li/server.jpg"), "the server's");
+    ASSERT_TRUE(upload(alice, name, "alice's again"));
+    EXPECT_EQ(content(path), "alice's again");
+
+    // A restarted server still knows the owner.
+    server_->Stop();
+    loopback::InetConfig config;
+    config.data_folder = folder_.Path();
+    server_ = std::make_unique<loopback::InetServer>(config);
+    ASSERT_TRUE(server_->Start());
+    FileClient bob2(server_->port()), alice2(server_->port());
+    ASSERT_TRUE(bob2.Touch() && bob2.LogIn("bob", "pw-b") == 0);
+    ASSERT_TRUE(alice2.Touch() && alice2.LogIn("alice", "pw-a") == 0);
+    EXPECT_EQ(bob2.Result("ZAVDFS.Delete", DeleteBody(name)), 1);
+    EXPECT_EQ(alice2.Result("ZAVDFS.Delete", DeleteBody(name)), 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // The owners' record is the server's own.
+    struct stat st {};
+    ASSERT_EQ(stat((Files() + ".owners").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Uploads and deletes after each way a connection can have its account

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "temp_folder.h"
@@ -424,6 +425,61 @@ TEST_F(InetServerTest, GarbageClosesOnlyItsConnection) {
     EXPECT_TRUE(bad2.Send(Encode(broken)));
     EXPECT_TRUE(bad2.ClosedByServer());
     EXPECT_EQ(Call(good, p.Request(9905, 2, Bytes{0}, 0)).function, 9905);
+}
+
+}  // namespace
+
+namespace {
+
+// A name is one service: adding it twice (named or stream, over a built-in
+// one or not) stops the start, naming it; a service put in place of one by
+// name says so and takes its calls.
+TEST(InetServerServices, ANameAddedTwiceStopsTheStart) {
+    auto answer = [](const std::string& text) {
+        return [text](const loopback::ServiceCall&) {
+            loopback::ServiceResult r;
+            r.fragments.push_back(
+                loopback::Fragment{{}, loopback::Bytes(text.begin(), text.end())});
+            return r;
+        };
+    };
+    const std::function<void(loopback::InetServer&)> twice[] = {
+        [&](loopback::InetServer& s) { s.AddService("echo", answer("mine")); },
+        [&](loopback::InetServer& s) {
+            s.AddService("mine", answer("a"));
+            s.AddService("mine", answer("b"));
+        },
+        [&](loopback::InetServer& s) {
+            s.AddStreamService("ZAVDFS.Delete",
+                               [](const loopback::ServiceCall&, loopback::InetServer::Reply&) {});
+        },
+    };
+    for (const auto& add : twice) {
+        TempFolder folder;
+        loopback::InetConfig config;
+        config.data_folder = folder.Path();
+        loopback::InetServer server(config);
+        add(server);
+        EXPECT_FALSE(server.Start());
+        EXPECT_NE(server.error().find("is registered twice"), std::string::npos) << server.error();
+    }
+
+    TempFolder folder;
+    loopback::InetConfig config;
+    config.data_folder = folder.Path();
+    loopback::InetServer server(config);
+    EXPECT_FALSE(server.ReplaceService("no such", answer("x")));
+    EXPECT_TRUE(server.ReplaceService("echo", answer("replaced")));
+    ASSERT_TRUE(server.Start()) << server.error();
+    rawclient::Socket s(server.port());
+    rawclient::ClientProtection p;
+    const std::string name = "echo";
+    ASSERT_TRUE(
+        s.Send(rawclient::Encode(p.Request(9803, 1, rawclient::Of("hi"), 0, false,
+                                           rawclient::Bytes(name.c_str(), name.c_str() + 5)))));
+    auto reply = rawclient::ReadPacket(s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(rawclient::Text(reply->body), "replaced");
 }
 
 }  // namespace

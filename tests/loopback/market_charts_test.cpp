@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "market_time.h"
+#include "scoped_time_zone.h"
 #include "clock.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
@@ -142,6 +143,52 @@ TEST_F(MarketChartsTest, FiveDaysNewestFirstWithEachDaysClose) {
     // The quote block is the day in progress's.
     const auto now = market_->model().QuoteAt(s, clock_.WallMillis());
     EXPECT_EQ(markettime::F32(*a, 71 + 14 * n + 80), now.now);
+}
+
+// The days a five-day answer lists under their dates: before the open (and
+// at the open's first instant, before its first minute) the last five
+// sessions, each with its minutes, the last session first; in the session
+// today comes first with its minutes so far. Read on a machine whose zone is
+// UTC, where the exchange's date is not the machine's before 08:00.
+TEST_F(MarketChartsTest, FiveDaysListTheSessionsThatHaveMinutes) {
+    const ScopedTimeZone utc("UTC0");
+    const uint32_t lastWeek[] = {20260309, 20260306, 20260305, 20260304, 20260303};
+    const uint32_t thisWeek[] = {20260313, 20260312, 20260311, 20260310, 20260309};
+    const uint32_t today[] = {20260310, 20260309, 20260306, 20260305, 20260304};
+    const struct {
+        const char* when;
+        uint16_t market;
+        const char* code;
+        int64_t wall;
+        const uint32_t* dates;
+        uint16_t points;
+    } cases[] = {
+        {"Tuesday 00:30", 1, "600050", MarchWall(10, 0, 30), lastWeek, 5 * 240},
+        {"Tuesday 09:00", 1, "600050", MarchWall(10, 9, 0), lastWeek, 5 * 240},
+        {"Tuesday at the open", 1, "600050", MarchWall(10, 9, 30), lastWeek, 5 * 240},
+        {"Tuesday 09:30:40", 1, "600050", MarchWall(10, 9, 30, 40), today, 1 + 4 * 240},
+        {"index at the open", 1, "999999", MarchWall(10, 9, 30), lastWeek, 5 * 240},
+        {"Hong Kong at the open", 31, "00003", MarchWall(10, 9, 30), lastWeek, 5 * 330},
+        {"Monday 08:00", 1, "600050", MarchWall(16, 8, 0), thisWeek, 5 * 240},
+        {"Sunday", 1, "600050", MarchWall(15, 11, 0), thisWeek, 5 * 240},
+    };
+    for (const auto& c : cases) {
+        clock_.SetWall(c.wall);
+        auto a = Ask(4670, c.market, c.code);
+        ASSERT_TRUE(a.has_value()) << c.when;
+        ASSERT_GE(a->size(), 71u);
+        for (size_t day = 0; day < 5; ++day) {
+            EXPECT_EQ(Get32(&(*a)[24 + 4 * day]), c.dates[day]) << c.when << " day " << day;
+            EXPECT_GT(markettime::F32(*a, 44 + 4 * day), 0.0f) << c.when << " day " << day;
+        }
+        EXPECT_EQ(Get16(&(*a)[69]), c.points) << c.when;
+        // A closed session's day ends at its closing minute.
+        const uint16_t perDay = Get16(&(*a)[67]);
+        if (c.points % perDay == 0) {
+            EXPECT_EQ(Get16(&(*a)[71 + 14 * (perDay - 1)]), c.market == 31 ? 16 * 60 : 15 * 60)
+                << c.when;
+        }
+    }
 }
 
 TEST_F(MarketChartsTest, ShortRequestsAndUnknownSecuritiesGetNoChart) {

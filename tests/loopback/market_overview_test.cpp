@@ -23,15 +23,6 @@ protected:
         StartWith(market_, market, folder_.Path());
     }
 
-    std::optional<Bytes> Redirect(uint16_t number, const Bytes& record) {
-        Bytes option;
-        Put16(option, number);
-        option.push_back(0);
-        EXPECT_TRUE(socket_->Send(Encode(p_.Request(9908, next_++, record, 0, false, option))));
-        auto a = ReadPacket(*socket_);
-        if (!a || a->function != 9908) return std::nullopt;
-        return p_.Plain(*a);
-    }
     // A combined quote request of the securities under the mask.
     static Bytes Quotes(uint32_t mask, const std::vector<std::pair<uint16_t, std::string>>& secs) {
         Bytes r(24 + 24 * secs.size(), 0);

@@ -720,8 +720,8 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
                   {"GSGG3", "\xD1\xF9\xB1\xBE\xB9\xAB\xB8\xE6 000001 3\r\n", 0},
                   {"GSGG31", "", 0},
                   {"GSGG0", "", 0},
-                  {"GSGK", "\xB9\xAB\xCB\xBE\xB8\xC5\xBF\xF6\r\n000001 1.1: ", 0},
-                  {"CWFX", "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6\r\n000001 2.1: ", 0}};
+                  {"GSGK", "\xB9\xAB\xCB\xBE\xB8\xC5\xBF\xF6\r\n", 0},
+                  {"CWFX", "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6\r\n", 0}};
     for (const BlockCase& c : blocks) {
         SCOPED_TRACE(c.block);
         std::memset(xml.data() + 28, 0, 21);

@@ -19,11 +19,15 @@ namespace {
 
 class ReminderServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
+    // The calls go on a connection logged in as "loopback" unless a test
+    // logs another one in (On).
+    void SetUp() override {
+        StartWith(market_, loopback::MarketConfig{}, folder_.Path());
+        if (!HasFatalFailure()) On("loopback");
+    }
     // The answer text in UTF-8, or "<error>" for an error answer.
     std::string Call(const std::string& name, const std::string& utf8Body, bool gbk = false) {
-        auto answer =
-            CallNamed(*socket_, name, gbk ? Converted("GBK", "UTF-8", utf8Body) : utf8Body);
+        auto answer = CallNamed(on(), name, gbk ? Converted("GBK", "UTF-8", utf8Body) : utf8Body);
         if (!answer) return "<error>";
         const auto body = p_.Plain(*answer);
         if (!body) return "<error>";
@@ -54,9 +58,11 @@ TEST_F(ReminderServiceTest, SubscribeListAndCancelPerAccount) {
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")),
               head + R"(,["1","600001","1","样本\"一号","1"],["2","000002","1","样本二号","1"]]})");
     // Another account keeps its own list.
-    EXPECT_EQ(Call("CMS:GetStockSubscribes", List("alice")), head + "]}");
-    // Stored in the account's file.
-    std::ifstream file(folder_.Path() + "/reminders/loopback.txt");
+    On("alice");
+    EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")), head + "]}");
+    On("loopback");
+    // Stored in the account's file, under its ZAVID.
+    std::ifstream file(folder_.Path() + "/reminders/Zloopback.txt");
     std::stringstream stored;
     stored << file.rdbuf();
     EXPECT_EQ(stored.str(), "600001\t1\t样本\"一号\t1\n000002\t1\t样本二号\t1\n");
@@ -89,7 +95,7 @@ TEST_F(ReminderServiceTest, NoticeAndNewsBitsAreAddedAndTakenAway) {
 
 TEST_F(ReminderServiceTest, ListsWrittenBeforeTheFlagsReadAsNotices) {
     std::filesystem::create_directories(folder_.Path() + "/reminders");
-    std::ofstream(folder_.Path() + "/reminders/loopback.txt") << "600001\t1\tone\n";
+    std::ofstream(folder_.Path() + "/reminders/Zloopback.txt") << "600001\t1\tone\n";
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")),
               R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"],)"
               R"(["1","600001","1","one","1"]]})");

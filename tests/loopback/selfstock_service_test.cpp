@@ -118,10 +118,16 @@ std::string List(int n, int from = 0) {
 
 class SelfStockServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
+    // The calls go on a connection logged in as alice unless a test logs
+    // another one in (On).
+    void SetUp() override {
+        StartWith(market_, loopback::MarketConfig{}, folder_.Path());
+        if (HasFatalFailure()) return;
+        On("alice");
+    }
 
     Reply Call(const char* name, const Fields& fields, const std::vector<std::string>& keys) {
-        auto answer = CallNamed(*socket_, name, Request(name, fields));
+        auto answer = CallNamed(on(), name, Request(name, fields));
         if (!answer) return Reply{};
         return Read(name, p_.Plain(*answer).value_or(Bytes{}), keys);
     }
@@ -141,9 +147,11 @@ protected:
         return Call("ZXG:DownSelfStock", {{"ZAVID", account}, {"GroupName", group}},
                     {"Version", "SelfStock", "DeviceName", "GroupName", "IFZip"});
     }
+    // An account's list as stored, under its one-account id.
     std::string Stored(const std::string& account, const std::string& group) {
-        std::ifstream in(fs::path(folder_.Path()) / "selfstock" / account / (group + ".blk"),
-                         std::ios::binary);
+        std::ifstream in(
+            fs::path(folder_.Path()) / "selfstock" / ("Z" + account) / (group + ".blk"),
+            std::ios::binary);
         return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
     }
 
@@ -152,10 +160,10 @@ protected:
 
 TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {
     // Nothing stored yet: no rows.
-    Reply q = Call("ZXG:QueryVer", {{"ZAVID", "alice"}}, {"GroupName", "Version", "IFZip"});
+    Reply q = Call("ZXG:QueryVer", {{"ZAVID", "Zalice"}}, {"GroupName", "Version", "IFZip"});
     EXPECT_EQ(q.code, 0);
     EXPECT_EQ(q.rows, 0);
-    EXPECT_EQ(Down("alice", "zxg").code, -2);
+    EXPECT_EQ(Down("Zalice", "zxg").code, -2);
 
     // Short lists go both ways plain; long ones packed (the server unpacks
     // what it stores and packs what it sends).
@@ -196,7 +204,9 @@ TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {
     EXPECT_EQ(versions["zxg"], Md5(List(3)));
 
     // Another account sees none of them; a new upload replaces the list.
-    EXPECT_EQ(Call("ZXG:QueryVer", {{"ZAVID", "bob"}}, {}).rows, 0);
+    On("bob");
+    EXPECT_EQ(Call("ZXG:QueryVer", {{"ZAVID", "Zbob"}}, {}).rows, 0);
+    On("alice");
     EXPECT_EQ(Up("alice", "zxg", List(2, 50), false).code, 0);
     EXPECT_EQ(Down("alice", "zxg").row["SelfStock"], List(2, 50));
 
@@ -224,33 +234,23 @@ TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {
 }
 
 TEST_F(SelfStockServiceTest, NamesThatWouldLeaveTheFolderRefused) {
-    const std::pair<std::string, std::string> names[] = {
-        {"../evil", "zxg"},
-        {"alice", "../../evil"},
-        {"..", "zxg"},
-        {"alice", ".."},
-        {"a/b", "zxg"},
-        {"alice", "x/y"},
-        {"", "zxg"},
-        {"alice", ""},
-        {"alice", "a\\b"},
-        {"alice", "名单"},
-        {"/tmp", "zxg"},
-        {"alice", "a b"},
-        {std::string(65, 'a'), "zxg"},
-    };
-    for (const auto& [account, group] : names) {
-        SCOPED_TRACE(account + " / " + group);
-        const Reply up = Up(account, group, List(2), false);
-        EXPECT_EQ(up.code, -1);
-        EXPECT_EQ(Down(account, group).code, -1);
+    // Group names name files: only [A-Za-z0-9_.-] and not dots alone.
+    for (const std::string& group : std::vector<std::string>{"../../evil", "..", "x/y", "", "a\\b",
+                                                             "名单", "a b", std::string(65, 'a')}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(Up("alice", group, List(2), false).code, -1);
+        EXPECT_EQ(Down("alice", group).code, -1);
     }
-    EXPECT_EQ(Call("ZXG:QueryVer", {{"ZAVID", "../x"}}, {}).code, -1);
+    // A login whose account cannot name a folder has no lists.
+    On("../evil");
+    EXPECT_EQ(Up("../evil", "zxg", List(2), false).code, -1);
+    EXPECT_EQ(Call("ZXG:QueryVer", {{"ZAVID", "../evil"}}, {}).code, -1);
     // Nothing was written anywhere: not in the data folder, not beside it.
     std::error_code error;
     EXPECT_FALSE(fs::exists(fs::path(folder_.Path()) / "selfstock", error));
     EXPECT_FALSE(fs::exists(fs::path(folder_.Path()).parent_path() / "evil", error));
     // Names of the allowed characters are taken, dots inside included.
+    On("user.name-1_A");
     EXPECT_EQ(Up("user.name-1_A", "g.2", List(1), false).code, 0);
     EXPECT_EQ(Stored("user.name-1_A", "g.2"), List(1));
 }
@@ -262,6 +262,7 @@ namespace {
 // Another device changes the stored list (as the control service does):
 // the next version query and download show the conflict's list and device.
 TEST_F(SelfStockServiceTest, AListChangedByAnotherDeviceIsWhatTheServerHolds) {
+    On("carol");
     ASSERT_EQ(Up("carol", "zxg", List(2), false).code, 0);
     const std::string theirs = List(3, 7);
     ASSERT_TRUE(loopback::ReplaceSelfStockList(folder_.Path(), "carol", "zxg", theirs, "tablet"));

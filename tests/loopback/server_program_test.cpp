@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "clock.h"
 #include "loopback/market_model.h"
@@ -100,6 +101,32 @@ TEST(ServerProgram, ServesBothFamiliesUntilSigtermAndRemovesItsFreshFolder) {
     const std::string data = server.data();
     EXPECT_EQ(server.Stop(SIGTERM), 0);
     EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+// With LOOPBACK_CAPTURE_DIR the answers are saved, tokens and all: as files
+// only the owner reads, also over a file of the name left from before.
+TEST(ServerProgram, CapturedAnswersAreTheOwnersAlone) {
+    TempFolder capture;
+    std::ofstream(capture.Path() + "/inet-9909-0") << "left from before";
+    std::filesystem::permissions(capture.Path() + "/inet-9909-0", std::filesystem::perms(0644));
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({}, false, {"LOOPBACK_CAPTURE_DIR=" + capture.Path()}));
+    ASSERT_TRUE(server.ReadPorts());
+    Socket inet(server.inet_port());
+    ASSERT_TRUE(inet.Send(Encode(Plain(kVersion, 5, VersionBody()))));
+    ASSERT_TRUE(ReadPacket(inet));
+    ASSERT_TRUE(inet.Send(Encode(Plain(kProgramService, 6, Of("hello"), "echo"))));
+    ASSERT_TRUE(ReadPacket(inet));
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(capture.Path())) {
+        ++files;
+        EXPECT_EQ(entry.status().permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(TempFolder::Read(capture.Path() + "/inet-9909-0"), Text(VersionBody()));
 }
 
 TEST(ServerProgram, GivenDataFolderKeepsItsKeysAcrossStartsAndSigintStops) {

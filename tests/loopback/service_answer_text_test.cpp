@@ -34,7 +34,8 @@ protected:
             versions_.Register(server);
         });
         if (HasFatalFailure()) return;
-        socket_ = std::make_unique<rawclient::Socket>(server_->port());
+        // Logged in as alice, whose lists the self-selected list services serve.
+        socket_ = LoggedIn("alice");
     }
 
     std::string Call(const std::string& name, const std::string& text) {
@@ -107,8 +108,11 @@ TEST_F(ServiceAnswerTextTest, SelfStockListAnswers) {
         {"no such list", "ZXG:DownSelfStock",
          Request("ZXG:DownSelfStock", "1,ZAVID|2,GroupName|", "alice|none|"),
          Z("IX,SPEC=2850,STRUCT=ZXG:DownSelfStock\r\n-2|自选股不存在|0|||\r\n\r\n")},
-        {"bad account", "ZXG:QueryVer", Request("ZXG:QueryVer", "1,ZAVID|", "..|"),
-         Z("IX,SPEC=2850,STRUCT=ZXG:QueryVer\r\n-1|自选股账号或分组名无效|0|||\r\n\r\n")},
+        {"another account", "ZXG:QueryVer", Request("ZXG:QueryVer", "1,ZAVID|", "..|"),
+         Z("IX,SPEC=2850,STRUCT=ZXG:QueryVer\r\n-7|账号不符|0|||\r\n\r\n")},
+        {"bad group", "ZXG:DownSelfStock",
+         Request("ZXG:DownSelfStock", "1,ZAVID|2,GroupName|", "Zalice|..|"),
+         Z("IX,SPEC=2850,STRUCT=ZXG:DownSelfStock\r\n-1|自选股账号或分组名无效|0|||\r\n\r\n")},
     });
 }
 

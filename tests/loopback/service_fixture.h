@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,29 @@ protected:
         return answer;
     }
 
+    // The return number of an IX answer (the start of its second line);
+    // -100 when nothing readable came.
+    static int ReturnNumber(const std::optional<rawclient::Packet>& answer) {
+        if (!answer) return -100;
+        const std::string t = rawclient::Text(answer->body);
+        const size_t line = t.find("\r\n");
+        return line == std::string::npos ? -100 : std::atoi(t.c_str() + line + 2);
+    }
+
+    // A quote record sent on socket_ as a redirect (function 9908, the
+    // record's number as the option), and the answer's body in clear;
+    // nothing when no 9908 answer comes.
+    std::optional<rawclient::Bytes> Redirect(uint16_t number, const rawclient::Bytes& record) {
+        rawclient::Bytes option;
+        rawclient::Put16(option, number);
+        option.push_back(0);
+        EXPECT_TRUE(
+            socket_->Send(rawclient::Encode(p_.Request(9908, next_++, record, 0, false, option))));
+        auto answer = rawclient::ReadPacket(*socket_);
+        if (!answer || answer->function != 9908) return std::nullopt;
+        return p_.Plain(*answer);
+    }
+
     // The real-time Hong Kong quote login of an account of the server's
     // accounts on the socket, as the client's second quote session sends
     // it; its return number (-100 when nothing readable came).
@@ -69,16 +93,42 @@ protected:
             "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n1,InputZH|2,PWD|3,InputZHLB|4,SSOMode|\r\n" +
             ix::Escape(account) + "|" + ix::Escape(ix::Protect(password, "IX-placeholder!")) +
             "|290|2|\r\n";
-        auto answer = CallNamed(s, "ACL.checkuser", text);
-        if (!answer) return -100;
-        const std::string t = rawclient::Text(answer->body);
-        const size_t line = t.find("\r\n");
-        return line == std::string::npos ? -100 : std::atoi(t.c_str() + line + 2);
+        return ReturnNumber(CallNamed(s, "ACL.checkuser", text));
     }
+
+    // A user's check-user login by account and password on the socket, as
+    // the client's server session sends it; its return number (-100 when
+    // nothing readable came).
+    int UserLogin(rawclient::Socket& s, const std::string& account, const std::string& password) {
+        namespace ix = loopback::ixtext;
+        const std::string text = "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n1,InputZH|2,InputMM|\r\n" +
+                                 ix::Escape(account) + "|" +
+                                 ix::Escape(ix::Protect(password, "IX-placeholder!")) + "|\r\n";
+        return ReturnNumber(CallNamed(s, "ACL.checkuser", text));
+    }
+    // A new connection logged in as the account, which is added to the
+    // server's accounts first (after Start).
+    std::unique_ptr<rawclient::Socket> LoggedIn(const std::string& account) {
+        server_->accounts().Add(account, "pw-" + account);
+        auto s = std::make_unique<rawclient::Socket>(server_->port());
+        EXPECT_EQ(UserLogin(*s, account, "pw-" + account), 0) << account;
+        return s;
+    }
+
+    // Makes on() a connection logged in as the account: its own, made (and
+    // the account added) the first time.
+    void On(const std::string& account) {
+        std::unique_ptr<rawclient::Socket>& s = logins_[account];
+        if (!s) s = LoggedIn(account);
+        on_ = s.get();
+    }
+    rawclient::Socket& on() { return *on_; }
 
     TempFolder folder_;
     std::unique_ptr<loopback::InetServer> server_;
     std::unique_ptr<rawclient::Socket> socket_;  // StartWith's
     rawclient::ClientProtection p_;
     uint32_t next_ = 1;
+    std::map<std::string, std::unique_ptr<rawclient::Socket>> logins_;
+    rawclient::Socket* on_ = nullptr;
 };

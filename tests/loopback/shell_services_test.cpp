@@ -90,8 +90,6 @@ TEST_F(ShellServiceTest, JsonServicesAnswerTheirLayouts) {
          R"([[0,"",0,"",0]])"},
         {"CMS:SetReadFlag", R"([{"r_account":"","msg_id":"9","read_flag":"1"}])",
          R"([[-1,"no such message",0,"",0]])"},
-        {"PUL.connect_account", R"([{"BD_AID":"wx1","BD_ATYPE":"1009"}])", R"([[0,"",0,"",0]])"},
-        {"PUL.connect_account", R"([{"BD_AID":""}])", R"([[-2,"bind refused",0,"",0]])"},
         {"SSO:applysso", "[{}]", R"([[-3,"not logged in",0,"",0]])"},
         {"PUL:get_user_image", "[{}]", R"([[-3,"not logged in",0,"",0]])"},
     };

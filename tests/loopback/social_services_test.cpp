@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "loopback/one_account.h"
 #include "loopback/social_services.h"
 #include "service_fixture.h"
 
@@ -16,8 +17,8 @@ namespace {
 
 class SocialServices : public LoopbackServiceTest {
 protected:
-    // The social services over the built-in ones (they answer the same
-    // binding and sign-on names with the social answer tables).
+    // The social services over the built-in ones (the logins and their
+    // single sign-on service).
     void SetUp() override {
         StartServer([](loopback::InetServer& s) { loopback::AddSocialServices(s); });
     }
@@ -30,41 +31,55 @@ protected:
 const char kHead[] =
     R"(["ID","ATYPE","AID","SID","R1","R2","R3","R4","R5"],["1","1","1","1","1","1","1","1","1"])";
 
+// The answer table of a status alone.
+std::string Status(const std::string& code, const std::string& message) {
+    return "[[\"" + code + "\",\"" + message + "\"]," + kHead + "]";
+}
+
+// The token of a sign-on answer ([head, ["token"], [{}], [token]]); empty
+// for a refusal.
+std::string SignOnToken(const std::string& answer) {
+    const std::string prefix = R"([[0,"",1,"",0],["token"],[{}],[")";
+    if (answer.rfind(prefix, 0) != 0) return {};
+    return answer.substr(prefix.size(), answer.find('"', prefix.size()) - prefix.size());
+}
+
 TEST_F(SocialServices, BindFindSignOnAndUnbind) {
-    Socket s(server_->port());
+    Socket user(server_->port());
+    ASSERT_EQ(UserLogin(user, "loopback", "loopback"), 0);
+    // The social login's connection has no login of its own.
+    Socket social(server_->port());
     const std::string lookup =
         R"([{"BTYPE":"300","ATYPE":"311","AID":"qq-7","REALYYB":"9000","LOGINYYB":"9000","QSID":"NORMAL"}])";
-    EXPECT_EQ(Call(s, "PUL.cget_zh_connect", lookup), std::string("[[\"0\",\"\"],") + kHead + "]");
-    EXPECT_EQ(Call(s, "SSO:applysso", R"([{"ZAVID":"qq-7","YYB":"9000","ZHLB":"311"}])"),
-              std::string("[[\"-1\",\"no bound user\"],") + kHead + "]");
+    const std::string sso = R"([{"ZAVID":"qq-7","YYB":"9000","ZHLB":"311","SSOMode":"2"}])";
+    EXPECT_EQ(Call(social, "PUL.cget_zh_connect", lookup), Status("0", ""));
+    EXPECT_EQ(Call(social, "SSO:applysso", sso), R"([[-1,"no bound user",0,"",0]])");
 
     const std::string bind =
         R"([{"BD_REALYYB":"","BD_LOGINYYB":"","BD_BTYPE":"300","BD_PSWD":"","BD_AID":"qq-7","OPT":"1","BD_ATYPE":"311","BD_QSID":"NORMAL","BD_SID":"Pen \"Q\""}])";
-    EXPECT_EQ(Call(s, "PUL.connect_account", bind),
+    EXPECT_EQ(Call(user, "PUL.connect_account", bind),
               std::string("[[\"0\",\"bound\"],") + kHead +
                   R"(,["1","311","qq-7","Pen \"Q\"","","","","",""]])");
     EXPECT_EQ(
-        Call(s, "PUL.cget_zh_connect", lookup),
+        Call(social, "PUL.cget_zh_connect", lookup),
         std::string("[[\"0\",\"\"],") + kHead + R"(,["1","340","loopback","","","","","",""]])");
-    EXPECT_EQ(Call(s, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"loopback"}])"),
+    EXPECT_EQ(Call(user, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"loopback"}])"),
               std::string("[[\"0\",\"\"],") + kHead +
                   R"(,["1","311","qq-7","Pen \"Q\"","","","","",""]])");
 
-    const std::string token =
-        Call(s, "SSO:applysso", R"([{"ZAVID":"qq-7","YYB":"9000","ZHLB":"311","SSOMode":"2"}])");
-    const std::string prefix = std::string("[[\"0\",\"\"],") + kHead + ",[\"SSO-";
-    ASSERT_EQ(token.rfind(prefix, 0), 0u) << token;
-    EXPECT_NE(token.find("\"loopback\""), std::string::npos);
+    const std::string token = SignOnToken(Call(social, "SSO:applysso", sso));
+    EXPECT_EQ(token.rfind("SSO-", 0), 0u) << token;
+    EXPECT_EQ(token.size(), 28u);
 
     const std::string unbind = R"([{"BD_AID":"qq-7","OPT":"0","BD_ATYPE":"311"}])";
-    EXPECT_EQ(Call(s, "PUL.connect_account", unbind),
-              std::string("[[\"0\",\"unbound\"],") + kHead + "]");
-    EXPECT_EQ(Call(s, "PUL.connect_account", unbind),
-              std::string("[[\"-2\",\"not bound\"],") + kHead + "]");
+    EXPECT_EQ(Call(user, "PUL.connect_account", unbind), Status("0", "unbound"));
+    EXPECT_EQ(Call(user, "PUL.connect_account", unbind), Status("-2", "not bound"));
+    EXPECT_EQ(Call(social, "SSO:applysso", sso), R"([[-1,"no bound user",0,"",0]])");
 }
 
 TEST_F(SocialServices, TradeAccountsBindWithTheirIdentityAndBranch) {
     Socket s(server_->port());
+    ASSERT_EQ(UserLogin(s, "loopback", "loopback"), 0);
     const std::string bind =
         R"([{"BD_REALYYB":"9000","BD_LOGINYYB":"0101","BD_BTYPE":"0","BD_PSWD":"","BD_AID":"loopback","OPT":"1","BD_ATYPE":"1009","BD_SID":{"QSID":"1","DLZH":"loopback","ZHLB":"0","JYLX":"0"},"BD_QSID":"LB"}])";
     const std::string row =
@@ -83,7 +98,58 @@ TEST_F(SocialServices, TradeAccountsBindWithTheirIdentityAndBranch) {
         Call(
             s, "PUL.connect_account",
             R"([{"BD_LOGINYYB":"0101","BD_AID":"loopback","OPT":"0","BD_ATYPE":"1009","BD_QSID":"LB"}])"),
-        std::string("[[\"0\",\"unbound\"],") + kHead + "]");
+        Status("0", "unbound"));
+}
+
+// Bindings are the logged-in user's own: without a login nothing is bound,
+// unbound or listed, and a user neither takes, undoes nor lists another
+// user's bindings, nor signs on with a social account bound to another.
+TEST_F(SocialServices, BindingsBelongToTheUserLoggedInOnTheConnection) {
+    server_->accounts().Add("alice", "pw-a");
+    server_->accounts().Add("bob", "pw-b");
+    Socket nobody(server_->port()), alice(server_->port()), bob(server_->port());
+    ASSERT_EQ(UserLogin(alice, "alice", "pw-a"), 0);
+    ASSERT_EQ(UserLogin(bob, "bob", "pw-b"), 0);
+    const std::string bind = R"([{"BD_AID":"wx-1","OPT":"1","BD_ATYPE":"310","BD_SID":"A"}])";
+    const std::string unbind = R"([{"BD_AID":"wx-1","OPT":"0","BD_ATYPE":"310"}])";
+    const std::string sso = R"([{"ZAVID":"wx-1","YYB":"9000","ZHLB":"310","SSOMode":"2"}])";
+    const std::string notLoggedIn = Status("-3", "请先登录");
+
+    EXPECT_EQ(Call(nobody, "PUL.connect_account", bind), notLoggedIn);
+    EXPECT_EQ(Call(nobody, "SSO:applysso", sso), R"([[-1,"no bound user",0,"",0]])")
+        << "the refused binding was not made";
+    ASSERT_EQ(Call(alice, "PUL.connect_account", bind).rfind("[[\"0\",\"bound\"]", 0), 0u);
+
+    struct Case {
+        const char* what;
+        Socket& on;
+        std::string name, body, answer;
+    } cases[] = {
+        {"unbind without a login", nobody, "PUL.connect_account", unbind, notLoggedIn},
+        {"list without a login", nobody, "PUL.cget_zh_connect",
+         R"([{"ATYPE":"340","AID":"alice"}])", notLoggedIn},
+        {"another user's binding", bob, "PUL.connect_account", bind,
+         Status("-4", "bound to another user")},
+        {"another user's unbinding", bob, "PUL.connect_account", unbind, Status("-2", "not bound")},
+        {"another user's list", bob, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"alice"}])",
+         Status("-1", "账号不符")},
+        {"another user's list by ZAVID", bob, "PUL.cget_zh_connect",
+         R"([{"ATYPE":"340","AID":"Zalice"}])", Status("-1", "账号不符")},
+        {"bob's own list", bob, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"bob"}])",
+         Status("0", "")},
+        {"sign-on for another user's social account", bob, "SSO:applysso", sso,
+         R"([[-1,"not the account logged in",0,"",0]])"},
+        {"sign-on for another account", bob, "SSO:applysso", R"([{"ZAVID":"alice","ZHLB":"340"}])",
+         R"([[-1,"not the account logged in",0,"",0]])"},
+        {"sign-on for an account without a login", nobody, "SSO:applysso",
+         R"([{"ZAVID":"alice","ZHLB":"340"}])", R"([[-3,"not logged in",0,"",0]])"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Call(c.on, c.name, c.body), c.answer) << c.what;
+    // Alice's binding is whole: still hers, and signing on gives her token.
+    EXPECT_NE(Call(alice, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"Zalice"}])")
+                  .find(R"(["1","310","wx-1","A")"),
+              std::string::npos);
+    EXPECT_EQ(SignOnToken(Call(alice, "SSO:applysso", sso)).size(), 32u);
 }
 
 // A check-user login by token: one IX row of "LoginType" and "Token".
@@ -99,19 +165,15 @@ int SocialCheckUserReturn(const std::string& answer) {
     return line == std::string::npos ? -100 : std::atoi(answer.c_str() + line + 2);
 }
 
-// The sign-on token of a bound social account's answer (its first column).
-std::string SocialSignOnToken(const std::string& answer) {
-    const size_t at = answer.find("[\"SSO-");
-    if (at == std::string::npos) return {};
-    return answer.substr(at + 2, answer.find('"', at + 2) - at - 2);
-}
-
 TEST_F(SocialServices, SignOnTokenLogsTheBoundUserInOnce) {
-    Socket s(server_->port());
+    Socket user(server_->port());
+    ASSERT_EQ(UserLogin(user, "loopback", "loopback"), 0);
     const std::string bind = R"([{"BD_AID":"wx-9","OPT":"1","BD_ATYPE":"310","BD_SID":"Wei"}])";
-    ASSERT_EQ(Call(s, "PUL.connect_account", bind).rfind("[[\"0\",", 0), 0u);
-    const std::string token = SocialSignOnToken(
-        Call(s, "SSO:applysso", R"([{"ZAVID":"wx-9","YYB":"9000","ZHLB":"310","SSOMode":"2"}])"));
+    ASSERT_EQ(Call(user, "PUL.connect_account", bind).rfind("[[\"0\",", 0), 0u);
+    // Asked on a connection without a login, as the social login asks.
+    Socket social(server_->port());
+    const std::string token = SignOnToken(Call(
+        social, "SSO:applysso", R"([{"ZAVID":"wx-9","YYB":"9000","ZHLB":"310","SSOMode":"2"}])"));
     ASSERT_EQ(token.size(), 28u);
 
     // On another connection (the client's server session), as the social
@@ -130,8 +192,63 @@ TEST_F(SocialServices, SignOnTokenLogsTheBoundUserInOnce) {
     EXPECT_EQ(SocialCheckUserReturn(checkUser("5", "SSO-000000000000000000000000")), -2);
 }
 
+// The registration that binds a social account: the new account's
+// registration on a connection, then its sign-on token there (type 340 with
+// the new account), which the token login takes once on the server session.
+TEST_F(SocialServices, ARegistrationGetsItsSignOnTokenOnItsConnection) {
+    std::string code;
+    loopback::SetOneAccountCodeLog(
+        [&code](const std::string& line) { code = line.substr(line.rfind(' ') + 1); });
+    Socket guest(server_->port());
+    const std::string phone = "13900001111";
+    Call(guest, "PUL.new_yzm",
+         R"([{"PHONE":")" + phone + R"(","FUNCID":"PUL.register_account.0"}])");
+    loopback::SetOneAccountCodeLog({});
+    ASSERT_EQ(code.size(), 6u);
+    const std::string sso = R"([{"ZAVID":")" + phone + R"(","YYB":"9000","ZHLB":"340"}])";
+    Socket other(server_->port());
+    EXPECT_EQ(Call(other, "SSO:applysso", sso), R"([[-3,"not logged in",0,"",0]])");
+    const std::string registered =
+        Call(guest, "PUL.register_account",
+             R"([{"BTYPE":"300","ATYPE":"340","AID":")" + phone + R"(","APASD":"secret1","YZM":")" +
+                 code + R"(","MACHINEID":"m","AUTOLOGIN":"0"}])");
+    ASSERT_EQ(registered.rfind("[[0,", 0), 0u) << registered;
+    EXPECT_EQ(SignOnToken(Call(guest, "SSO:applysso",
+                               R"([{"ZAVID":"13900002222","YYB":"9000","ZHLB":"340"}])")),
+              "")
+        << "another account";
+    const std::string token = SignOnToken(Call(guest, "SSO:applysso", sso));
+    ASSERT_EQ(token.size(), 32u);
+    EXPECT_EQ(Call(other, "SSO:applysso", sso), R"([[-3,"not logged in",0,"",0]])");
+    // A user's login stays its connection's when it registers a number.
+    ASSERT_EQ(UserLogin(other, "loopback", "loopback"), 0);
+    code.clear();
+    loopback::SetOneAccountCodeLog(
+        [&code](const std::string& line) { code = line.substr(line.rfind(' ') + 1); });
+    Call(other, "PUL.new_yzm", R"([{"PHONE":"13900003333","FUNCID":"PUL.register_account.0"}])");
+    loopback::SetOneAccountCodeLog({});
+    ASSERT_EQ(
+        Call(other, "PUL.register_account",
+             R"([{"AID":"13900003333","APASD":"secret3","YZM":")" + code + R"(","AUTOLOGIN":"0"}])")
+            .rfind("[[0,", 0),
+        0u);
+    EXPECT_EQ(Call(other, "SSO:applysso", R"([{"ZAVID":"13900003333","ZHLB":"340"}])"),
+              R"([[-1,"not the account logged in",0,"",0]])");
+
+    Socket session(server_->port());
+    auto checkUser = [&](const std::string& t) {
+        auto packet = CallNamed(session, "ACL.checkuser", SocialCheckUserText("2", t));
+        return packet ? Text(packet->body) : std::string();
+    };
+    const std::string ok = checkUser(token);
+    EXPECT_EQ(SocialCheckUserReturn(ok), 0) << ok;
+    EXPECT_NE(ok.find("Z" + phone), std::string::npos) << ok;
+    EXPECT_EQ(SocialCheckUserReturn(checkUser(token)), -2) << "a spent token";
+}
+
 TEST_F(SocialServices, RequestsThatDoNotReadAnswerTheirStatus) {
     Socket s(server_->port());
+    ASSERT_EQ(UserLogin(s, "loopback", "loopback"), 0);
     for (const char* body : {"", "x", "[]", "[{}", R"([{"BD_AID":1}])", R"({"BD_AID":"a"})",
                              R"([{"BD_AID":"a","OPT":"1"}])", R"([{"BD_AID":"a"},{}])"}) {
         EXPECT_EQ(Call(s, "PUL.connect_account", body).rfind("[[\"-9\",", 0), 0u) << body;

@@ -205,6 +205,38 @@ TEST_F(TradeLoginServices, AnonymousLoginGivesAGuestAndItsToken) {
         -1, Call(s, "ACL.anonymlogin", IxRequestText("ACL.anonymlogin", {{"LoginType", "1"}})).ret);
 }
 
+// A guest's token serves the anonymous login only: a check-user login by
+// it is refused, the connection stays without a user (no file uploads, no
+// user's data), and a user's token does not make a guest either.
+TEST_F(TradeLoginServices, GuestAndUserTokensServeTheirOwnLoginOnly) {
+    Socket s(server_->port());
+    const Answer guest =
+        Call(s, "ACL.anonymlogin", IxRequestText("ACL.anonymlogin", {{"LoginType", "99"}}));
+    ASSERT_EQ(0, guest.ret);
+    for (const char* type : {"2", "5"})
+        EXPECT_EQ(-2, Call(s, "ACL.checkuser",
+                           IxRequestText("ACL.checkuser", {{"Token", guest.values.at("Token")},
+                                                           {"LoginType", type}}))
+                          .ret)
+            << type;
+    EXPECT_EQ(-3, Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}})).ret);
+    // The guest's token was not spent by the refusals.
+    const Answer again = Call(s, "ACL.anonymlogin",
+                              IxRequestText("ACL.anonymlogin", {{"Token", guest.values.at("Token")},
+                                                                {"LoginType", "2"}}));
+    EXPECT_EQ(0, again.ret);
+
+    const Answer user =
+        Call(s, "ACL.checkuser",
+             IxRequestText("ACL.checkuser",
+                           {{"InputZH", "30001"}, {"InputMM", ixtext::Protect("right-pw", kKey)}}));
+    ASSERT_EQ(0, user.ret);
+    EXPECT_EQ(-2, Call(s, "ACL.anonymlogin",
+                       IxRequestText("ACL.anonymlogin",
+                                     {{"Token", user.values.at("Token")}, {"LoginType", "2"}}))
+                      .ret);
+}
+
 TEST_F(TradeLoginServices, MultiAccountStepsSessionTokenAndCookie) {
     Socket s(server_->port());
     const std::string pw = ixtext::Protect("right-pw", kKey);

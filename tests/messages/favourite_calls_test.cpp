@@ -257,7 +257,10 @@ TEST_F(FavouriteCallsMilestone, AddLookUpListAndDeleteOnTheServer) {
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
     auto& bridge = *market->client->bridge;
-    FavouriteCalls calls(bridge, 0, "zav-42");
+    // The favourites are those of the user logged in on the session.
+    std::string zavid;
+    ASSERT_TRUE(market->client->LogIn("loopback", "loopback", &zavid));
+    FavouriteCalls calls(bridge, 0, zavid);
     auto answers = std::make_shared<bridgetest::Requester>();
     auto cb = std::make_shared<SessionCallParam>(
         answers, platform::Operation2(&bridgetest::Requester::OnAnswer, "OnAnswer"));

@@ -1,8 +1,8 @@
 // The message detail pages over the fake session manager: hostile texts in
 // the template's calls, the picture names used as file names, the pictures'
 // downloads and their order, the text size, a tapped picture opening the
-// image viewer (zoom, save, close), and the menu page's text size, shares
-// and favourite.
+// image viewer (zoom, save, close), the addresses the page may go to, and
+// the menu page's text size, shares and favourite.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "json/value_json.h"
 #include "message_detail_screens.h"
 #include "message_detail_text.h"
+#include "page_leave_probe.h"
 #include "pushed_screen.h"
 #include "screen_registry.h"
 #include "files/atomic_file.h"
@@ -333,8 +334,11 @@ TEST_F(MessageDetailTest, ATappedPictureOpensTheViewerOnItsFileAndBackRunsTheCal
     page->dataReloadCallBack = [&] { ++reloads; };
     m_nav = ShowPushed(m_driver, page);
     ui::WebView& web = *page->webView();
-    EXPECT_TRUE(page->shouldStartLoadWithRequest(web, "file:///x/shared.html",
-                                                 ui::WebNavigationType::kOther));
+    EXPECT_TRUE(page->shouldStartLoadWithRequest(
+        web, "file://" + messages::MessageTemplatePath(m_caches, false),
+        ui::WebNavigationType::kOther));
+    EXPECT_FALSE(page->shouldStartLoadWithRequest(web, "file:///x/shared.html",
+                                                  ui::WebNavigationType::kOther));
     EXPECT_FALSE(page->shouldStartLoadWithRequest(web, PictureTap("../../../etc/passwd"),
                                                   ui::WebNavigationType::kLinkClicked));
     EXPECT_EQ(m_nav->topViewController(), page.get());
@@ -364,6 +368,27 @@ TEST_F(MessageDetailTest, ATappedPictureOpensTheViewerOnItsFileAndBackRunsTheCal
     m_driver.AdvanceClock(600);
     EXPECT_EQ(reloads, 1);
     EXPECT_NE(m_nav->topViewController(), page.get());
+}
+
+// The template page moves itself by script, a refresh, a form and a link
+// to a file outside the web application's folder: each is refused and
+// logged, and the page stays; it still goes to a page of the folder.
+TEST_F(MessageDetailTest, ThePageGoesNowhereTheAddressRuleRefuses) {
+    const std::string folder = m_caches + "/home/webApp/app/mainhtml/shared";
+    std::ofstream(folder + "/next.html") << pageleave::ProbePage("next");
+    std::ofstream(m_caches + "/home/other.html") << pageleave::ProbePage("other");
+    auto page = Plain();
+    m_nav = ShowPushed(m_driver, page);
+    ui::WebView& web = *page->webView();
+    const auto turn = [this] { m_driver.RunTurn(); };
+    ASSERT_TRUE(pageleave::Until(
+        [&] {
+            return web.url().starts_with("file://" + folder + "/shared.html") && !web.isLoading();
+        },
+        turn));
+    const std::string outside = "file://" + m_caches + "/home/other.html";
+    pageleave::ExpectEveryWayRefused(web, outside, "message page refused: " + outside, turn);
+    pageleave::ExpectNavigatesInside(web, "next.html", "next", turn);
 }
 
 TEST_F(MessageDetailTest, SavingWritesTheAlbumAndShowsTheNoticeForOneSecond) {

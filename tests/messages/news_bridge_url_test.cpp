@@ -134,6 +134,10 @@ TEST_F(GetRetTest, Type2OpensTheWebStockPageInsideTheWebApplication) {
     EXPECT_EQ(r.message["PARAM0"].StringValue(), "BK01");
     EXPECT_EQ(r.message["PARAM1"].StringValue(), "999");
     EXPECT_TRUE(r.message["PARAM3"].StringValue().ends_with("f10.html?x=1"));
+    // The colour goes into the query, never into the fragment.
+    r = Read(R"([{"gntype":2,"webpage":"f10/f10.html#top?x"}])");
+    EXPECT_TRUE(r.message["PARAM3"].StringValue().ends_with("f10.html?color=white#top?x"))
+        << r.message["PARAM3"].StringValue();
     // A page path that climbs out of the web application opens nothing.
     r = Read(R"([{"gntype":2,"webpage":"../../../../etc/passwd"}])");
     EXPECT_EQ(r.kind, messages::GetRetRequest::Kind::kRefused);

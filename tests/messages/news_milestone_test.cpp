@@ -59,11 +59,11 @@ TEST_F(NewsMilestone, ColumnArticleFavouriteAndShareFromTheServer) {
     options.webAppFolder = m_caches + "/home/webApp/app";
     options.tabFile = options.webAppFolder + "/mainhtml/zxinfo/zxinfo.xml";
     const std::string app = options.webAppFolder;
-    // The one-account user, logged in; the favourites go on the session
-    // this client has open to the server.
-    m_core.zavuserinfo->m_zavid = "zav-news";
+    // The one-account user, logged in on the session this client has open
+    // to the server, where the favourites go.
+    ASSERT_TRUE(market->client->LogIn("loopback", "loopback", &m_core.zavuserinfo->m_zavid));
     m_core.zavuserinfo->m_token = "token";
-    m_core.zavuserinfo->m_uid = "uid";
+    m_core.zavuserinfo->m_uid = "loopback";
     m_settings.sessionType = 0;
     platform::ShareRecorder::Main().Clear();
     options.appDelegate = &locator;

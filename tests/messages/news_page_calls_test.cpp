@@ -150,6 +150,8 @@ protected:
 // open and addresses that must not: a refused one opens nothing and leaves
 // one log line.
 TEST_F(NewsPageCallsTest, EveryOpenedAddressGoesThroughTheOneRule) {
+    // The calls come from the page of the folder the view shows.
+    ASSERT_TRUE(WaitForTitle("ready"));
     // The quote connection fills in the host markers (127.0.0.1:7709).
     m_fake->ConnectSession(0, std::make_shared<const SessionCallParam>(
                                   std::make_shared<platform::Object>(), platform::Operation1()));

@@ -1,11 +1,13 @@
 // The news web view in the real web engine, headless, over the fake session
 // manager: page addresses as loaded, a page's calls through the bridge to
-// the session bridge and the router, answers back into the page, and the
-// calls refused to pages that are not the web application's own.
+// the session bridge and the router, answers back into the page, the
+// addresses the page may go to, the calls refused to pages that are not the
+// web application's own, and the load-failed cover.
 #include "zav_zx_base_web_view.h"
 
 #include "../shell_screens/screen_fixture.h"
 #include "log/system_log.h"
+#include "page_leave_probe.h"
 #include "proxy_process.h"
 #include "web_engine_release.h"
 #include "web_trade_account.h"
@@ -210,24 +212,110 @@ TEST_F(NewsWebViewTest, BlocksFilesAndTheSelfSelectedList) {
     EXPECT_TRUE(Wait([&] { return m_view->webView().title().starts_with("list "); }));
 }
 
-TEST_F(NewsWebViewTest, NavigationGoesToTheRouterAndOtherPagesGetNoData) {
-    Make(m_caches + "/home/outside.html");
-    ASSERT_TRUE(WaitForTitle("ready"));
+// A page inside the web application's folder moves itself by script, a
+// refresh, a form and a link to a file beside the folder and to a system
+// file: each is refused and logged, and the page stays; it still goes to a
+// page of the folder.
+TEST_F(NewsWebViewTest, ThePageGoesNowhereTheAddressRuleRefuses) {
+    WriteAt(m_app + "/t/probe.html", pageleave::ProbePage("probe"));
+    Make(m_app + "/t/probe.html");
+    ASSERT_TRUE(WaitForTitle("probe"));
+    const auto turn = [this] { m_driver.RunTurn(); };
+    for (const std::string& outside :
+         {"file://" + m_caches + "/home/outside.html", std::string("file:///etc/hostname")})
+        pageleave::ExpectEveryWayRefused(m_view->webView(), outside,
+                                         "news page refused: " + outside, turn);
+    EXPECT_FALSE(m_view->coverShown());
+    pageleave::ExpectNavigatesInside(m_view->webView(), "page.html", "ready", turn);
+}
+
+// The owner's page outside the folder never shows: its load fails (the
+// cover shows), and the blank page left gets no call served, not even the
+// commands that open screens or size the container.
+TEST_F(NewsWebViewTest, APageTheRuleRefusesNeverShowsNorGetsAnyCall) {
     platform::LogCapture log;
-    Call("zav-frame:CallKwL;;f;;CMS:Q;;%7B%22KwLParam%22%3A%7B%7D%7D;;onAnswer");
-    Call("zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;");
-    Call(
+    Make(m_caches + "/home/outside.html");
+    ASSERT_TRUE(Wait([&] { return m_view->coverShown(); }));
+    EXPECT_TRUE(log.Contains("news page refused: file://" + m_caches + "/home/outside.html"));
+    EXPECT_NE(m_view->webView().title(), "ready");
+    const std::vector<std::string> calls{
+        "zav-frame:CallKwL;;f;;CMS:Q;;%7B%22KwLParam%22%3A%7B%7D%7D;;onAnswer",
+        "zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;",
         "zav-frame:WebCall;;f;;zavOpenUrl;;"
-        "%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22t%2Fpage.html%22%2C%22OpenParam%22%3A%7B%22UrlType%22%3A%22Absolute%22%7D%7D;;");
-    ASSERT_TRUE(Wait([&] { return !m_router->messages.empty(); }));
-    EXPECT_EQ(m_router->messages[0]["MSGTYPE"].StringValue(), "ZavOpenWebViewController");
+        "%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22t%2Fpage.html%22%2C%22OpenParam%22%3A%"
+        "7B%22UrlType%22%3A%22Absolute%22%7D%7D;;",
+        "zav-frame:WebCall;;f;;zavLoginTrade;;%7B%7D;;",
+        "js-frame:Get_Ret;;0;;0;;x;;%5B%7B%22gntype%22%3A2%2C%22webpage%22%3A%22f.html%22%7D%5D;;",
+        "js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22321.5%22%7D%5D;;"};
+    for (const std::string& call : calls)
+        m_view->webView().evaluateJavaScript("location.href = '" + call + "'");
+    ASSERT_TRUE(Wait([&] {
+        size_t refused = 0;
+        for (const std::string& line : log.Lines())
+            refused += line.find("news page call refused") != std::string::npos;
+        return refused == calls.size();
+    }));
+    EXPECT_TRUE(log.Contains("news page call refused (Get_Size)"));
+    EXPECT_TRUE(m_router->messages.empty());
     EXPECT_TRUE(CallsOf("CallKwLGBK").empty());
     EXPECT_TRUE(m_dialled.empty());
-    EXPECT_TRUE(log.Contains("news page call refused (CallKwL CMS:Q)"));
+    EXPECT_EQ(m_resize.height, 0);
+}
 
-    // The page asks its container for a height.
-    Call("js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22321.5%22%7D%5D;;");
-    EXPECT_TRUE(Wait([&] { return m_resize.height == 321.5; }));
+// The web application's pages ask their view for their whole height
+// through the shared news script: to the fraction of a pixel and rounded
+// up, so that a view given that height holds its page without a scroll bar
+// of its own (a page half a pixel taller than its view scrolls).
+TEST_F(NewsWebViewTest, APageAsksForAHeightThatHoldsItWhole) {
+    for (const char* height : {"300.4", "300.5", "300.75", "301"}) {
+        SCOPED_TRACE(height);
+        const std::string page =
+            std::string(
+                "<!doctype html><html><head><meta charset=\"utf-8\">"
+                "<link rel=\"stylesheet\" href=\"news.css\"><script src=\"news.js\">"
+                "</script></head><body><div style=\"height:") +
+            height +
+            "px\"></div><script>window.addEventListener('load', function () {"
+            "document.title = 'ready'; });</script></body></html>";
+        WriteAt(m_app + "/mainhtml/f10/fit.html", page);
+        m_resize.height = 0;
+        Make(m_app + "/mainhtml/f10/fit.html");
+        ASSERT_TRUE(WaitForTitle("ready"));
+        // On the screen at its scale, as the client shows it (a part of a
+        // pixel there is a whole device pixel); shorter than its page at
+        // first, as a section is.
+        auto screen = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+        screen->addSubview(m_view);
+        m_driver.setRootView(screen);
+        m_view->setFrame({0, 0, 375, 100});
+        m_driver.RunTurn();
+        const std::string measure =
+            "document.title = String(window.innerHeight); News.fitHeight();";
+        ASSERT_TRUE(Wait([&] {
+            m_view->webView().evaluateJavaScript(measure);
+            return m_resize.height > 0 && m_view->webView().title() == "100";
+        }));
+        EXPECT_GE(m_resize.height, std::stod(height));
+        EXPECT_LT(m_resize.height, std::stod(height) + 1);
+        // Given that height, the view holds the page: nothing to scroll.
+        m_view->setFrame({0, 0, 375, m_resize.height});
+        m_driver.RunTurn();
+        std::string fits;
+        EXPECT_TRUE(Wait([&] {
+            bool done = false;
+            m_view->webView().evaluateJavaScript(
+                "var r = document.documentElement; (r.scrollHeight <= window.innerHeight && "
+                "r.clientWidth === window.innerWidth) ? 'yes' : r.scrollHeight + ' in ' + "
+                "window.innerHeight + ', width ' + r.clientWidth",
+                [&](const std::string& answer) {
+                    fits = answer;
+                    done = true;
+                });
+            Wait([&] { return done; });
+            return fits == "yes";
+        })) << fits;
+        m_driver.setRootView(nullptr);
+    }
 }
 
 TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
@@ -238,17 +326,12 @@ TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
     m_view->imageClick();
     EXPECT_TRUE(WaitForTitle("ready"));
     EXPECT_TRUE(Wait([&] { return !m_view->coverShown(); }));
-
-    // A 404 of the page's host covers even a page that loaded.
-    m_view->setStatusCode(404);
-    m_view->refreshWebView();
-    EXPECT_TRUE(Wait([&] { return m_view->coverShown(); }));
 }
 
 // A page of the client's own host brings its HTTP status: the host's own
-// 404 or 500 page is covered, not shown, and a local page loaded after a
-// 404 is covered too (a local page brings no status of its own); a page the
-// host answers with success is shown again.
+// 404 or 500 page is covered, not shown. The cover is that load's: the
+// next page that loads well lifts it, a local page (which has no status)
+// as much as one the host answers with success.
 TEST_F(NewsWebViewTest, TheHostsNotFoundAnswerCoversItsPage) {
     const std::string python = proxytest::FindProgram("python3");
     if (python.empty()) GTEST_SKIP() << "python3 is not installed";
@@ -282,7 +365,7 @@ TEST_F(NewsWebViewTest, TheHostsNotFoundAnswerCoversItsPage) {
     const std::vector<Step> steps = {
         {host + "/page.html", "ready", 200, false},
         {host + "/missing.html", "Error response", 404, true},
-        {m_app + "/t/page.html", "ready", 404, true},
+        {m_app + "/t/page.html", "ready", 0, false},
         {host + "/status?code=500", "status 500", 500, true},
         {host + "/page.html", "ready", 200, false},
     };

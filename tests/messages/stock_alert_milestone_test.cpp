@@ -30,9 +30,10 @@ TEST_F(StockAlertMilestone, ACrossedPriceAlertIsPushedAndTheAlertDeleted) {
     auto market = marketrig::ConnectMarketAt(m_driver.clock(), start, m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
-    // The rig connects the quote session alone; the server serves the
-    // message services there.
+    // The rig connects the quote session alone, where the user logs in; the
+    // server serves the user's message services there.
     m_settings.sessionType = 0;
+    ASSERT_TRUE(client.LogIn("loopback", "loopback"));
     milestone::BridgeLocator locator(m_core, m_settings, *client.bridge);
     auto pushes = std::make_shared<bridgetest::PushReceiver>();
     client.bridge->SetHQNotify(PushNotifyParam(pushes, platform::Value("hq")));

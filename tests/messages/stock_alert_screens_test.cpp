@@ -97,6 +97,8 @@ TEST(StockAlertAnswers, SubscriptionRowsFlagsAndMasks) {
     EXPECT_EQ(messages::StockSubscriptionFlag(rows[0]), 3);
     // Four elements: listed, but no flag.
     EXPECT_EQ(messages::StockSubscriptionFlag(rows[1]), -1);
+    // A flag beyond an int is none.
+    EXPECT_EQ(messages::StockSubscriptionFlag({"1", "600001", "1", "甲", "1e99"}), 0);
     struct Case {
         const char* what;
         platform::Dictionary answer;

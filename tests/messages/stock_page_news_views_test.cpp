@@ -7,7 +7,9 @@
 // the announcement's text from the server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "../quotes/milestone_locator.h"
 #include "../shell_screens/screen_fixture.h"
@@ -49,6 +51,26 @@ protected:
             30000);
     }
     std::chrono::steady_clock::time_point m_lastAdvance{};
+    // The stock page's sections show the pack's web application in news
+    // web views over the locator; the application's folder.
+    std::string InstallPageWebViews(core::ZAVCoreSDKDelegate& locator) {
+        const std::string app = m_caches + "/home/webApp/app";
+        messages::InstallStockPageWebViews(locator, [app] {
+            messages::NewsWebEnvironment env;
+            env.webAppFolder = app;
+            return env;
+        });
+        return app;
+    }
+    // The screens go before the locator and the client they ask, however
+    // the test ends.
+    struct ScreensFirst {
+        ui::TestDriver& driver;
+        ~ScreensFirst() {
+            ui::ViewController::ClearRootViewController(driver);
+            driver.RunTurn();
+        }
+    };
     std::string Eval(ui::WebView& web, const std::string& script) {
         std::string result;
         bool finished = false;
@@ -65,12 +87,7 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
     milestone::BridgeLocator locator(m_core, m_settings, *market->client->bridge);
-    const std::string app = m_caches + "/home/webApp/app";
-    messages::InstallStockPageWebViews(locator, [app] {
-        messages::NewsWebEnvironment env;
-        env.webAppFolder = app;
-        return env;
-    });
+    const std::string app = InstallPageWebViews(locator);
     shell::ScreenRegistry screens;
     messages::RegisterWebStockDetailScreen(screens, locator, app);
     quotes::ZavNewGGViewController::Options options;
@@ -81,15 +98,7 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
         quotes::MakeStockPage(locator, platform::Value(platform::Array{secu}), std::move(options));
     auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     ui::ViewController::SetRootViewController(m_driver, nav);
-    // The screens go before the locator and the client they ask, however
-    // the test ends.
-    struct ScreensFirst {
-        ui::TestDriver& driver;
-        ~ScreensFirst() {
-            ui::ViewController::ClearRootViewController(driver);
-            driver.RunTurn();
-        }
-    } screensFirst{m_driver};
+    const ScreensFirst screensFirst{m_driver};
     nav->pushViewController(shell, false);
     m_driver.RunTurn();
     quotes::EZavGgMainView* page = shell->first()->GetCurrentView();
@@ -123,7 +132,8 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
     EXPECT_TRUE(RunUntil([&] {
         return page->m_height4 != heightBefore && page->m_height4 >= listBottom &&
                page->m_web4->frame().size.height == page->m_height4;
-    })) << page->m_height4 << " " << page->m_web4->frame().size.height << " " << listBottom;
+    })) << page->m_height4
+        << " " << page->m_web4->frame().size.height << " " << listBottom;
 
     // The third announcement opens over the stock page with its text.
     Eval(web, "document.querySelector('#notices a[data-n=\"3\"]').click(); ''");
@@ -148,6 +158,82 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
     detail = nullptr;
     nav.reset();
     shell.reset();
+    market->client->Close();
+}
+
+// The profile and finance tabs: the pack's pages of the security's F10
+// sections, in the first section's news web view, show the server's profile
+// fields and report table, and the view takes the height each page asks
+// for: the page then has nothing to scroll and shows no scroll bar of its
+// own. A stock and an index (whose pages are a few lines).
+TEST_F(StockPageNewsViews, ProfileAndFinancePagesFitTheirSection) {
+    auto market = marketrig::ConnectMarket(m_root.Path());
+    ASSERT_TRUE(market);
+    milestone::BridgeLocator locator(m_core, m_settings, *market->client->bridge);
+    InstallPageWebViews(locator);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    const ScreensFirst screensFirst{m_driver};
+    const struct {
+        const char* code;
+        int setcode;
+        const char* tab;
+        const char* title;
+        const char* shows;  // a text of the page's table
+    } pages[] = {
+        {"600007", 1, "简况", "公司概况", "样本股份007股份有限公司"},
+        {"600007", 1, "财务", "财务分析", "每股收益"},
+        {"999999", 1, "简况", "公司概况", "指数代码"},
+        {"999999", 1, "财务", "财务分析", "指数不披露财务报告"},
+    };
+    for (const auto& c : pages) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.tab);
+        const platform::Dictionary secu{
+            {"ZQCODE", c.code}, {"ZQNAME", ""}, {"ZQSETCODE", c.setcode}, {"TARGET", 0}};
+        auto shell = quotes::MakeStockPage(locator, platform::Value(platform::Array{secu}), {});
+        nav->pushViewController(shell, false);
+        m_driver.RunTurn();
+        quotes::EZavGgMainView* page = shell->first()->GetCurrentView();
+        ASSERT_NE(page, nullptr);
+        // The tab's bar and section: the first group's, or the second's.
+        const bool first = std::string(c.tab) == "简况";
+        page->m_TVContainer->scrollToRowAtIndexPath({first ? 1 : 2, 0},
+                                                    ui::TableViewScrollPosition::kTop, false);
+        m_driver.RunTurn();
+        quotes::PageTabBar* bar = first ? page->m_xxdlseg.get() : page->m_seg3.get();
+        ASSERT_NE(bar, nullptr);
+        const std::vector<std::string> titles = bar->titles();
+        const auto tab = std::find(titles.begin(), titles.end(), c.tab);
+        ASSERT_NE(tab, titles.end());
+        bar->setSelectedSegmentIndex(int(tab - titles.begin()));
+        m_driver.RunTurn();
+        quotes::PageWebPart* part = first ? page->m_xxdlweb.get() : page->m_web3.get();
+        ASSERT_NE(part, nullptr);
+        auto* view = dynamic_cast<messages::ZavZXBaseWebView*>(part->content());
+        ASSERT_NE(view, nullptr);
+        ui::WebView& web = view->webView();
+        ASSERT_TRUE(RunUntil([&] { return Eval(web, "document.title") == c.title; })) << web.url();
+        EXPECT_NE(Eval(web, "document.body.innerText").find(c.shows), std::string::npos);
+        const double& height = first ? page->m_height2 : page->m_height3;
+        std::string sizes;
+        EXPECT_TRUE(RunUntil([&] {
+            sizes = Eval(web,
+                         "var r=document.documentElement;r.getBoundingClientRect().height+' '+"
+                         "window.innerHeight+' '+r.clientWidth+' '+window.innerWidth");
+            double page = 0, viewHeight = 0, width = 0, viewWidth = 0;
+            if (std::sscanf(sizes.c_str(), "%lf %lf %lf %lf", &page, &viewHeight, &width,
+                            &viewWidth) != 4)
+                return false;
+            return page <= viewHeight && width == viewWidth && height == viewHeight &&
+                   part->frame().size.height == height;
+        })) << "page, view height, page width, view width: "
+            << sizes << "; section " << height;
+        nav->popViewControllerAnimated(false);
+        m_driver.RunTurn();
+    }
+    ui::ViewController::ClearRootViewController(m_driver);
+    m_driver.RunTurn();
+    nav.reset();
     market->client->Close();
 }
 

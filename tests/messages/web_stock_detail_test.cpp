@@ -1,9 +1,11 @@
 // The web stock-detail page in the real web engine over the fake session
 // manager: a page's block request goes out a second later for the page's
 // security, its answer reaches the page's function; pages from elsewhere
-// ask for nothing.
+// never show, and a page shown goes nowhere the address rule refuses.
 #include "../shell_screens/screen_fixture.h"
 #include "ezav_web_gg_detail_controller.h"
+#include "log/system_log.h"
+#include "page_leave_probe.h"
 #include "screen_registry.h"
 #include "ui/navigation_controller.h"
 #include "ui/web/web_view.h"
@@ -83,16 +85,37 @@ TEST_F(WebStockDetailTest, ABlockRequestGoesOutASecondLaterAndItsTextReachesTheP
         << screen->webView()->title();
 }
 
-TEST_F(WebStockDetailTest, PagesFromElsewhereAskForNothing) {
+// A page from elsewhere never shows, so it asks for nothing.
+TEST_F(WebStockDetailTest, PagesFromElsewhereNeverShowNorAsk) {
     const std::string page = m_caches + "/home/other.html";
     WriteAt(page, kBlockPage);
+    platform::LogCapture log;
     auto screen = Open(page);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(WaitFor([&] { return screen->webView()->title() == "ready"; }));
-    screen->webView()->evaluateJavaScript("ask(); document.title = 'asked'");
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("web stock page refused: file://" + page); }));
+    screen->webView()->evaluateJavaScript(
+        "location.href = 'js-frame:onBlock;;;;;;ABC'; document.title = 'asked'");
     ASSERT_TRUE(WaitFor([&] { return screen->webView()->title() == "asked"; }));
     m_driver.AdvanceClock(2000);
     EXPECT_EQ(Requests(), 0u);
+}
+
+// The page moves itself by script, a refresh, a form and a link to a file
+// outside the web application's folder: each is refused and logged, and
+// the page stays; it still goes to a page of the folder.
+TEST_F(WebStockDetailTest, ThePageGoesNowhereTheAddressRuleRefuses) {
+    const std::string folder = m_caches + "/home/webApp/app/mainhtml/f10";
+    WriteAt(folder + "/probe.html", pageleave::ProbePage("probe"));
+    WriteAt(folder + "/t.html", kBlockPage);
+    WriteAt(m_caches + "/home/other.html", "<title>other</title>");
+    auto screen = Open(folder + "/probe.html");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(WaitFor([&] { return screen->webView()->title() == "probe"; }));
+    const auto turn = [this] { m_driver.RunTurn(); };
+    const std::string outside = "file://" + m_caches + "/home/other.html";
+    pageleave::ExpectEveryWayRefused(*screen->webView(), outside,
+                                     "web stock page refused: " + outside, turn);
+    pageleave::ExpectNavigatesInside(*screen->webView(), "t.html", "ready", turn);
 }
 
 }  // namespace

@@ -98,6 +98,32 @@ TEST(AtomicFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
     EXPECT_FALSE(platform::ReadWholeFile(folder / "none").has_value());
 }
 
+// Files that hold account data: the owner's alone in a folder only the
+// owner enters, whether file and folder are new or were there with wider
+// bits, and whatever the umask.
+TEST(AtomicFile, PrivateFilesAreTheOwnersAloneInFoldersOnlyTheOwnerEnters) {
+    TempFolder folder;
+    const std::string old = folder / "old";
+    ASSERT_TRUE(platform::MakeFolders(old, 0755));
+    ASSERT_EQ(chmod(old.c_str(), 0755), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(old + "/data.plist", "old", 0644));
+    ASSERT_EQ(chmod((old + "/data.plist").c_str(), 0644), 0);
+    const mode_t mask = umask(0);
+    const std::string paths[] = {old + "/data.plist", folder / "new/deeper/data.plist"};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(platform::WritePrivateFile(path, "account data"));
+        struct stat file, parent;
+        ASSERT_EQ(stat(path.c_str(), &file), 0);
+        ASSERT_EQ(stat(path.substr(0, path.rfind('/')).c_str(), &parent), 0);
+        EXPECT_EQ(file.st_mode & 0777, 0600u);
+        EXPECT_EQ(parent.st_mode & 0777, 0700u);
+        EXPECT_EQ(platform::ReadWholeFile(path).value_or(""), "account data");
+    }
+    umask(mask);
+    EXPECT_FALSE(platform::WritePrivateFile(folder / "new/deeper/data.plist/x", "x"));
+}
+
 TEST(Folders, CachesAndDocumentsUnderTheRootOrTheXdgFolders) {
     TempFolder folder;
     platform::Folders::SetRoot(folder.Path() + "/");

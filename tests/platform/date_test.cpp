@@ -2,6 +2,8 @@
 // and dates to text and back by pattern.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "clock/clock.h"
 #include "date/calendar.h"
 #include "date/date_formatter.h"
@@ -34,6 +36,36 @@ TEST(Calendar, ComponentsInTheDeviceZoneAndAtOffsets) {
     EXPECT_EQ(old.year, 1969);
     EXPECT_EQ(old.hour, 23);
     EXPECT_EQ(old.weekday, 4);
+}
+
+// Dates read from files may be any number: past the calendar's years they
+// count as its first or last second, and no number as 1970; day counts and
+// starts of days stay whole.
+TEST(Calendar, DatesBeyondTheCalendarsYearsCountAtItsEnds) {
+    const Calendar gmt = Calendar::WithGmtOffset(0);
+    struct Case {
+        double date;
+        int64_t year, month, day, hour, minute, second;
+    } cases[] = {
+        {1e199, 9999, 12, 31, 23, 59, 59},   {HUGE_VAL, 9999, 12, 31, 23, 59, 59},
+        {-1e199, 1, 1, 1, 0, 0, 0},          {-HUGE_VAL, 1, 1, 1, 0, 0, 0},
+        {std::nan(""), 1970, 1, 1, 0, 0, 0}, {253402300799.0, 9999, 12, 31, 23, 59, 59},
+        {-62135596800.0, 1, 1, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const DateComponents got = gmt.Components(c.date);
+        EXPECT_EQ(got.year, c.year);
+        EXPECT_EQ(got.month, c.month);
+        EXPECT_EQ(got.day, c.day);
+        EXPECT_EQ(got.hour, c.hour);
+        EXPECT_EQ(got.minute, c.minute);
+        EXPECT_EQ(got.second, c.second);
+    }
+    ScopedTimeZone china("CST-8");
+    EXPECT_EQ(Calendar::Current().Components(1e300).year, 10000);  // GMT+8 past the last second
+    EXPECT_EQ(gmt.DaysBetween(0, 1e199), gmt.DaysBetween(0, 253402300799.0));
+    EXPECT_EQ(gmt.StartOfDay(1e199), 253402300799.0 - 86399);
 }
 
 TEST(Calendar, FieldsCarryAndRoundTrip) {

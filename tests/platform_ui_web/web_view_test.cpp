@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "page_leave_probe.h"
 #include "proxy_process.h"
 #include "temp_folder.h"
 #include "ui/key_commands.h"
@@ -182,6 +183,49 @@ TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
     web->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
     ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
     EXPECT_NE(web->title(), "next");
+}
+
+// With no delegate to ask, the main frame keeps to the folder of the local
+// page its owner loaded: the page reaches no file beside that folder in any
+// way a page moves itself (each refusal logged), and still goes to a page
+// of its folder or below it.
+TEST_F(WebViewTest, WithoutADelegateThePageStaysInItsFolder) {
+    web->setDelegate(nullptr);
+    folder.Write("outside.html", "<title>outside</title>");
+    folder.Write("site/more/next.html", "<title>next</title>");
+    const std::string probe = folder.Write("site/probe.html", pageleave::ProbePage("probe"));
+    web->loadRequest("file://" + probe + "?color=white");
+    ASSERT_TRUE(WaitForTitle("probe"));
+    const std::string outside = "file://" + (folder / "outside.html");
+    pageleave::ExpectEveryWayRefused(*web, outside, "web page refused: " + outside);
+    pageleave::ExpectEveryWayRefused(*web, "file:///etc/hostname",
+                                     "web page refused: file:///etc/hostname");
+    pageleave::ExpectNavigatesInside(*web, "more/next.html", "next");
+
+    // A page the owner gave as text keeps to its base's folder.
+    web->loadHTMLString(pageleave::ProbePage("text"), "file://" + folder.Path() + "/site/");
+    ASSERT_TRUE(WaitForTitle("text"));
+    pageleave::ExpectEveryWayRefused(*web, outside, "web page refused: " + outside);
+
+    // A delegate decides for itself.
+    web->setDelegate(&delegate);
+    web->evaluateJavaScript(pageleave::LeaveScript("href", outside));
+    EXPECT_TRUE(WaitForTitle("outside"));
+}
+
+// The bridge is only in the pages of a view that answers it.
+TEST_F(WebViewTest, OnlyAViewWithAHandlerGivesItsPagesTheBridge) {
+    const std::string page = folder.Write("bridge.html", R"(<html><head><script>
+        document.title = typeof clientBridge + " " + typeof qt;
+        </script></head></html>)");
+    web->loadFile(page);
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return web->title().find(' ') != std::string::npos; }, kBound));
+    EXPECT_EQ(web->title(), "undefined undefined");
+    web->setMessageHandler(
+        [](const std::string&, const std::string&, const std::string&) { return std::string(); });
+    web->reload();
+    ASSERT_TRUE(WaitForTitle("object object")) << web->title();
 }
 
 TEST_F(WebViewTest, PagesSeeTheUserAgentTheClientSets) {

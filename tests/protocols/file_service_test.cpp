@@ -84,6 +84,12 @@ protected:
         std::ofstream(Remote(name), std::ios::binary) << content;
         return Remote(name);
     }
+    // A file this client's account put there (only the uploading account
+    // deletes or replaces a file of the service); "|" separates folders.
+    void Own(const std::string& name, const std::string& content) {
+        const std::string local = e.dir.Write("own.bin", content);
+        ASSERT_EQ(Upload(local, name, 1).type, 0u) << name;
+    }
     void Faults(const FileFaults& f) { e.server->files().SetFaults(f); }
     FileFaults SmallBlocks(uint32_t block) {
         FileFaults f;
@@ -375,7 +381,7 @@ TEST_F(FileServiceTest, HostileDownloadAnswersAreRefused) {
 TEST_F(FileServiceTest, RemotePathsAreConfinedToTheServiceFolder) {
     // A file beside the service folder, and a link from inside it to there.
     const std::string outside = e.dir.Write("srv/secret.txt", "secret");
-    Serve("inside.txt", "inside");
+    ASSERT_NO_FATAL_FAILURE(Own("inside.txt", "inside"));
     std::filesystem::create_directory_symlink(e.dir / "srv", Remote("link"));
     const char* const names[] = {"..|secret.txt",
                                  "/etc/passwd",
@@ -401,7 +407,7 @@ TEST_F(FileServiceTest, RemotePathsAreConfinedToTheServiceFolder) {
     // Slashes and backslashes travel as "|": a name in a folder of the
     // service is reached either way.
     std::filesystem::create_directories(Remote("sub"));
-    Serve("sub/in.txt", "nested");
+    ASSERT_NO_FATAL_FAILURE(Own("sub|in.txt", "nested"));
     EXPECT_EQ(Download("CTAJob_TFSDownLoad", "sub\\in.txt", local).type, 0u);
     EXPECT_EQ(TempFolder::Read(local), "nested");
     EXPECT_EQ(Delete("sub/in.txt").type, 0u);
@@ -490,7 +496,7 @@ TEST_F(FileServiceTest, UploadsOfEverySizeEqualTheSource) {
 
 TEST_F(FileServiceTest, PathsSetOneByOneWorkLikeTheWholeSetting) {
     const std::string source = PatternBytes(2500, 21);
-    Serve("one.bin", source);
+    ASSERT_NO_FATAL_FAILURE(Own("one.bin", source));
     for (const char* cls : kDownloads) {
         SCOPED_TRACE(cls);
         const std::string local = e.dir / (std::string(cls) + ".bin");

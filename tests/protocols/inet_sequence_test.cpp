@@ -25,8 +25,9 @@ CTAClientMC* MC(zav::roved::IClient* c) {
 // with the identity's password.
 TEST(InetSequence, StartRunsEveryStepAndSkipsTheCheckForALoginId) {
     std::atomic<int> checks{0};
+    // An account check of the test's own in place of the server's.
     Engine e([&](loopback::InetServer& s) {
-        s.AddService("checkacc", [&](const loopback::ServiceCall& call) {
+        s.ReplaceService("checkacc", [&](const loopback::ServiceCall& call) {
             ++checks;
             const std::string text(call.body.begin(), call.body.end());
             const bool ok = text.find("'PSWD':'pw'") != std::string::npos;

@@ -372,9 +372,10 @@ TEST_F(AlertSettingsMilestone, AnAlertSetHereIsStoredFoundAndDeleted) {
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
     marketrig::Client& client = *market->client;
-    // The rig connects the quote session alone, and the loopback server
-    // serves the message services there.
+    // The rig connects the quote session alone, where the user logs in, and
+    // the loopback server serves the user's message services there.
     m_settings.sessionType = 0;
+    ASSERT_TRUE(client.LogIn("loopback", "loopback"));
     milestone::BridgeLocator locator(m_core, m_settings, *client.bridge);
     auto open = [&] {
         auto screen = std::make_shared<ZavStockNotificationDetailViewController>(locator);

@@ -111,24 +111,40 @@ TEST(OptionRecordsTest, ContractsAnswerAndCuts) {
     EXPECT_EQ(c.rows[0].code_right, "90032000");
     EXPECT_EQ(c.rows[1].code_left, std::string(22, '9'));
     EXPECT_EQ(c.rows[1].code_right, "");
-    // Cut anywhere: whole fields are read, the rest reads as zero.
+    // Cut anywhere: a row for each whole record, none for a cut one.
     const Data full = Contracts();
     for (size_t n = 0; n <= full.size(); ++n) {
         const auto r = quotes::ReadOptionContracts(Data(full.begin(), full.begin() + long(n)));
-        if (n < 2) {
-            EXPECT_TRUE(r.rows.empty());
-            continue;
-        }
-        ASSERT_EQ(r.rows.size(), 2u) << n;
-        if (n < 58) {
-            EXPECT_EQ(r.rows[1].xqj, "0.0000") << n;
-        }
-        if (n < 2 + 52 + 28) {
-            EXPECT_EQ(r.rows[1].code_left, "") << n;
-        }
-        if (n >= 6) {
+        const size_t whole = n < 2 ? 0 : (n - 2) / 52;
+        ASSERT_EQ(r.rows.size(), whole) << n;
+        if (whole >= 1) {
             EXPECT_EQ(r.rows[0].xqj, "2.9500") << n;
+            EXPECT_EQ(r.rows[0].code_right, "90032000") << n;
         }
+    }
+    // The count as sent, the rows as held: a count past the records (or
+    // one with no records at all) makes no empty contracts.
+    struct Case {
+        const char* what;
+        Data data;
+        int16_t count;
+        size_t rows;
+    };
+    auto counted = [](uint32_t count) {
+        Data d = Contracts();
+        option_bytes::Put16(d, 0, count);
+        return d;
+    };
+    const Case cases[] = {
+        {"largest count, no records", Data{0xFF, 0x7F}, 32767, 0},
+        {"count 3, two records", counted(3), 3, 2},
+        {"count 1, two records", counted(1), 1, 1},
+        {"negative count", counted(uint32_t(-2)), -2, 0},
+    };
+    for (const Case& c : cases) {
+        const auto r = quotes::ReadOptionContracts(c.data);
+        EXPECT_EQ(r.count, c.count) << c.what;
+        EXPECT_EQ(r.rows.size(), c.rows) << c.what;
     }
 }
 

@@ -96,6 +96,26 @@ TEST_F(PriceRemindersTest, SubscriptionRowsTakeTheCodeFromTheSecondOnAndErrorsSh
     }
 }
 
+// The alert settings read the code's flag from the subscription list: its
+// first row of five or more values, the flag a number sent as text. A
+// number beyond an int is no flag (converting it would be undefined).
+TEST(SubscriptionFlags, TheCodesFirstWholeRowAndAFlagThatFitsAnInt) {
+    const struct {
+        const char* text;
+        int flag;
+    } flags[] = {{"3", 3},     {"2.7", 2},        {" 1", 1},
+                 {"x", 0},     {"", 0},           {"1e99", 0},
+                 {"-1e99", 0}, {"4294967297", 0}, {"-2147483648", -2147483647 - 1}};
+    for (const auto& f : flags) {
+        EXPECT_EQ(quotes::SubscriptionFlag(f.text), f.flag) << f.text;
+        const platform::Array rows = quotes::SubscriptionRows(
+            std::string(R"({"Content":[["h"],["1","600001","1","x"],["2","600001","1","x",")") +
+            f.text + R"("],["3","600001","1","x","2"]]})");
+        EXPECT_EQ(quotes::SubscriptionFlagOf(rows, "600001"), f.flag) << f.text;
+        EXPECT_EQ(quotes::SubscriptionFlagOf(rows, "600002"), std::nullopt);
+    }
+}
+
 TEST_F(PriceRemindersTest, CancelSendsTheUnsubscribeAndDeletesEveryAlertOfTheCode) {
     PriceReminders r(m_locator, "600001", 1, "样本股份");
     std::vector<std::string> opened;

@@ -29,7 +29,11 @@ namespace {
 
 using milestone::BridgeLocator;
 
-constexpr const char kAccount[] = "alice";
+// The one-account user both devices log in as (a test account of the
+// server's accounts file), and the ZAVID its login answers.
+constexpr const char kAccount[] = "loopback";
+constexpr const char kPassword[] = "loopback";
+constexpr const char kZavid[] = "Zloopback";
 
 platform::Value SyncEntry(const std::string& code, int setcode) {
     return platform::Value(platform::Dictionary{
@@ -69,8 +73,10 @@ public:
 // One device of the account: its folders under a root of its own with the
 // pack, the session stack connected to the server (trusting the server's
 // root certificate), the quote side's root object whose list manager holds
-// the device's list, the one-account user logged in, and the frame's sync
-// services. One device at a time: the folders' root is the process's.
+// the device's list, the one-account user logged in on the quote session
+// (the configured session type 0, where the sync then goes), and the
+// frame's sync services. One device at a time: the folders' root is the
+// process's.
 class SyncDevice {
 public:
     SyncDevice(const std::string& root, uint16_t port, const std::string& trust,
@@ -82,11 +88,8 @@ public:
         core.InitAfterCfg();
         core.ChangeScheme(0);
         settings.haveSyncZXG = 1;
+        settings.sessionType = 0;
         locator.GetCustomSetting()->nHQReflushTime = 60;
-        // The one-account user as the login leaves it.
-        core.zavuserinfo->m_zavid = kAccount;
-        core.zavuserinfo->m_uid = "u1";
-        core.zavuserinfo->m_token = "token";
     }
     ~SyncDevice() {
         host.reset();
@@ -98,8 +101,22 @@ public:
         if (!client.Start()) return ::testing::AssertionFailure() << "bridge not started";
         ::testing::AssertionResult connected = client.ConnectQuotes();
         if (!connected) return connected;
+        ::testing::AssertionResult loggedIn = LogIn();
+        if (!loggedIn) return loggedIn;
         // The login names the session layer's per-user folder after the user.
-        client.bridge->HQSetNeedInfo(kAccount, "u1", "0001", 9);
+        client.bridge->HQSetNeedInfo(core.zavuserinfo->m_zavid, kAccount, "0001", 9);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The one-account user's login by password on the quote session; the
+    // user record then holds the ZAVID its answer gives.
+    ::testing::AssertionResult LogIn() {
+        ::testing::AssertionResult loggedIn =
+            client.LogIn(kAccount, kPassword, &core.zavuserinfo->m_zavid);
+        if (!loggedIn) return loggedIn;
+        core.zavuserinfo->m_uid = kAccount;
+        if (core.zavuserinfo->m_zavid != kZavid)
+            return ::testing::AssertionFailure() << "ZAVID " << core.zavuserinfo->m_zavid;
         return ::testing::AssertionSuccess();
     }
 
@@ -140,7 +157,7 @@ public:
 
     core::ZAVZXGProtocol& list() { return *locator.GetZXGProtocol(); }
     std::string UserFile(const std::string& name) const {
-        return client.Home() + "user/user_" + kAccount + "/" + name;
+        return client.Home() + "user/user_" + kZavid + "/" + name;
     }
 
 private:
@@ -191,7 +208,7 @@ protected:
                                             m_data + "/loopback.pfx", name);
     }
     std::string ServerList() const {
-        return ReadWhole(m_data + "/selfstock/" + kAccount + "/zxg.blk");
+        return ReadWhole(m_data + "/selfstock/" + kZavid + "/zxg.blk");
     }
 
     // Shows the device's list screen until its rows hold the codes, all

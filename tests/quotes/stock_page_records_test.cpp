@@ -251,14 +251,17 @@ TEST(StockPageAnswers, FiveDayHeaderKeepsTheDaysThePointsFill) {
         size_t points;
         int16_t days;
     };
-    // The points fill the newest day (with its minutes so far, none before
-    // its open) and then one older day for each whole day of minutes.
+    // The days kept are those the points reach into: whole days of minutes
+    // and one last, partial day; the rest are left out with their dates.
     const Case cases[] = {
+        {{9, 9, 9, 9, 9}, 240, 720, 3},  // three whole days
+        {{9, 9, 9, 9, 9}, 240, 721, 4},  // and one minute of a fourth
         {{9, 9, 9, 9, 9}, 240, 1200, 5},
-        {{9, 9, 9, 9, 9}, 240, 960, 5},  // the newest day has no minutes yet
-        {{9, 9, 9, 9, 9}, 240, 720, 4},
-        {{9, 9, 9, 9, 9}, 240, 721, 4},
-        {{9, 9, 9, 9, 9}, 0, 480, 3},     // minutes per day below 1 count as 240
+        {{9, 9, 9, 9, 9}, 240, 1080, 5},  // today's minutes so far, then four days
+        {{9, 9, 9, 9, 9}, 240, 960, 4},
+        {{9, 9, 9, 9, 9}, 240, 1, 1},
+        {{9, 9, 9, 9, 9}, 0, 480, 2},     // minutes per day below 1 count as 240
+        {{9, 9, 9, 9, 9}, 330, 1320, 4},  // Hong Kong's 330 minutes a day
         {{9, 0, 9, 0, 9}, 240, 1200, 3},  // days without a close are left out
         {{9, 9, 9, 9, 9}, 240, 0, 0},
     };

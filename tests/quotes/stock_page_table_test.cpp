@@ -623,36 +623,48 @@ size_t PageTablePriceLineStrokes(charts::EZavZstView& zst) {
     return n;
 }
 
-// Before the day's open the five-day answer lists today without minutes and
-// then four whole days: each day stands in its own column under its own
-// date, today's column is empty, and the cross-hair's columns are the
-// drawing's. Back on 分时 the one-day chart shows none of the five days,
-// and a one-day answer without minutes leaves it empty on the scale of its
-// own quote.
+// Before the day's open the five-day answer lists the last five sessions,
+// each with its minutes: each day stands in its own column under its own
+// date, and the cross-hair's columns are the drawing's. An answer that still
+// lists a day its points do not reach leaves that day out: no column is
+// labelled without minutes under it. Back on 分时 the one-day chart shows
+// none of the five days, and a one-day answer without minutes leaves it
+// empty on the scale of its own quote.
 TEST_F(StockPageTableTest, FiveDaysLabelEachDayWithItsDateAndLeaveNothingToTheOneDayChart) {
     WriteTabs("ABGG", kChartTabs);
     Open("600100", 1);
     auto& bar = *page->m_fxzstseg;
     charts::EZavZstView& zst = *page->zst();
     bar.setSelectedSegmentIndex(1);  // 五日
-    ASSERT_TRUE(AnswerBars(
-        LastOf(4670), PageTableFiveDays({20261215, 20261214, 20261211, 20261210, 20261209}, 240,
-                                        {11, 12, 13, 14})));
+    const std::vector<uint32_t> dates = {20261215, 20261214, 20261211, 20261210, 20261209};
+    ASSERT_TRUE(AnswerBars(LastOf(4670), PageTableFiveDays(dates, 240, {11, 12, 13, 14, 15})));
     m_driver.RunTurn();
     EXPECT_EQ(zst.fiveDayHeader().recentnum, 5);
-    std::vector<std::string> labels;
-    for (int tag : {108, 101, 102, 103, 104}) labels.push_back(zst.timeLabel(tag)->text());
-    EXPECT_EQ(labels, (std::vector<std::string>{"12-09", "12-10", "12-11", "12-14", "12-15"}));
-    // Oldest first, 240 minutes a column: 12-09 at 14 ... 12-14 at 11.
-    ASSERT_EQ(zst.minuteData().size(), 960u);
-    for (size_t day = 0; day < 4; ++day) {
-        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240].now, 14.0f - float(day)) << day;
-        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240 + 239].now, 14.0f - float(day)) << day;
+    auto labels = [&zst] {
+        std::vector<std::string> out;
+        for (int tag : {108, 101, 102, 103, 104}) out.push_back(zst.timeLabel(tag)->text());
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"12-09", "12-10", "12-11", "12-14", "12-15"}));
+    // Oldest first, 240 minutes a column: 12-09 at 15 ... 12-15 at 11.
+    ASSERT_EQ(zst.minuteData().size(), 1200u);
+    for (size_t day = 0; day < 5; ++day) {
+        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240].now, 15.0f - float(day)) << day;
+        EXPECT_FLOAT_EQ(zst.minuteData()[day * 240 + 239].now, 15.0f - float(day)) << day;
     }
     // The cross-hair spreads five days over the width as the drawing does.
     EXPECT_EQ(int(zst.fiveDayHeader().recentnum) * zst.fiveDayHeader().jyminlen, 5 * 240);
     EXPECT_GT(PageTablePriceLineStrokes(zst), 0u);
-    EXPECT_GT(zst.maxPrice(), 14.0f);
+    EXPECT_GT(zst.maxPrice(), 15.0f);
+
+    // Five dates over four days of minutes: the four days the points fill
+    // keep their dates, the fifth is not shown.
+    page->FetchZstInfo();
+    ASSERT_TRUE(AnswerBars(LastOf(4670), PageTableFiveDays(dates, 240, {11, 12, 13, 14})));
+    m_driver.RunTurn();
+    EXPECT_EQ(zst.fiveDayHeader().recentnum, 4);
+    ASSERT_EQ(zst.minuteData().size(), 960u);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"12-10", "12-11", "12-14", "12-15", ""}));
 
     bar.setSelectedSegmentIndex(0);  // 分时
     m_driver.RunTurn();

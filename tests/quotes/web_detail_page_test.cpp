@@ -2,12 +2,13 @@
 // pages escaped, the web application's own files, nothing else) and the
 // screen itself: title, address kept before its view loads and loaded
 // when it does, loaded at once afterwards, the page's frame under the bars,
-// and the back button.
+// the back button, and the addresses the page may then go to.
 #include "web_detail_page.h"
 
 #include "../shell_screens/screen_fixture.h"
 #include "device/device_info.h"
 #include "log/system_log.h"
+#include "page_leave_probe.h"
 #include "ui/navigation_controller.h"
 #include "ui/web/web_view.h"
 
@@ -94,6 +95,29 @@ TEST_F(WebDetailPageTest, KeepsItsPageUntilItsViewLoadsThenLoadsAtOnce) {
     m_driver.AdvanceClock(1000);
     EXPECT_EQ(nav->topViewController(), root.get());
     platform::SetSystemVersion(version);
+}
+
+// The page shown moves itself by script, a refresh, a form and a link to a
+// file outside the web application's folder: each is refused and logged,
+// and the page stays; it still goes to a page of the folder.
+TEST_F(WebDetailPageTest, ThePageGoesNowhereTheAddressRuleRefuses) {
+    WriteAt(App("f10/probe.html"), pageleave::ProbePage("probe"));
+    WriteAt(App("f10/next.html"), "<title>next</title>");
+    WriteAt(m_caches + "/home/other.html", "<title>other</title>");
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    auto page = std::make_shared<quotes::EZavWebDetailController>(m_locator);
+    page->LoadHtml(App("f10/probe.html"), "600100", 1);
+    nav->pushViewController(page, false);
+    m_driver.RunTurn();
+    ASSERT_NE(page->webView(), nullptr);
+    const auto turn = [this] { m_driver.RunTurn(); };
+    ASSERT_TRUE(pageleave::Until([&] { return page->webView()->title() == "probe"; }, turn));
+    for (const std::string& outside :
+         {"file://" + m_caches + "/home/other.html", std::string("file:///etc/hostname")})
+        pageleave::ExpectEveryWayRefused(*page->webView(), outside,
+                                         "web detail page refused: " + outside, turn);
+    pageleave::ExpectNavigatesInside(*page->webView(), "next.html", "next", turn);
 }
 
 }  // namespace

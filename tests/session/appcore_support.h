@@ -1,7 +1,7 @@
 // A client home folder made from the session fixtures for the application
 // core: the configuration pack copied into home/ (roved.xml pointed at the
-// in-process loopback server), the app information naming its folders, and
-// readers of the log the core writes.
+// in-process loopback server), the app information naming its folders
+// (home_app_info.h), and readers of the log the core writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "loopback/inet.h"
+#include "home_app_info.h"
 #include "localcfg.h"
+#include "loopback/inet.h"
 #include "temp_folder.h"
 #include "zavmobile.h"
 
@@ -24,24 +25,6 @@ inline std::string Fixture(const std::string& strName) {
     strPath.append("/session/").append(strName);
     return strPath;
 }
-
-// The app information of a home folder: home/, home/log/, home/tmp/.
-class AppInfo final : public zav::mobile::IAppInfo {
-public:
-    explicit AppInfo(const std::string& strHome)
-        : m_strHome(strHome + "/"), m_strLog(m_strHome + "log/"), m_strTemp(m_strHome + "tmp/") {}
-    const char* GetHomePath() override { return m_strHome.c_str(); }
-    const char* GetSysCfgPath() override { return m_strHome.c_str(); }
-    const char* GetLogPath() override { return m_strLog.c_str(); }
-    const char* GetDataPath() override { return m_strHome.c_str(); }
-    const char* GetTempPath() override { return m_strTemp.c_str(); }
-    const char* GetUserPath() override { return m_strHome.c_str(); }
-    const char* GetCachePath() override { return m_strHome.c_str(); }
-    const char* GetEngineCfgText() override { return m_strEngineText.c_str(); }
-    const char* GetPlatform() override { return "linux"; }
-
-    std::string m_strHome, m_strLog, m_strTemp, m_strEngineText;
-};
 
 // A home folder. Which files of the pack it gets is the test's choice.
 class Home {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "log/system_log.h"
 #include "plist/property_list.h"
 #include "service_context.h"
@@ -136,6 +138,13 @@ TEST_F(ClientUiSettingsTest, StoredValuesAreReadThroughTheirConversions) {
     EXPECT_EQ(again.clusterID, "300");
     EXPECT_EQ(again.sessionType, 0);
     EXPECT_EQ(again.bindphone, "13800000000");
+    // The bound phone's file is the owner's alone, in a folder only the
+    // owner enters.
+    struct stat info;
+    ASSERT_EQ(stat(UserDataPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(m_documents.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(ClientUiSettingsTest, EmptyTextsAreNotWrittenAndComeBackAsDefaults) {

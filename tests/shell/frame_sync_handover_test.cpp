@@ -103,6 +103,7 @@ TEST_F(ZxgCloudSyncTest, SyncButtonShowsTheSheetOnlyToWhoeverTheModeKeysBy) {
     }
 }
 
+// The sync goes on the configured session, the one the user logs in on.
 TEST_F(ZxgCloudSyncTest, ChoicesSendUploadDownloadOrMergeUnderTheUserKey) {
     host->settings.haveSyncZXG = 1;
     host->user->m_zavid = "u100";
@@ -111,14 +112,16 @@ TEST_F(ZxgCloudSyncTest, ChoicesSendUploadDownloadOrMergeUnderTheUserKey) {
     sync->actionSheetClicked(ZxgCloudSync::kSheetTag, 2, "合并");
     sync->actionSheetClicked(ZxgCloudSync::kSheetTag, 3, "取消");
     sync->actionSheetClicked(1, 0, "other sheet");
+    host->settings.sessionType = 0;
+    sync->actionSheetClicked(ZxgCloudSync::kSheetTag, 1, "从云端下载");
     const auto& calls = host->fake.Calls();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].op, "SelfStockDS");
     EXPECT_EQ(calls[1].op, "SelfStockDS");
     EXPECT_EQ(calls[2].op, "StockDSMerge");
-    for (const auto& c : calls) {
-        EXPECT_EQ(c.sessionType, 0);
-        EXPECT_EQ(c.name, "u100");
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].sessionType, i < 3 ? 6 : 0) << i;
+        EXPECT_EQ(calls[i].name, "u100");
     }
     // Upload and merge wrote the list file the service sends.
     EXPECT_TRUE(platform::ReadWholeFile(Caches("home/user/user_u100/zxg.blk")).has_value());

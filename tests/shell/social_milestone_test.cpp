@@ -1,8 +1,9 @@
 // Social binding and sign-on end to end: the social login and the binding
 // over the real session bridge, session manager and engine against the
-// loopback server's social-account services on 127.0.0.1. A logged-in user
-// binds a QQ account whose nickname GBK cannot carry whole; a later QQ
-// login finds that user and gets a sign-on token.
+// loopback server's social-account services on 127.0.0.1. A user logged in
+// on the session binds a QQ account whose nickname GBK cannot carry whole;
+// a later QQ login, on a connection without a login, finds that user and
+// gets a sign-on token.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -76,6 +77,15 @@ protected:
         platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
         return done();
     }
+    // Opens the session 0 connection again: a connection without a login.
+    void Reconnect() {
+        bridge->HQQuit();
+        platform::RunLoop::Main().RunDue();
+        connection->connections.clear();
+        ASSERT_TRUE(bridge->ConnectSession(0, bridgetest::ConnectionTo(connection)));
+        ASSERT_TRUE(RunUntil([&] { return !connection->connections.empty(); }));
+        ASSERT_TRUE(connection->connections[0].IsNull());
+    }
 
     realcore::Core core;
     SessionMgr mgr{&core};
@@ -91,6 +101,14 @@ TEST_F(SocialMilestone, BindAQQAccountThenLogInWithIt) {
     SocialMilestoneNoWeb web;
     auto social = std::make_shared<ZavSocialLogin>(shell, kit, web, SocialConfig());
     shell.binding = std::make_shared<ZavSocialBinding>(shell, *social);
+
+    // The user logs in on the session.
+    auto login = std::make_shared<bridgetest::Requester>();
+    ASSERT_EQ(
+        1, bridge->CallKwL("ACL.checkuser", bridgetest::PasswordLoginText("loopback", "loopback"),
+                           0, bridgetest::AnswerTo(login)));
+    ASSERT_TRUE(RunUntil([&] { return !login->answers.empty(); }));
+    ASSERT_EQ(bridgetest::LoginAnswerZavid(login->answers[0]), "Zloopback");
 
     // Authorised without the login flag: the logged-in user binds it.
     social->tencentDidLogin();
@@ -109,7 +127,9 @@ TEST_F(SocialMilestone, BindAQQAccountThenLogInWithIt) {
     EXPECT_EQ(table[3][2].String(), "QQ-OPEN-1");
     EXPECT_EQ(table[3][3].String(), "企鹅?");
 
-    // A login with the same QQ account finds the user and signs on.
+    // A login with the same QQ account, from a connection without a login,
+    // finds the user and signs on.
+    ASSERT_NO_FATAL_FAILURE(Reconnect());
     social->bNeedLoginFromOpenPlatform = true;
     social->tencentDidLogin();
     social->getUserInfoResponse({0, 0, "", platform::Dictionary{{"nickname", "企鹅"}}});
@@ -118,7 +138,7 @@ TEST_F(SocialMilestone, BindAQQAccountThenLogInWithIt) {
     const platform::Value answer =
         platform::ReadJson(shell.tokens[0]["KEY_DATA"].String()).value_or(platform::Value());
     ASSERT_EQ(answer.Count(), 4u) << shell.tokens[0].Description();
-    EXPECT_EQ(answer[0][0].String(), "0");
+    EXPECT_EQ(answer[0][0].IntegerValue(), 0);
     EXPECT_EQ(answer[3][0].String().rfind("SSO-", 0), 0u);
     EXPECT_EQ(shell.alerts.size(), 1u);
 }

@@ -442,6 +442,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 86-alert-settings-{skin}",
                                  "tour stop 89-alert-list-{skin}",
                                  "tour stop 92-host-editor-{skin}",
+                                 "tour stop 14-stock-page-profile-{skin}",
+                                 "tour stop 14-stock-page-finance-{skin}",
                                  "tour stop 14-stock-page-notices-{skin}",
                                  "tour stop 18-web-stock-detail-{skin}",
                                  "tour stop 60-disclaimer-alert-{skin}",

@@ -3,6 +3,7 @@
 // accounts, quitting, the idle lock at its edge, unlocking with its
 // wrong-password limit, the login history and the common request fields.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,13 @@ TEST_F(RegistryTest, LoginHistoryKeepsNoPasswordAndReplacesOldEntries) {
     auto noBranch = Account("1003", 0);
     noBranch->khh.branchId.clear();
     m_core->AddHistAccountInfo(*noBranch);
+
+    // Trade accounts and branches: the owner's alone.
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(folder.Path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     TradeAccountRegistry reread;
     reread.LoadHistAccountInfoFile(path);

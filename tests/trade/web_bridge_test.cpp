@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,11 +181,39 @@ TEST_F(WebPagePolicyTest, PagePathsStayInTheFolder) {
     }
 }
 
-TEST(WebPageUrlTest, ColourJoinsTheQuery) {
-    EXPECT_EQ(TradePageUrl("/h/webApp/app/jyhtml/cd.html", false),
-              "file:///h/webApp/app/jyhtml/cd.html?color=white");
-    EXPECT_EQ(TradePageUrl("/h/webApp/app/a b.html?x=1", true),
-              "file:///h/webApp/app/a%20b.html?x=1&color=black");
+// A page path opens at its file, then its query with the colour, then its
+// fragment: a "#" ends the path as a "?" does, so nothing after it is taken
+// for a folder or a file, and the colour never lands in the fragment.
+TEST_F(WebPagePolicyTest, PagePathsOpenAtTheirFileThenQueryThenFragment) {
+    const std::string file = "file://" + m_root + "/jyhtml/cd.html";
+    const struct {
+        const char* path;
+        bool black;
+        std::string url;
+    } cases[] = {
+        {"jyhtml/cd.html", false, file + "?color=white"},
+        {"jyhtml/./cd.html?x=1", true, file + "?x=1&color=black"},
+        {"jyhtml/cd.html?", false, file + "?&color=white"},
+        {"jyhtml/cd.html#top", false, file + "?color=white#top"},
+        {"jyhtml/cd.html?a#f", true, file + "?a&color=black#f"},
+        {"jyhtml/cd.html#a?b", false, file + "?color=white#a?b"},
+        // Dots after a "#" are the fragment's: the file stays cd.html.
+        {"jyhtml/cd.html#/../../../etc/passwd", false, file + "?color=white#/../../../etc/passwd"},
+        {"jyhtml/../jyhtml/cd.html#/..", false, file + "?color=white#/.."},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> path = ConfinePagePath(m_root, c.path);
+        ASSERT_TRUE(path) << c.path;
+        EXPECT_EQ(TradePageUrl(*path, c.black), c.url) << c.path;
+    }
+    for (const char* path : {"../secret.html#x", "jyhtml/../../secret.html#/jyhtml/cd.html",
+                             "jyhtml/cd.html%23/../../../secret.html"})
+        EXPECT_FALSE(ConfinePagePath(m_root, path)) << path;
+    // Each segment of the path is escaped; the separators stay.
+    EXPECT_EQ(TradePageUrl("/h/webApp/app/a b#c.html", false),
+              "file:///h/webApp/app/a%20b?color=white#c.html");
+    EXPECT_EQ(TradePageUrl("/h/webApp/app/页 面.html?x=1", true),
+              "file:///h/webApp/app/%E9%A1%B5%20%E9%9D%A2.html?x=1&color=black");
 }
 
 TEST(WebAnswerScriptTest, ValuesGoAsLiteralsTheScriptCannotLeave) {

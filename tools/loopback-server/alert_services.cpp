@@ -1,17 +1,18 @@
 // The personal data service's price alerts: "PDataSvc.5100" stores the
 // alert of one security (four thresholds), "PDataSvc.5102" lists every
 // alert of the user as the dataset "5103" and "PDataSvc.5106" deletes one
-// by the id the server gave it. Each user (the ZAVID of field 1000; an empty
-// one is the server's own test user) keeps one line per security in the
-// file "<folder>/<user>.txt": "id<TAB>code<TAB>market<TAB>rise<TAB>fall<TAB>
-// gain<TAB>loss". An id names its user and a number ("alice-3"): the
-// delete carries the id alone. A new store for a security replaces its
-// alert under a new id, so an id the client kept from an earlier list
-// deletes nothing else. The list names each security as the market model
-// does.
+// by the id the server gave it. The alerts are those of the account logged
+// in on the connection (field 1000, when given, must name it: its ZAVID or
+// account; without a login, or for another account, the request is refused),
+// kept under its ZAVID, one line per security in the file
+// "<folder>/<ZAVID>.txt": "id<TAB>code<TAB>market<TAB>rise<TAB>fall<TAB>
+// gain<TAB>loss". An id names its user and a number ("Zalice-3"): the
+// delete carries the id alone, and deletes only the connection's own. A new store for a security
+// replaces its alert under a new id, so an id the client kept from an earlier list deletes nothing
+// else. The list names each security as the market model does.
 //
-// While a user's connection lives (the last one that listed or stored its
-// alerts), the market model's quote is checked against each threshold, and
+// While a user's connection lives (the last of its logins' connections that
+// listed or stored its alerts), the market model's quote is checked against each threshold, and
 // a threshold that the price or the day's change crosses sends one message
 // push to that connection; it sends again only after the quote has gone
 // back across.
@@ -38,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDefaultUser[] = "loopback";
 constexpr size_t kMaxAlerts = 200;
 constexpr size_t kMaxValue = 32;
 // How often the watch looks at the quotes: the clock may be a test's, moved
@@ -137,7 +137,8 @@ public:
     ServiceResult List(const ServiceCall& call) {
         ixtext::Request req;
         std::string user;
-        if (!Read(call, &req, &user)) return ServiceRefusal("bad alert query");
+        if (std::optional<ServiceResult> refused = Read(call, &req, &user, "bad alert query"))
+            return *refused;
         Watch(user, call.connection);
         std::lock_guard<std::mutex> lock(mu_);
         return AlertAnswer(0, "", Load(user), model_.get());
@@ -146,7 +147,8 @@ public:
     ServiceResult Store(const ServiceCall& call) {
         ixtext::Request req;
         std::string user;
-        if (!Read(call, &req, &user)) return ServiceRefusal("bad alert");
+        if (std::optional<ServiceResult> refused = Read(call, &req, &user, "bad alert"))
+            return *refused;
         auto value = [&req](uint16_t id) { return req.ById(0, id).value_or(""); };
         Alert alert{"",
                     value(kFieldCode),
@@ -176,10 +178,13 @@ public:
     ServiceResult Delete(const ServiceCall& call) {
         auto req = ReadServiceRequest(call.body);
         if (!req) return ServiceRefusal("bad alert delete");
+        if (call.user.empty()) return CallerRefusal(Caller::kNotLoggedIn);
         const std::string id = req->ById(0, kFieldId).value_or("");
         const size_t dash = id.rfind('-');
         if (dash == std::string::npos) return ServiceRefusal("no alert id");
+        // The id names its user: only the connection's own alerts go.
         const std::string user = id.substr(0, dash);
+        if (user != OneAccountId(call.user)) return CallerRefusal(Caller::kOther);
         if (!SafeName(user)) return ServiceRefusal("bad alert id");
         std::lock_guard<std::mutex> lock(mu_);
         std::vector<Alert> list = Load(user);
@@ -265,15 +270,17 @@ private:
         }
     }
 
-    // The request's dataset and the user it names (a name that may name a
-    // file; none is the test user).
-    static bool Read(const ServiceCall& call, ixtext::Request* req, std::string* user) {
+    // The request's dataset and the user whose alerts it asks for: the
+    // connection's login (kept under its one-account id), which field 1000
+    // must name when it names one. The refusal when it cannot be served.
+    static std::optional<ServiceResult> Read(const ServiceCall& call, ixtext::Request* req,
+                                             std::string* user, const char* unreadable) {
         auto read = ReadServiceRequest(call.body);
-        if (!read) return false;
-        *user = read->ById(0, kFieldUser).value_or("");
-        if (user->empty()) *user = kDefaultUser;
+        if (!read) return ServiceRefusal(unreadable);
+        if (auto refused = OwnAccountKey(call, read->ById(0, kFieldUser).value_or(""), user))
+            return refused;
         *req = std::move(*read);
-        return SafeName(*user);
+        return std::nullopt;
     }
 
     // The number after the user in the ids, one above the highest.

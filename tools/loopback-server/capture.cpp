@@ -1,7 +1,10 @@
 #include "loopback/capture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,10 +16,18 @@ void CaptureAnswer(const char* side, uint16_t function, const std::vector<uint8_
     static std::atomic<unsigned> count{0};
     const std::string path = std::string(folder) + "/" + side + "-" + std::to_string(function) +
                              "-" + std::to_string(count.fetch_add(1));
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        if (!body.empty()) std::fwrite(body.data(), 1, body.size(), file);
-        std::fclose(file);
+    // The answers carry tokens and account data: the owner's alone, also
+    // over a file of the name left from before.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    fchmod(fd, 0600);
+    size_t at = 0;
+    while (at < body.size()) {
+        const ssize_t n = write(fd, body.data() + at, body.size() - at);
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
     }
+    close(fd);
 }
 
 }  // namespace loopback

@@ -82,8 +82,13 @@ ServiceResult ChatConversation::Send(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     if (!request) return ChatAnswer("5735", -1, "请求无效", {5105}, {});
     const std::string partner = ChatField(*request, 5080);
-    const std::string sender = ChatField(*request, 120);
     const std::string body = ChatField(*request, 5105);
+    // The sender is the chat user of the connection; a message in another's
+    // name is refused.
+    const std::string sender = chat_.ChatId(call.connection);
+    if (sender.empty()) return ChatAnswer("5735", -3, "请先登录聊天", {5105}, {});
+    const std::string named = ChatField(*request, 120);
+    if (!named.empty() && named != sender) return ChatAnswer("5735", -1, "发送者不符", {5105}, {});
     // A file's folder in the file service, for the upload that follows (the
     // partner's ID names a folder only when it is a plain ID).
     const bool plainId = !partner.empty() && partner.size() <= 64 &&
@@ -133,7 +138,9 @@ ServiceResult ChatConversation::QueueState(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     const std::string ticket = request ? ChatField(*request, 5310) : std::string();
     const std::string type = request ? ChatField(*request, 5124) : std::string();
-    const std::string sender = request ? ChatField(*request, 120) : std::string();
+    // The agent takes over the connection's chat user (every connection of
+    // it), or this connection alone when it has none.
+    const std::string sender = chat_.ChatId(call.connection);
     int ahead = 0;
     bool served = false;
     {
@@ -151,6 +158,7 @@ ServiceResult ChatConversation::QueueState(const ServiceCall& call) {
         ChatServices::Message takeOver;
         takeOver.from = kAgent;
         takeOver.to = sender;
+        if (sender.empty()) takeOver.connection = call.connection;
         takeOver.person_type = "2";
         takeOver.empty_body = true;
         ChatServices::Message hello = takeOver;

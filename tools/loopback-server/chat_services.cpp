@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "caller_account.h"
 #include "loopback/chat_wire.h"
 #include "loopback/ix_text_codec.h"
 #include "text_convert.h"
@@ -27,8 +28,8 @@ struct ChatPerson {
     const char* gender;
 };
 const ChatPerson kAdvisers[] = {{"李明远", "adv_li", "1", "0"},
-                            {"王佳怡", "adv_wang", "", "1"},
-                            {"赵启航", "adv_zhao", "0", "0"}};
+                                {"王佳怡", "adv_wang", "", "1"},
+                                {"赵启航", "adv_zhao", "0", "0"}};
 const ChatPerson kServiceTeam[] = {{"周小满", "svc_zhou", "1", "1"}};
 
 std::string ChatTextBody(const std::string& text) {
@@ -102,6 +103,11 @@ ServiceResult ChatServices::Login(const ServiceCall& call) {
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') kwid += c;
     if (account.empty() || kwid.size() == 3)
         return ChatAnswer("101", -1, "聊天账号为空", {120}, {});
+    // The chat is the logged-in user's own: the account must be the
+    // connection's login (or its one-account id).
+    const Caller caller = CallerNamed(call, account);
+    if (caller == Caller::kNotLoggedIn) return ChatAnswer("101", -3, kNotLoggedInText, {120}, {});
+    if (caller == Caller::kOther) return ChatAnswer("101", -1, kOtherAccountText, {120}, {});
     kwid = kwid.substr(0, 64);
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -120,9 +126,10 @@ ServiceResult ChatServices::DepartmentMembers(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     const std::string department = request ? ChatField(*request, 5103) : std::string();
     std::vector<std::vector<std::string>> rows;
-    const auto& people = department == "D002"
-                             ? std::vector<ChatPerson>(std::begin(kServiceTeam), std::end(kServiceTeam))
-                             : std::vector<ChatPerson>(std::begin(kAdvisers), std::end(kAdvisers));
+    const auto& people =
+        department == "D002"
+            ? std::vector<ChatPerson>(std::begin(kServiceTeam), std::end(kServiceTeam))
+            : std::vector<ChatPerson>(std::begin(kAdvisers), std::end(kAdvisers));
     for (const ChatPerson& p : people) rows.push_back({p.name, p.kwid, p.online, p.gender});
     return ChatAnswer("5831", 0, "", {5087, 5080, 5084, 5088}, rows);
 }
@@ -144,7 +151,8 @@ ServiceResult ChatServices::TeamMembers(const ServiceCall& call) {
     if (type == "3")
         for (const ChatPerson& p : kAdvisers) rows.push_back({p.name, p.kwid, p.online, p.gender});
     else if (type == "1")
-        for (const ChatPerson& p : kServiceTeam) rows.push_back({p.name, p.kwid, p.online, p.gender});
+        for (const ChatPerson& p : kServiceTeam)
+            rows.push_back({p.name, p.kwid, p.online, p.gender});
     return ChatAnswer("5721", 0, "", {5146, 5080, 5084, 5083}, rows);
 }
 
@@ -153,10 +161,19 @@ std::map<uint64_t, std::string> ChatServices::users() {
     return users_;
 }
 
+std::string ChatServices::ChatId(uint64_t connection) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = users_.find(connection);
+    return it != users_.end() ? it->second : std::string();
+}
+
 std::string ChatServices::PushMessage(const Message& message) {
     std::vector<uint64_t> targets;
-    for (const auto& [connection, kwid] : users())
-        if (message.to.empty() || kwid == message.to) targets.push_back(connection);
+    if (message.connection != 0)
+        targets.push_back(message.connection);
+    else
+        for (const auto& [connection, kwid] : users())
+            if (message.to.empty() || kwid == message.to) targets.push_back(connection);
     if (targets.empty()) return {};
     const int64_t time = message.time != 0
                              ? message.time
@@ -164,9 +181,10 @@ std::string ChatServices::PushMessage(const Message& message) {
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
     // A picture alone goes with a one-blank text, as the client writes it.
-    std::string body = message.empty_body
-                           ? std::string()
-                           : ChatTextBody(message.picture && message.text.empty() ? " " : message.text);
+    std::string body =
+        message.empty_body
+            ? std::string()
+            : ChatTextBody(message.picture && message.text.empty() ? " " : message.text);
     std::string name;
     if (message.picture && !message.empty_body) {
         name = ChatPictureName();
@@ -179,15 +197,15 @@ std::string ChatServices::PushMessage(const Message& message) {
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         body.insert(body.size() - 6, "<image TYPE=\"1\" NAME=\"" + name + "\" POS=\"0\" />");
     }
-    const std::string push =
-        ixtext::WriteAnswer(kChatAnswerSpec, "5737", 0, "",
-                            {{5105, "5105", false},
-                             {5119, "5119", false},
-                             {5080, "5080", false},
-                             {5120, "5120", false},
-                             {5109, "5109", false},
-                             {5324, "5324", false}},
-                            {{body, "2", message.from, std::to_string(time), message.person_type, "IMS.5737"}});
+    const std::string push = ixtext::WriteAnswer(
+        kChatAnswerSpec, "5737", 0, "",
+        {{5105, "5105", false},
+         {5119, "5119", false},
+         {5080, "5080", false},
+         {5120, "5120", false},
+         {5109, "5109", false},
+         {5324, "5324", false}},
+        {{body, "2", message.from, std::to_string(time), message.person_type, "IMS.5737"}});
     for (uint64_t connection : targets) shell_.PushText(kChatPushType, push, connection);
     if (!name.empty()) {
         const std::string notice = ixtext::WriteAnswer(

@@ -2,9 +2,10 @@
 // them: "CMS:GetColumns2" lists the columns of source "101" (the plain ones
 // and the two special columns of news on self-selected and on held stocks),
 // "CMS:GetSubColumns2" the account's subscription table and
-// "CMS:Subscribe2" joins or leaves one column. An account (its "r_account";
-// an empty one is the server's own test account) keeps the ids of the
-// columns it joined, one a line, in "<folder>/<account>.txt".
+// "CMS:Subscribe2" joins or leaves one column. The account logged in on the
+// connection (a request's "r_account", when not empty, must name it; without
+// a login, or for another account, the request is refused) keeps the ids of
+// the columns it joined, one a line, in "<folder>/<ZAVID>.txt".
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
@@ -21,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDefaultAccount[] = "loopback";
 constexpr char kSource[] = "101";
 
 struct Column {
@@ -56,7 +56,7 @@ public:
 
     ServiceResult Subscribed(const ServiceCall& call) {
         std::string account;
-        if (!Account(Body(call), &account)) return ServiceRefusal("bad account");
+        if (auto refused = Account(call, Body(call), &account)) return *refused;
         std::lock_guard<std::mutex> lock(mu_);
         std::string table = R"([["sub_id","col_id","col_from","r_account","subscribe","seq",)"
                             R"("time"])";
@@ -70,7 +70,7 @@ public:
     ServiceResult Subscribe(const ServiceCall& call) {
         const std::string body = Body(call);
         std::string account;
-        if (!Account(body, &account)) return ServiceRefusal("bad account");
+        if (auto refused = Account(call, body, &account)) return *refused;
         const std::string column = JsonMember(body, "col_id").value_or("");
         const std::string subscribe = JsonMember(body, "subscribe").value_or("");
         if (subscribe != "0" && subscribe != "1") return ServiceRefusal("bad subscribe flag");
@@ -90,10 +90,11 @@ private:
     static std::string Body(const ServiceCall& call) {
         return std::string(call.body.begin(), call.body.end());
     }
-    static bool Account(const std::string& body, std::string* account) {
-        *account = JsonMember(body, "r_account").value_or("");
-        if (account->empty()) *account = kDefaultAccount;
-        return SafeName(*account);
+    // The account whose list the request asks for: the connection's login,
+    // which "r_account" names when it is not empty.
+    static std::optional<ServiceResult> Account(const ServiceCall& call, const std::string& body,
+                                                std::string* account) {
+        return OwnAccountKey(call, JsonMember(body, "r_account").value_or(""), account);
     }
     std::vector<std::string> Load(const std::string& account) const {
         std::vector<std::string> list;

@@ -3,6 +3,9 @@
 // "ZXG.CLOUD_COLLECT_ADD", "_QUERY", "_ISEXIST" (bodies in GB18030) and
 // "_DELETE" (UTF-8) keep each user's favourites (by ZAVID) in memory for
 // the server's life, newest last; record IDs are numbers counted per server.
+// They serve the account logged in on the connection: the request's "ZAVID"
+// must name it (row code -1 for another, -3 without a login), and a delete
+// takes the connection's own records only.
 // "SHARE:shareinsert" answers a made-up link for the shared content. Every
 // answer is the row table the client reads: element 0 the summary row (item
 // 0 the return code), elements 1 and 2 header rows, data rows from 3.
@@ -52,7 +55,8 @@ class Favourites {
 public:
     ServiceResult Add(const ServiceCall& call) {
         const std::string body = FromGbk(call.body);
-        const std::string user = JsonMember(body, "ZAVID").value_or("");
+        std::string user;
+        if (auto refused = Owner(call, body, &user)) return *refused;
         Favourite f{"",
                     user,
                     JsonMember(body, "CollectType").value_or(""),
@@ -61,7 +65,6 @@ public:
                     JsonMember(body, "Title").value_or(""),
                     JsonMember(body, "Abstract").value_or(""),
                     JsonMember(body, "ReleaseTime").value_or("")};
-        if (user.empty()) return ServiceRefusal("no ZAVID");
         if (f.type != "1" && f.type != "2") return Table(-1, "bad CollectType");
         if (f.item.empty()) return Table(-1, "nothing to collect");
         for (const std::string* v : {&f.item, &f.time, &f.title, &f.abstract, &f.release})
@@ -78,8 +81,8 @@ public:
 
     ServiceResult Query(const ServiceCall& call) {
         const std::string body = FromGbk(call.body);
-        const std::string user = JsonMember(body, "ZAVID").value_or("");
-        if (user.empty()) return ServiceRefusal("no ZAVID");
+        std::string user;
+        if (auto refused = Owner(call, body, &user)) return *refused;
         const long pos = std::strtol(JsonMember(body, "Pos").value_or("0").c_str(), nullptr, 10);
         const long count =
             std::strtol(JsonMember(body, "Count").value_or("20").c_str(), nullptr, 10);
@@ -98,8 +101,8 @@ public:
 
     ServiceResult Exists(const ServiceCall& call) {
         const std::string body = FromGbk(call.body);
-        const std::string user = JsonMember(body, "ZAVID").value_or("");
-        if (user.empty()) return ServiceRefusal("no ZAVID");
+        std::string user;
+        if (auto refused = Owner(call, body, &user)) return *refused;
         const std::string type = JsonMember(body, "CollectType").value_or("");
         const std::string item = JsonMember(body, "Collect").value_or("");
         std::lock_guard<std::mutex> lock(mu_);
@@ -109,11 +112,12 @@ public:
     }
 
     // The IDs name their records across users: the delete carries no
-    // ZAVID.
+    // ZAVID, and takes only the connection's own user's records.
     ServiceResult Delete(const ServiceCall& call) {
         const std::string body(call.body.begin(), call.body.end());
         const std::optional<std::string> ids = JsonMember(body, "CollectID");
         if (!ids) return Table(-1, "no CollectID");
+        if (call.user.empty()) return Table(-3, kNotLoggedInText);
         std::vector<std::string> wanted;
         size_t start = 0;
         while (start <= ids->size()) {
@@ -122,14 +126,26 @@ public:
             start = comma + 1;
         }
         std::lock_guard<std::mutex> lock(mu_);
-        for (auto& [user, list] : users_)
-            std::erase_if(list, [&](const Favourite& f) {
-                return std::find(wanted.begin(), wanted.end(), f.id) != wanted.end();
-            });
+        std::erase_if(users_[OneAccountId(call.user)], [&](const Favourite& f) {
+            return std::find(wanted.begin(), wanted.end(), f.id) != wanted.end();
+        });
         return Table(0, "");
     }
 
 private:
+    // The user whose favourites the request asks for: the connection's login
+    // (kept under its ZAVID), which the request's "ZAVID" must name.
+    static std::optional<ServiceResult> Owner(const ServiceCall& call, const std::string& body,
+                                              std::string* user) {
+        const std::optional<std::string> named = JsonMember(body, "ZAVID");
+        if (!named || named->empty()) return ServiceRefusal("no ZAVID");
+        const Caller caller = CallerNamed(call, *named);
+        if (caller == Caller::kNotLoggedIn) return Table(-3, kNotLoggedInText);
+        if (caller == Caller::kOther) return Table(-1, kOtherAccountText);
+        *user = OneAccountId(call.user);
+        return std::nullopt;
+    }
+
     static std::string FromGbk(const Bytes& body) {
         return ConvertText(std::string(body.begin(), body.end()), "UTF-8", "GB18030");
     }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "file_owners.h"
 #include "file_requests.h"
 #include "loopback/hex_text.h"
 #include "upload_digest.h"
@@ -110,7 +111,8 @@ Bytes OneByte(uint8_t v) { return Bytes{v}; }
 // counted makes the over request digest the file again.
 struct FileService::Upload {
     std::string path;
-    std::string temp;  // the temporary file, made at the head
+    std::string temp;   // the temporary file, made at the head
+    std::string owner;  // the account logged in on the uploading connection
     bool overwrite = false;
     std::string digest;
     uint64_t size = 0;
@@ -202,7 +204,8 @@ void FileService::Upload::Place(uint32_t index, const uint8_t* data, size_t n) {
     Digest(index);
 }
 
-FileService::FileService(std::string root) : root_(std::move(root)) {}
+FileService::FileService(std::string root)
+    : owners_(std::make_unique<FileOwners>(root)), root_(std::move(root)) {}
 
 FileService::~FileService() = default;
 
@@ -295,11 +298,14 @@ bool FileService::PathOf(const std::string& name, std::string* path) {
 void FileService::Delete(const ServiceCall& call, InetServer::Reply& reply) {
     FileDeleteRequest request;
     std::string path;
-    if (!ReadFileDelete(call.body, &request) || !PathOf(request.name, &path)) {
+    // Only the account that put a file in place deletes it.
+    if (!ReadFileDelete(call.body, &request) || !PathOf(request.name, &path) || call.user.empty() ||
+        owners_->Of(path) != call.user || unlink(path.c_str()) != 0) {
         reply.Send(OneByte(1), 100);
         return;
     }
-    reply.Send(OneByte(unlink(path.c_str()) == 0 ? 0 : 1), 100);
+    owners_->Forget(path);
+    reply.Send(OneByte(0), 100);
 }
 
 void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bool resumable) {
@@ -469,12 +475,20 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
     }
     auto up = std::make_unique<Upload>();
     up->path = path;
+    up->owner = call.user;
     up->overwrite = request.overwrite;
     up->digest = request.digest;
     up->size = request.size;
     struct stat st;
-    if (!up->overwrite && stat(path.c_str(), &st) == 0) {
+    const bool there = stat(path.c_str(), &st) == 0;
+    if (!up->overwrite && there) {
         answer[0] = 3;  // there is a file of the name
+        reply.Send(answer, 100);
+        return;
+    }
+    // Only the account that put a file in place replaces it.
+    if (there && (up->owner.empty() || owners_->Of(path) != up->owner)) {
+        answer[0] = 1;
         reply.Send(answer, 100);
         return;
     }
@@ -619,11 +633,15 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
     if (ok && (up->redigest || up->ready != count || !up->digester ||
                !up->digester->Finish(count, digest, &n)))
         ok = DigestFile(up->temp, up->md) && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
+    // A file another account put there meanwhile stays.
+    struct stat st;
+    if (ok && stat(up->path.c_str(), &st) == 0) ok = owners_->Of(up->path) == up->owner;
     if (ok) {
         ok = SameDigest(HexText(digest, n, true), up->digest) &&
              std::rename(up->temp.c_str(), up->path.c_str()) == 0;
         if (ok) up->temp.clear();  // in place: not removed with the upload
     }
+    if (ok) owners_->Set(up->path, up->owner);
     if (ok) {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.uploads_done;

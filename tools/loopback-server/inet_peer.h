@@ -15,6 +15,8 @@ struct InetServer::Peer {
     // An account check passed on the connection ("checkacc", or a user's
     // check-user login by password or token).
     bool account_checked = false;
+    // The account logged in on the connection (empty: none).
+    std::string user;
     // The real-time Hong Kong quote login succeeded on the connection: its
     // Hong Kong quotes are real-time, else delayed.
     bool hong_kong_real_time = false;

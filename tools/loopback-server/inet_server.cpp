@@ -19,18 +19,29 @@ InetServer::InetServer(InetConfig config)
 InetServer::~InetServer() { Stop(); }
 
 void InetServer::AddService(const std::string& name, ServiceHandler handler) {
+    if (services_.count(name) != 0 || stream_services_.count(name) != 0) twice_.push_back(name);
     services_[name] = std::move(handler);
 }
 
+bool InetServer::ReplaceService(const std::string& name, ServiceHandler handler) {
+    auto it = services_.find(name);
+    if (it == services_.end()) return false;
+    it->second = std::move(handler);
+    return true;
+}
+
 void InetServer::AddStreamService(const std::string& name, StreamHandler handler, Gate gate) {
+    if (services_.count(name) != 0 || stream_services_.count(name) != 0) twice_.push_back(name);
     stream_services_[name] = std::move(handler);
     gates_[name] = gate;
 }
 
-void InetServer::MarkAccountChecked(uint64_t connection) {
-    server_.ForEachConnection([connection](Connection& conn) {
-        if (conn.id() == connection && conn.state())
-            static_cast<Peer*>(conn.state().get())->account_checked = true;
+void InetServer::SetConnectionUser(uint64_t connection, const std::string& account) {
+    server_.ForEachConnection([connection, account](Connection& conn) {
+        if (conn.id() != connection || !conn.state()) return;
+        Peer* peer = static_cast<Peer*>(conn.state().get());
+        peer->account_checked = true;
+        peer->user = account;
     });
 }
 
@@ -81,6 +92,10 @@ void InetServer::AddRaw(uint16_t function, RawHandler handler) {
 
 bool InetServer::Start() {
     error_.clear();
+    if (!twice_.empty()) {
+        error_ = "the named service \"" + twice_.front() + "\" is registered twice";
+        return false;
+    }
     if (!keys_.Load(config_.data_folder, config_.keys, &error_) ||
         !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password,
                         &error_))

@@ -113,7 +113,7 @@ ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
     }
     if (!accounts_.Check(fields->aid, fields->pswd))
         return One(CheckAccAnswer("[[-1, 'account or password wrong']]"));
-    MarkAccountChecked(call.connection);
+    SetConnectionUser(call.connection, fields->aid);
     return One(CheckAccAnswer("[[0, '" + fields->aid + "']]"));
 }
 
@@ -177,6 +177,7 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
                            const Bytes& body) {
     ServiceCall call;
     call.connection = conn.id();
+    call.user = peer.user;
     const char* option = reinterpret_cast<const char*>(request.option.data());
     const size_t size = request.option.size();
     // An empty option has no bytes to look at (and may have no storage).

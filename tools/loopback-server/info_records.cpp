@@ -1,7 +1,7 @@
 // The information records behind the JSON quote requests: F10 titles and
 // text, information titles, pieces of information files and XML blocks.
-// Every text is invented from the security and the day: an F10 document of
-// three sections, thirty announcements a security ("info/<code>/<n>.txt"),
+// Every text is invented from the security and the day: its F10 document
+// (f10_document.h), thirty announcements a security ("info/<code>/<n>.txt"),
 // and one block list. File names come from the client and only ever pick
 // one of these generated texts: nothing is read from disk.
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "f10_document.h"
 #include "loopback/exchange_time.h"
 #include "market_records.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 constexpr char kAnnouncementGbk[] = "\xD1\xF9\xB1\xBE\xB9\xAB\xB8\xE6";  // 样本公告
 constexpr char kNewsGbk[] = "\xD1\xF9\xB1\xBE\xD7\xCA\xD1\xB6";          // 样本资讯
-const char* const kSectionsGbk[] = {
-    "\xB9\xAB\xCB\xBE\xB8\xC5\xBF\xF6",  // 公司概况
-    "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6",  // 财务分析
-    "\xB9\xC9\xB6\xAB\xD1\xD0\xBE\xBF",  // 股东研究
-};
 constexpr int kAnnouncements = 30;
 
 // The find page's feature list, "find/findcfg.xml": GBK XML text of a root
@@ -64,33 +60,6 @@ const Security* Named(const MarketModel& model, const Bytes& request, size_t siz
     return model.Find(ByteReader(request).U16At(market_at), FieldText(request, code_at, field));
 }
 
-struct Section {
-    std::string title;
-    size_t offset = 0;
-    size_t length = 0;
-};
-
-// The F10 document of a security and its sections.
-std::string F10Document(const Security& s, std::vector<Section>* sections) {
-    std::string doc;
-    for (int i = 0; i < 3; ++i) {
-        Section sec;
-        sec.title = kSectionsGbk[i];
-        sec.offset = doc.size();
-        doc += sec.title + "\r\n";
-        for (int line = 0; line < 8 + 4 * i; ++line) {
-            char text[96];
-            std::snprintf(text, sizeof(text), "%s %d.%d: %.2f / %.0f / %u\r\n", s.code.c_str(),
-                          i + 1, line + 1, s.base_price * (1 + 0.01 * line), s.total_shares,
-                          s.industry + static_cast<uint32_t>(line));
-            doc += text;
-        }
-        sec.length = doc.size() - sec.offset;
-        if (sections != nullptr) sections->push_back(sec);
-    }
-    return doc;
-}
-
 std::string AnnouncementName(const Security& s, int n) {
     return "info/" + s.code + "/" + std::to_string(n) + ".txt";
 }
@@ -126,16 +95,17 @@ std::vector<Announcement> ListedAnnouncements(const Security& s, int64_t wall_mi
     return out;
 }
 
-std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request,
+                                     int64_t wall_millis) {
     const Security* s = Named(model, request, 14, 2, 4, 8);
     if (s == nullptr) return std::nullopt;
-    std::vector<Section> sections;
-    F10Document(*s, &sections);
+    std::vector<F10Section> sections;
+    F10Document(*s, ExchangeTimeAt(wall_millis).date, &sections);
     Record head(2);
     head.U16(0, static_cast<uint32_t>(sections.size()));
     Bytes out = head.bytes();
     const std::string path = "f10/" + std::to_string(s->market) + "_" + s->code + ".txt";
-    for (const Section& sec : sections) {
+    for (const F10Section& sec : sections) {
         Record item(100);
         item.Text(0, 12, sec.title);
         item.Text(12, 80, path);
@@ -146,10 +116,11 @@ std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& requ
     return out;
 }
 
-std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& request,
+                                   int64_t wall_millis) {
     const Security* s = Named(model, request, 104, 2, 4, 8);
     if (s == nullptr) return std::nullopt;
-    const std::string doc = F10Document(*s, nullptr);
+    const std::string doc = F10Document(*s, ExchangeTimeAt(wall_millis).date, nullptr);
     const size_t offset = std::min<size_t>(ByteReader(request).U32At(92), doc.size());
     const size_t length =
         std::min<size_t>({ByteReader(request).U32At(96), doc.size() - offset, kLargestText});
@@ -244,21 +215,14 @@ std::string XmlEscaped(const std::string& text) {
 // sections, in the document's order.
 const char* const kSectionBlocks[] = {"GSGK", "CWFX"};
 
-// The text of one section of the security's F10 document, its title first.
-std::string F10SectionText(const Security& s, size_t index) {
-    std::vector<Section> sections;
-    const std::string doc = F10Document(s, &sections);
-    const Section& sec = sections.at(index);
-    return doc.substr(sec.offset, sec.length);
-}
-
 // The text of an information block of the security: its announcements
 // (their number, date and title, newest first), one announcement's text,
 // its company profile or financial analysis, or for any other block its
 // industry.
 std::string BlockText(const Security& s, const std::string& block_id, int64_t wall_millis) {
     for (size_t i = 0; i < std::size(kSectionBlocks); ++i)
-        if (block_id == kSectionBlocks[i]) return F10SectionText(s, i);
+        if (block_id == kSectionBlocks[i])
+            return F10SectionText(s, ExchangeTimeAt(wall_millis).date, i);
     const std::string prefix = kAnnouncementBlock;
     if (block_id == prefix) {
         std::string xml = "<notices>";

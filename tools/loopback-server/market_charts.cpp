@@ -19,7 +19,8 @@
 // the quote block of the day in progress. The points run newest day first
 // (today's minutes so far), then the trading day before and the ones before
 // it, each a whole day of minutes-per-day points: days the market does not
-// trade (weekends, its closing days) are passed over.
+// trade (weekends, its closing days) are passed over, and so is today until
+// its first minute.
 #include <algorithm>
 
 #include "loopback/exchange_time.h"
@@ -86,12 +87,20 @@ std::optional<Bytes> FiveDayMinuteAnswer(const MarketModel& model, const Bytes& 
     Bytes points;
     uint32_t count = 0;
     // The newest of the five is the day the quote shows (on a day without
-    // trading, the last trading day); the others the trading days before it.
-    const uint32_t newest = model.QuoteAt(*s, wall_millis).date;
+    // trading, the last trading day), the others the trading days before it.
+    // Only days with minutes are listed: at the open's first instant, before
+    // the day's first minute, the newest is still the last session, so that
+    // the days listed are those the points fill.
     const bool hongKong = s->market == kMarketHongKong;
+    int64_t newest_at = wall_millis;
+    uint32_t newest = model.QuoteAt(*s, wall_millis).date;
+    if (model.MinutesAt(*s, wall_millis).empty()) {
+        newest = tools::TradingDaysFrom(hongKong, newest, -1);
+        newest_at = DayEnd(wall_millis, newest);
+    }
     for (int back = 0; back < kFiveDays; ++back) {
         const int64_t at =
-            back == 0 ? wall_millis
+            back == 0 ? newest_at
                       : DayEnd(wall_millis, tools::TradingDaysFrom(hongKong, newest, -back));
         const Quote q = model.QuoteAt(*s, at);
         head.U32(24 + 4 * static_cast<size_t>(back), q.date);

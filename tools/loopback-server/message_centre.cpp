@@ -246,7 +246,11 @@ void MessageCentre::Register() {
     server_.AddService("CMS:ClientDelMsg", [this](const ServiceCall& c) { return Delete(c); });
     server_.AddService("CMS:SetAllRead", [this](const ServiceCall& c) { return AllRead(c); });
     server_.AddService("CMS:QueryMsgCount", [this](const ServiceCall& c) { return Count(c); });
-    server_.AddService("NOTICE:QueryNotice", [this](const ServiceCall& c) { return Notices(c); });
+    // The notices' pages in place of the shell's day's notice, when the
+    // shell's services are there.
+    ServiceHandler notices = [this](const ServiceCall& c) { return Notices(c); };
+    if (!server_.ReplaceService("NOTICE:QueryNotice", notices))
+        server_.AddService("NOTICE:QueryNotice", notices);
     server_.AddService("CMS:GetColumns", [this](const ServiceCall& c) { return Columns(c); });
     server_.AddService("CMS:GetSubColumns", [this](const ServiceCall& c) { return SubColumns(c); });
     server_.AddService("CMS:Subscribe", [this](const ServiceCall& c) { return Subscribe(c); });

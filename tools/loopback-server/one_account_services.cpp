@@ -93,6 +93,11 @@ ServiceResult AccountRegister(InetServer& server, OneAccountCodes& codes, const 
     std::string token;
     if (!autoLogin) {
         accounts.Add(*aid, password);
+        // The code proved the phone and the password is the user's own: a
+        // connection without a login is that account's from now on, as after
+        // a login (the registration that binds a social account asks its
+        // sign-on token here). A user's login stays its connection's.
+        if (call.user.empty()) server.SetConnectionUser(call.connection, *aid);
     } else {
         // A number verified for the first time becomes an account that logs
         // in by SMS code.

@@ -1,9 +1,10 @@
 // The message server's price reminder subscriptions: each account's list of
 // subscribed securities, one line "code<TAB>market<TAB>name<TAB>flags" each
 // (flags: 1 the company's notices, 2 its news; a line without them is
-// notices only), in a file "<folder>/<account>.txt". A request names its
-// account in "r_account";
-// an empty one is the server's own test account. Names arrive in GBK from
+// notices only), in a file "<folder>/<ZAVID>.txt". The list is that of the
+// account logged in on the connection; a request's "r_account", when not
+// empty, must name it (without a login, or for another account, the request
+// is refused). Names arrive in GBK from
 // the subscribe request and go out, like every named-service answer text,
 // in GB18030.
 #include <cstdlib>
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDefaultAccount[] = "loopback";
 constexpr size_t kMaxReminders = 200;
 
 struct Subscription {
@@ -59,8 +59,8 @@ public:
 
     ServiceResult List(const ServiceCall& call) {
         std::string account;
-        if (!Account(std::string(call.body.begin(), call.body.end()), &account))
-            return ServiceRefusal("bad account");
+        if (auto refused = Account(call, std::string(call.body.begin(), call.body.end()), &account))
+            return *refused;
         std::string json = R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"])";
         int id = 0;
         for (const Subscription& s : Load(account))
@@ -76,7 +76,7 @@ public:
         const std::string body =
             ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
         std::string account;
-        if (!Account(body, &account)) return ServiceRefusal("bad account");
+        if (auto refused = Account(call, body, &account)) return *refused;
         const std::string code = JsonMember(body, "stock_code").value_or("");
         if (code.empty() || code.size() > 22 || code.find_first_of("\t\r\n") != std::string::npos)
             return ServiceRefusal("bad stock code");
@@ -102,10 +102,11 @@ public:
     }
 
 private:
-    static bool Account(const std::string& body, std::string* account) {
-        *account = JsonMember(body, "r_account").value_or("");
-        if (account->empty()) *account = kDefaultAccount;
-        return SafeName(*account);
+    // The account whose list the request asks for: the connection's login,
+    // which "r_account" names when it is not empty.
+    static std::optional<ServiceResult> Account(const ServiceCall& call, const std::string& body,
+                                                std::string* account) {
+        return OwnAccountKey(call, JsonMember(body, "r_account").value_or(""), account);
     }
 
     std::vector<Subscription> Load(const std::string& account) const {

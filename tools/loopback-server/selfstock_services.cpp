@@ -2,8 +2,11 @@
 // "<group>.blk" (the list as the client keeps it) and "<group>.dev" (the
 // device that stored it) in the folder "<folder>/<account>". The version of
 // a list is the MD5 digest of its text in 32 lower-case hex digits, the
-// client's own version of the same text. Account and group names come from
-// the client and name files: only [A-Za-z0-9_.-] is taken.
+// client's own version of the same text. The lists served are those of the
+// account logged in on the connection, kept under its one-account id: the
+// request's "ZAVID" must name that account (return -7 for another, -6
+// without a login). Group names come from the client and name files: only
+// [A-Za-z0-9_.-] is taken.
 //
 // Lists travel inline in the answer; a list longer than 1,023 bytes goes
 // zlib-compressed and base64-encoded ("IFZip" 1), as the client sends its
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "caller_account.h"
 #include "loopback/hex_text.h"
 #include "loopback/market_service.h"
 #include "market_registrations.h"
@@ -126,7 +130,8 @@ public:
 
     ServiceResult QueryVer(const ServiceCall& call) {
         std::string account;
-        if (!Account(call, nullptr, &account)) return IxResult(call.name, -1, kBadName, {}, {});
+        if (std::optional<ServiceResult> refused = Account(call, nullptr, &account))
+            return *refused;
         std::vector<std::vector<std::string>> rows;
         std::error_code error;
         std::vector<std::string> groups;
@@ -146,8 +151,8 @@ public:
     ServiceResult Down(const ServiceCall& call) {
         ixtext::Request req;
         std::string account, group;
-        if (!Account(call, &req, &account) || !Group(req, &group))
-            return IxResult(call.name, -1, kBadName, {}, {});
+        if (std::optional<ServiceResult> refused = Account(call, &req, &account)) return *refused;
+        if (!Group(req, &group)) return IxResult(call.name, -1, kBadName, {}, {});
         const fs::path base = fs::path(folder_) / account;
         const auto list = ReadFile(base / (group + ".blk"));
         if (!list) return IxResult(call.name, -2, kNoList, {}, {});
@@ -168,8 +173,8 @@ public:
     ServiceResult Up(const ServiceCall& call) {
         ixtext::Request req;
         std::string account, group;
-        if (!Account(call, &req, &account) || !Group(req, &group))
-            return IxResult(call.name, -1, kBadName, {}, {});
+        if (std::optional<ServiceResult> refused = Account(call, &req, &account)) return *refused;
+        if (!Group(req, &group)) return IxResult(call.name, -1, kBadName, {}, {});
         std::string list = req.ByKey(0, "SelfStock").value_or("");
         if (std::atoi(req.ByKey(0, "IFZip").value_or("0").c_str()) == 1) {
             bool too_long = false;
@@ -189,13 +194,21 @@ public:
     }
 
 private:
-    // Reads the request (into `req` when given) and its account name.
-    bool Account(const ServiceCall& call, ixtext::Request* req, std::string* account) {
+    // Reads the request (into `req` when given) and the account whose lists
+    // it serves: the connection's login, which the request's "ZAVID" must
+    // name. The refusal's answer when it cannot be served.
+    std::optional<ServiceResult> Account(const ServiceCall& call, ixtext::Request* req,
+                                         std::string* account) {
         auto read = ReadServiceRequest(call.body);
-        if (!read) return false;
-        *account = read->ByKey(0, "ZAVID").value_or("");
+        if (!read) return IxResult(call.name, -1, kBadName, {}, {});
+        const Caller caller = CallerNamed(call, read->ByKey(0, "ZAVID").value_or(""));
+        if (caller == Caller::kNotLoggedIn)
+            return IxResult(call.name, -6, kNotLoggedInText, {}, {});
+        if (caller == Caller::kOther) return IxResult(call.name, -7, kOtherAccountText, {}, {});
+        *account = OneAccountId(call.user);
         if (req != nullptr) *req = std::move(*read);
-        return SafeName(*account);
+        if (!SafeName(*account)) return IxResult(call.name, -1, kBadName, {}, {});
+        return std::nullopt;
     }
     static bool Group(const ixtext::Request& req, std::string* group) {
         *group = req.ByKey(0, "GroupName").value_or("");
@@ -222,8 +235,10 @@ bool SafeName(const std::string& name) {
 bool ReplaceSelfStockList(const std::string& data_folder, const std::string& account,
                           const std::string& group, const std::string& list,
                           const std::string& device) {
-    if (!SafeName(account) || !SafeName(group) || list.size() > kMaxList) return false;
-    const fs::path base = fs::path(data_folder) / "selfstock" / account;
+    const std::string key = OneAccountId(account);
+    if (!SafeName(account) || !SafeName(key) || !SafeName(group) || list.size() > kMaxList)
+        return false;
+    const fs::path base = fs::path(data_folder) / "selfstock" / key;
     std::error_code error;
     fs::create_directories(base, error);
     return !error && WriteFile(base / (group + ".blk"), list) &&

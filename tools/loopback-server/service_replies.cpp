@@ -1,5 +1,6 @@
 #include "service_replies.h"
 
+#include "market_registrations.h"
 #include "text_convert.h"
 
 namespace loopback {
@@ -11,11 +12,25 @@ ServiceResult GbkReply(const std::string& utf8) {
     return r;
 }
 
-ServiceResult ServiceRefusal(const std::string& why) {
+ServiceResult ServiceRefusal(const std::string& why, int32_t code) {
     ServiceResult r;
-    r.error = -1;
+    r.error = code;
     r.error_text = why;
     return r;
+}
+
+ServiceResult CallerRefusal(Caller caller) {
+    return caller == Caller::kNotLoggedIn ? ServiceRefusal(kNotLoggedInText, -3)
+                                          : ServiceRefusal(kOtherAccountText, -1);
+}
+
+std::optional<ServiceResult> OwnAccountKey(const ServiceCall& call, const std::string& named,
+                                           std::string* key) {
+    const Caller caller = CallerNamed(call, named);
+    if (caller != Caller::kOwn) return CallerRefusal(caller);
+    *key = OneAccountId(call.user);
+    if (!SafeName(*key)) return ServiceRefusal("the account cannot name a file");
+    return std::nullopt;
 }
 
 }  // namespace loopback

@@ -164,7 +164,6 @@ void ShellServices::Register() {
     add("NOTICE:QueryNotice", &ShellServices::Notice);
     add("CMS:ClientPMContent", &ShellServices::Content);
     add("CMS:SetReadFlag", &ShellServices::ReadFlag);
-    add("PUL.connect_account", &ShellServices::Bind);
     add("VersionAdm2:QueryUpgradeInfo", &ShellServices::Version);
 }
 
@@ -243,14 +242,6 @@ ServiceResult ShellServices::ReadFlag(const ServiceCall& call) {
     auto it = messages_.find(*id);
     if (it == messages_.end()) return ShellText(JsonAnswer(-1, "no such message", {}, {}));
     it->second.read = JsonMember(body, "read_flag").value_or("1") == "1";
-    return ShellText(JsonAnswer(0, "", {}, {}));
-}
-
-ServiceResult ShellServices::Bind(const ServiceCall& call) {
-    const std::string body = ShellBody(call);
-    if (body.empty() || body.front() != '[') return ShellText(ShellUnreadable());
-    if (JsonMember(body, "BD_AID").value_or("").empty())
-        return ShellText(JsonAnswer(-2, "bind refused", {}, {}));
     return ShellText(JsonAnswer(0, "", {}, {}));
 }
 

@@ -1,11 +1,10 @@
 // The one-account server's social-account services: bound-account look-ups,
-// binding and unbinding, and single sign-on tokens, over bindings kept in
-// memory.
+// binding and unbinding, over the server's bindings (kept in memory).
 #include "loopback/social_services.h"
 
 #include <map>
-#include <mutex>
 
+#include "caller_account.h"
 #include "loopback/inet.h"
 
 namespace loopback {
@@ -136,15 +135,15 @@ std::string QuotedJson(const std::string& text) {
     return out + "\"";
 }
 
-using Row = std::vector<std::string>;
+using BoundRow = std::vector<std::string>;
 
 // An answer table: status row, names, types, then the data rows.
 ServiceResult Table(const std::string& code, const std::string& message,
-                    const std::vector<Row>& rows) {
+                    const std::vector<BoundRow>& rows) {
     std::string text = "[[" + QuotedJson(code) + "," + QuotedJson(message) + "]," +
                        R"(["ID","ATYPE","AID","SID","R1","R2","R3","R4","R5"],)" +
                        R"(["1","1","1","1","1","1","1","1","1"])";
-    for (const Row& row : rows) {
+    for (const BoundRow& row : rows) {
         text += ",[";
         for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + QuotedJson(row[i]);
         text += "]";
@@ -155,52 +154,57 @@ ServiceResult Table(const std::string& code, const std::string& message,
     return r;
 }
 
-struct Binding {
-    std::string user;  // the one-account user
-    // A social account's nickname, or a trade account's identity object.
-    std::string nickname;
-    // A trade account's branch.
-    std::string branch;
-};
-
 // The account categories of trade accounts (account type 8, and others).
 bool IsTradeCategory(const std::string& type) { return type == "1008" || type == "1009"; }
 
+// The answers of a request for another user's bindings, or from a
+// connection without a login.
+ServiceResult Refused(Caller caller) {
+    return caller == Caller::kNotLoggedIn ? Table("-3", kNotLoggedInText, {})
+                                          : Table("-1", kOtherAccountText, {});
+}
+
 class SocialServices {
 public:
-    SocialServices(SocialServiceSettings settings, SignOnTokens& tokens)
-        : settings_(std::move(settings)), tokens_(tokens) {
-        for (const std::string& b : settings_.bound) {
+    SocialServices(const SocialServiceSettings& settings, SocialBindings& bindings)
+        : bindings_(bindings) {
+        for (const std::string& b : settings.bound) {
             const size_t colon = b.find(':');
             if (colon != std::string::npos)
-                bindings_[{b.substr(0, colon), b.substr(colon + 1)}] = {settings_.user_id, "", ""};
+                bindings_.Bind({b.substr(0, colon), b.substr(colon + 1)},
+                               {settings.user_id, "", ""});
         }
     }
 
+    // A social account's user is found for anyone (the social login asks
+    // before it has a login); a user's bound accounts are listed for that
+    // user's own login only.
     ServiceResult Lookup(const ServiceCall& call) {
         std::map<std::string, std::string> m;
         if (!Read(call, &m)) return Table("-9", "request unreadable", {});
-        std::lock_guard<std::mutex> lock(mu_);
-        std::vector<Row> rows;
+        std::vector<BoundRow> rows;
         if (m["ATYPE"] == "340") {
-            for (const auto& [key, b] : bindings_)
-                if (b.user == m["AID"])
-                    rows.push_back(Bound(key.first, key.second, b.nickname, b.branch));
-        } else {
-            auto it = bindings_.find({m["ATYPE"], m["AID"]});
-            if (it != bindings_.end()) rows.push_back(Bound("340", it->second.user, ""));
+            const Caller caller = CallerNamed(call, m["AID"]);
+            if (caller != Caller::kOwn) return Refused(caller);
+            for (const auto& [key, b] : bindings_.Of(call.user))
+                rows.push_back(Bound(key.first, key.second, b.nickname, b.branch));
+        } else if (auto found = bindings_.Find({m["ATYPE"], m["AID"]})) {
+            rows.push_back(Bound("340", found->user, ""));
         }
         return Table("0", "", rows);
     }
 
+    // Binds or unbinds an account for the user logged in on the connection.
     ServiceResult Connect(const ServiceCall& call) {
         std::map<std::string, std::string> m;
         if (!Read(call, &m) || m["BD_AID"].empty() || m["BD_ATYPE"].empty())
             return Table("-9", "request unreadable", {});
-        std::lock_guard<std::mutex> lock(mu_);
-        const std::pair<std::string, std::string> key{m["BD_ATYPE"], m["BD_AID"]};
+        if (call.user.empty()) return Refused(Caller::kNotLoggedIn);
+        const SocialBindings::Key key{m["BD_ATYPE"], m["BD_AID"]};
         if (m["OPT"] == "0") {
-            if (bindings_.erase(key) == 0) return Table("-2", "not bound", {});
+            // Another user's binding is not the caller's to undo (nor to see).
+            if (bindings_.Unbind(key, call.user) != SocialBindings::Change::kDone)
+                return Table("-2", "not bound", {});
             return Table("0", "unbound", {});
         }
         // A trade account is bound by its customer number with its identity
@@ -209,23 +213,10 @@ public:
         const bool trade = IsTradeCategory(key.first);
         if (trade && (m["BD_SID"].empty() || m["BD_SID"][0] != '{' || m["BD_LOGINYYB"].empty()))
             return Table("-9", "request unreadable", {});
-        auto it = bindings_.find(key);
-        if (it != bindings_.end() && it->second.user != settings_.user_id)
-            return Table("-3", "bound to another user", {});
         const std::string branch = trade ? m["BD_LOGINYYB"] : std::string();
-        bindings_[key] = {settings_.user_id, m["BD_SID"], branch};
+        if (bindings_.Bind(key, {call.user, m["BD_SID"], branch}) != SocialBindings::Change::kDone)
+            return Table("-4", "bound to another user", {});
         return Table("0", "bound", {Bound(key.first, key.second, m["BD_SID"], branch)});
-    }
-
-    ServiceResult ApplySso(const ServiceCall& call) {
-        std::map<std::string, std::string> m;
-        if (!Read(call, &m)) return Table("-9", "request unreadable", {});
-        std::lock_guard<std::mutex> lock(mu_);
-        auto it = bindings_.find({m["ZHLB"], m["ZAVID"]});
-        if (it == bindings_.end()) return Table("-1", "no bound user", {});
-        return Table(
-            "0", "",
-            {{tokens_.Issue(it->second.user), it->second.user, "", "", "", "", "", "", ""}});
     }
 
 private:
@@ -236,14 +227,11 @@ private:
         for (auto& [k, v] : members) (*out)[k] = v;
         return true;
     }
-    static Row Bound(const std::string& type, const std::string& id, const std::string& nickname,
-                     const std::string& branch = std::string()) {
+    static BoundRow Bound(const std::string& type, const std::string& id,
+                          const std::string& nickname, const std::string& branch = std::string()) {
         return {"1", type, id, nickname, branch, "", "", "", ""};
     }
-    const SocialServiceSettings settings_;
-    SignOnTokens& tokens_;
-    std::mutex mu_;
-    std::map<std::pair<std::string, std::string>, Binding> bindings_;  // (type, id)
+    SocialBindings& bindings_;
 };
 
 }  // namespace
@@ -255,13 +243,11 @@ bool ReadSocialRequest(const std::string& text,
 }
 
 void AddSocialServices(InetServer& server, SocialServiceSettings settings) {
-    auto services = std::make_shared<SocialServices>(std::move(settings), server.sign_on_tokens());
+    auto services = std::make_shared<SocialServices>(settings, server.social_bindings());
     server.AddService("PUL.cget_zh_connect",
                       [services](const ServiceCall& c) { return services->Lookup(c); });
     server.AddService("PUL.connect_account",
                       [services](const ServiceCall& c) { return services->Connect(c); });
-    server.AddService("SSO:applysso",
-                      [services](const ServiceCall& c) { return services->ApplySso(c); });
 }
 
 }  // namespace loopback

@@ -10,12 +10,14 @@
 #include <mutex>
 #include <sstream>
 
+#include "caller_account.h"
 #include "loopback/account_profile.h"
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
 #include "loopback/one_account.h"
 #include "loopback/shell_services.h"
+#include "loopback/social_services.h"
 
 namespace loopback {
 namespace {
@@ -34,6 +36,9 @@ constexpr int32_t kBadToken = -2;
 // The account category of the real-time Hong Kong quote logins.
 constexpr char kHongKongQuoteAccounts[] = "290";
 constexpr int32_t kNotLoggedIn = -3;
+// The account category of one-account users (the others are social and
+// trade accounts bound to them).
+constexpr char kOneAccountCategory[] = "340";
 constexpr int32_t kUnreadable = -9;
 
 ServiceResult Answer(const std::string& text) {
@@ -95,11 +100,13 @@ private:
     SignOnTokens& sign_on_tokens_;
     const TradeLoginSettings settings_;
     std::mutex mu_;
-    std::map<std::string, std::string> tokens_;          // token -> account
+    std::map<std::string, std::string> tokens_;  // token -> account
+    // The anonymous logins' tokens: they serve the anonymous login again,
+    // never a user's login.
+    std::map<std::string, std::string> guest_tokens_;    // token -> guest
     std::map<std::string, std::string> hk_tokens_;       // Hong Kong quote token -> account
     std::map<std::string, std::string> session_tokens_;  // session token -> fund account
     std::map<std::string, std::string> cookies_;         // cookie -> fund account
-    std::map<uint64_t, std::string> logged_in_;          // connection -> account
     uint64_t guests_ = 0;
 };
 
@@ -114,7 +121,7 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     // A user's login checks the account on the connection, as "checkacc"
     // does. The hook runs outside the lock (it may call the server's
     // services).
-    if (!user_login.empty()) server_.MarkAccountChecked(call.connection);
+    if (!user_login.empty()) server_.SetConnectionUser(call.connection, user_login);
     if (!user_login.empty() && server_.user_login_hook())
         server_.user_login_hook()(call.connection, user_login);
     return result;
@@ -176,7 +183,6 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
     const std::string fresh = RandomHexText(32);
     if (token && !lasting) tokens_.erase(*token);
     tokens_[fresh] = account;
-    logged_in_[call.connection] = account;
     if (settings_.profiles) settings_.profiles->SetUser(call.connection, account);
     *user_login = account;
     return Answer(
@@ -229,24 +235,41 @@ std::string TradeLogins::FileTokenAccount(const std::string& token) const {
     return {};
 }
 
+// One service for both single sign-on roads. A connection with a login
+// gets a token for that login only: the request may name the account (type
+// 340) or a social account bound to it; any other name is refused. A
+// connection without one gets a sign-on token for the user a social account
+// is bound to, which only a check-user login of type 5 takes (the binding was
+// made by that user's own login).
 ServiceResult TradeLogins::ApplySso(const ServiceCall& call) {
+    std::vector<std::pair<std::string, std::string>> members;
+    if (!ReadSocialRequest(std::string(call.body.begin(), call.body.end()), &members))
+        return Answer(JsonAnswer(kUnreadable, "request unreadable", {}, {}));
+    std::string id, type;
+    for (const auto& [key, value] : members) {
+        if (key == "ZAVID") id = value;
+        if (key == "ZHLB") type = value;
+    }
+    const bool social = type != kOneAccountCategory && !type.empty();
+    const std::optional<SocialBindings::Binding> bound =
+        social ? server_.social_bindings().Find({type, id}) : std::nullopt;
+    if (call.user.empty()) {
+        if (!social) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
+        if (!bound) return Answer(JsonAnswer(kRefused, "no bound user", {}, {}));
+        return Answer(JsonAnswer(0, "", {"token"}, {sign_on_tokens_.Issue(bound->user)}));
+    }
+    const bool own =
+        social ? bound && bound->user == call.user : CallerNamed(call, id) == Caller::kOwn;
+    if (!own) return Answer(JsonAnswer(kRefused, "not the account logged in", {}, {}));
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = logged_in_.find(call.connection);
-    if (it == logged_in_.end()) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
     const std::string fresh = RandomHexText(32);
-    tokens_[fresh] = it->second;
+    tokens_[fresh] = call.user;
     return Answer(JsonAnswer(0, "", {"token"}, {fresh}));
 }
 
 ServiceResult TradeLogins::UserImage(const ServiceCall& call) {
-    std::string account;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        auto it = logged_in_.find(call.connection);
-        if (it == logged_in_.end())
-            return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
-        account = it->second;
-    }
+    const std::string& account = call.user;
+    if (account.empty()) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
     if (settings_.profiles)
         if (std::optional<std::string> own = settings_.profiles->Image(account))
             return Answer(JsonAnswer(0, "", {"image"}, {*own}));
@@ -280,26 +303,24 @@ ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
     std::string guest;
     if (type == "2") {
-        auto it = tokens_.find(req->ByKey(0, "Token").value_or(""));
-        if (it == tokens_.end()) return Refusal(kStruct, kBadToken, "token not valid");
+        auto it = guest_tokens_.find(req->ByKey(0, "Token").value_or(""));
+        if (it == guest_tokens_.end()) return Refusal(kStruct, kBadToken, "token not valid");
         guest = it->second;
-        tokens_.erase(it);
+        guest_tokens_.erase(it);
     } else if (type == "99") {
         guest = "guest" + std::to_string(++guests_);
     } else {
         return Refusal(kStruct, kRefused, "login type not served");
     }
     const std::string fresh = RandomHexText(32);
-    tokens_[fresh] = guest;
+    guest_tokens_[fresh] = guest;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + guest, fresh, "O" + guest)));
 }
 
 ServiceResult TradeLogins::UserInfo(const ServiceCall& call) {
     const char kStruct[] = "ACL.userinfo";
-    std::lock_guard<std::mutex> lock(mu_);
-    auto it = logged_in_.find(call.connection);
-    if (it == logged_in_.end()) return Refusal(kStruct, kNotLoggedIn, "not logged in");
-    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "InputZH", it->second, false}}));
+    if (call.user.empty()) return Refusal(kStruct, kNotLoggedIn, "not logged in");
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "InputZH", call.user, false}}));
 }
 
 ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {

@@ -158,7 +158,8 @@ void TradeAccountRegistry::LoadHistAccountInfoFile(const std::string& path) {
 
 bool TradeAccountRegistry::WriteHistory() {
     if (m_historyPath.empty()) m_historyPath = core::CachesPath(kCoreHistoryFile);
-    return platform::WritePropertyListFile(
+    // Trade accounts and branches: the owner's alone.
+    return platform::WritePrivatePropertyListFile(
         m_historyPath, platform::Value(m_history.value_or(platform::Dictionary())));
 }
 

@@ -124,6 +124,18 @@ int32_t SessionOf(const platform::Value& v, int32_t fallback) {
 
 }  // namespace
 
+std::vector<ZHInfo> ReadLoginAccounts(IXCommon& ix) {
+    std::vector<ZHInfo> rows;
+    ForEachRow(ix, kGb, [&] { rows.push_back(ReadZHInfo(ix)); });
+    return rows;
+}
+
+std::vector<std::shared_ptr<GDInfo>> ReadShareholderAccounts(IXCommon& ix) {
+    std::vector<std::shared_ptr<GDInfo>> list;
+    ForEachRow(ix, kGb, [&] { list.push_back(std::make_shared<GDInfo>(ReadGDInfo(ix))); });
+    return list;
+}
+
 TradeLogin::TradeLogin(SessionMgrProtocol& sessions, TradeAccountRegistry& registry)
     : m_sessions(sessions), m_registry(registry), m_clientinfo(ZavDI50ClientInfo::Create()) {}
 
@@ -258,9 +270,7 @@ void TradeLogin::OnLogin(const platform::Value& answer, const platform::Value& s
         Alert(client->qsid, ix.GetErrInfo(kGb).value_or(""));
         return;
     }
-    std::vector<ZHInfo> rows;
-    ForEachRow(ix, kGb, [&] { rows.push_back(ReadZHInfo(ix)); });
-    ChooseAccounts(*client, std::move(rows));
+    ChooseAccounts(*client, ReadLoginAccounts(ix));
     m_sessions.TCJYLoginSuccess(client->khh.account, client->khh.account, client->khh.branchId,
                                 client->qsid, sessionId);
     m_sessions.TCJYSetBranchID(uint32_t(platform::TextIntegerValue(client->khh.branchId)),
@@ -306,8 +316,7 @@ void TradeLogin::OnGDDM(const platform::Value& answer, const platform::Value& se
         Alert(client->qsid, ix.GetErrInfo(kGb).value_or(""));
         return;
     }
-    std::vector<std::shared_ptr<GDInfo>> list;
-    ForEachRow(ix, kGb, [&] { list.push_back(std::make_shared<GDInfo>(ReadGDInfo(ix))); });
+    std::vector<std::shared_ptr<GDInfo>> list = ReadShareholderAccounts(ix);
     if (!list.empty()) client->gdinfo = std::move(list);
     if (m_registry.AddClient(*client)) DoLoginOK(client);
 }

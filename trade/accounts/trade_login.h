@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logged_in_account.h"
 #include "object/object.h"
@@ -21,6 +22,7 @@
 #include "value/value.h"
 #include "verification_code.h"
 
+class IXCommon;
 class SessionMgrProtocol;
 
 namespace trade {
@@ -31,6 +33,13 @@ class TradeAccountRegistry;
 constexpr char kOptionsSessionName[] = "QQSessionName";
 
 enum class LoginField { kAccount, kPassword, kCode };
+
+// The rows of a read login answer (function 100), one customer or fund
+// account each, and of a read shareholder query's answer (function 1122),
+// one shareholder account each: the row count of the answer's summary line
+// when it gives one, else every row up to the first without a first value.
+std::vector<ZHInfo> ReadLoginAccounts(IXCommon& ix);
+std::vector<std::shared_ptr<GDInfo>> ReadShareholderAccounts(IXCommon& ix);
 
 // What the login screen shows for the road.
 class TradeLoginView {

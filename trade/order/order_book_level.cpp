@@ -1,5 +1,7 @@
 #include "order_book_level.h"
 
+#include <cstdlib>
+
 namespace trade {
 
 int32_t MarkOfPrice(double price, double reference) {
@@ -33,6 +35,21 @@ void FillOrderBookFromLevels(const OrderBookLevels& book, const platform::Value&
         book[i]->sellContractPrice = entry["SellP"].DoubleValue();
         book[i]->sellDelegateNum = entry["SellV"].DoubleValue();
     }
+}
+
+double LevelNumber(const platform::Value& value) {
+    if (value.IsString()) return std::strtod(value.String().c_str(), nullptr);
+    return value.DoubleValue();
+}
+
+std::optional<BookQuote> ReadBookAnswer(const OrderBookLevels& book, const platform::Value& data) {
+    if (!data.IsDictionary() || !data.Dict().Contains("BspInfo") || !data.Dict().Contains("HQInfo"))
+        return std::nullopt;
+    // An answer with fewer levels than asked shows the missing ones empty.
+    FillOrderBookFromLevels(book, data["BspInfo"]);
+    const platform::Value& quote = data["HQInfo"];
+    return BookQuote{LevelNumber(quote["Close"]), LevelNumber(quote["Now"]),
+                     quote["Name"].StringValue()};
 }
 
 }  // namespace trade

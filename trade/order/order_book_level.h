@@ -1,4 +1,5 @@
-// The order book's price levels and the fund order record.
+// The order book's price levels, the reader of a book answer and the fund
+// order record.
 //
 // An order book is five levels, level 1 (the best price on each side)
 // first. Its owner makes the five records once and keeps them: every quote
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "value/value.h"
@@ -47,6 +49,21 @@ void ClearOrderBook(const OrderBookLevels& book);
 // i + 1, keys "BuyP", "BuyV", "SellP", "SellV"); the marks stay. Levels the
 // list lacks read as 0.
 void FillOrderBookFromLevels(const OrderBookLevels& book, const platform::Value& levels);
+
+// A number sent as a number or as a decimal text.
+double LevelNumber(const platform::Value& value);
+
+// The security's quote in a book answer: "Close", "Now" and "Name" of its
+// "HQInfo".
+struct BookQuote {
+    double close = 0;
+    double now = 0;
+    std::string name;
+};
+// A book answer's "KEY_DATA": fills the book from its "BspInfo" (as
+// FillOrderBookFromLevels) and gives its quote. Nothing, and the book
+// untouched, unless the data is a dictionary holding both.
+std::optional<BookQuote> ReadBookAnswer(const OrderBookLevels& book, const platform::Value& data);
 
 // One fund order.
 struct LOFOrderDetail {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "js_frame_bridge.h"
+#include "log/system_log.h"
 
 namespace trade {
 namespace {
@@ -173,6 +174,25 @@ std::optional<std::string> ConfinePageAddress(std::string_view address,
     }
     if (!allowed) return std::nullopt;
     return std::string(address);
+}
+
+bool AdmitTopLevelPage(std::string_view address, const PageAddressRule& rule,
+                       std::string_view view) {
+    if (ConfinePageAddress(address, rule)) return true;
+    const std::string who(view);
+    const std::string what(address);
+    platform::SystemLogf("%s page refused: %s", who.c_str(), what.c_str());
+    return false;
+}
+
+std::string WithQueryParameter(std::string_view address, std::string_view parameter) {
+    const size_t fragmentAt = address.find('#');
+    const std::string_view head = address.substr(0, fragmentAt);
+    std::string out(head);
+    out += head.find('?') == std::string_view::npos ? '?' : '&';
+    out += parameter;
+    if (fragmentAt != std::string_view::npos) out += address.substr(fragmentAt);
+    return out;
 }
 
 }  // namespace trade

@@ -49,4 +49,15 @@ std::optional<std::string> ConfinePagePath(const std::string& root, std::string_
 std::optional<std::string> ConfinePageAddress(std::string_view address,
                                               const PageAddressRule& rule);
 
+// Whether a web view may show an address in its top-level frame: the
+// rule of ConfinePageAddress, whatever moves the frame (the view's owner, a
+// link, a script, a form, a refresh). A refusal leaves one log line naming
+// the view ("<view> page refused: <address>").
+bool AdmitTopLevelPage(std::string_view address, const PageAddressRule& rule,
+                       std::string_view view);
+
+// The address with a parameter ("name=value") added to its query, before
+// its fragment: "?" when the address has no query yet, else "&".
+std::string WithQueryParameter(std::string_view address, std::string_view parameter);
+
 }  // namespace trade

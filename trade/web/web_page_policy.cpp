@@ -77,8 +77,10 @@ WebNavigationDecision DecideWebNavigation(std::string_view url, const std::strin
 }
 
 std::string TradePageUrl(std::string_view absolutePath, bool blackSkin) {
-    const size_t queryAt = absolutePath.find('?');
-    const std::string_view filePart = absolutePath.substr(0, queryAt);
+    // The path ends at the first "?" or "#": what follows is the query and
+    // the fragment, kept as they are and never read as part of the path.
+    const size_t pathEnd = absolutePath.find_first_of("?#");
+    const std::string_view filePart = absolutePath.substr(0, pathEnd);
     std::string url = "file://";
     // Each path segment is escaped; the separators stay.
     size_t from = 0;
@@ -91,10 +93,8 @@ std::string TradePageUrl(std::string_view absolutePath, bool blackSkin) {
         url += '/';
         from = slash + 1;
     }
-    if (queryAt != std::string_view::npos) url.append(absolutePath.substr(queryAt));
-    url += queryAt == std::string_view::npos ? '?' : '&';
-    url += blackSkin ? "color=black" : "color=white";
-    return url;
+    if (pathEnd != std::string_view::npos) url.append(absolutePath.substr(pathEnd));
+    return WithQueryParameter(url, blackSkin ? "color=black" : "color=white");
 }
 
 std::string ScriptSafeJson(std::string_view json) {

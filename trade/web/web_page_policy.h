@@ -44,9 +44,9 @@ struct WebNavigationDecision {
 WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot,
                                           const std::vector<std::string>& hosts);
 
-// The address a page is opened at: the file address of the path with
-// "?color=black" or "?color=white" added ("&..." when the path already
-// holds a query).
+// The address a page is opened at: the file address of the path (up to
+// the first "?" or "#", each segment escaped) with "color=black" or
+// "color=white" added to its query, the fragment last.
 std::string TradePageUrl(std::string_view absolutePath, bool blackSkin);
 
 // A text as a JSON string literal that is also safe inside script in a

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "log/system_log.h"
 #include "ui/draw_context.h"
 #include "ui/key_commands.h"
 #include "ui/qt_input.h"
@@ -228,8 +229,7 @@ std::string& ConfiguredUserAgent() {
 }
 
 // One profile for every web view: kept in memory only (no cookies or cache
-// on disk), the host policy on every request, the bridge script in every
-// main frame.
+// on disk), the host policy on every request.
 QWebEngineProfile* MakeSharedProfile() {
     (void)kClientSchemeRegistered;
     PrepareEngineSwitches();
@@ -247,13 +247,6 @@ QWebEngineProfile* MakeSharedProfile() {
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     if (!ConfiguredUserAgent().empty())
         p->setHttpUserAgent(QString::fromStdString(ConfiguredUserAgent()));
-    QWebEngineScript bridge;
-    bridge.setName("clientBridge");
-    bridge.setSourceCode(BridgeScriptSource());
-    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    bridge.setWorldId(QWebEngineScript::MainWorld);
-    bridge.setRunsOnSubFrames(false);
-    p->scripts()->insert(bridge);
     return p;
 }
 
@@ -405,6 +398,13 @@ struct WebView::Engine {
     double scale = 2;
     // The page's picture's device pixels a point.
     double pixelsPerPoint = 2;
+    // The folder of the local page the owner loaded last (canonical, ending
+    // in '/'; empty when it loaded none): without a delegate the main frame
+    // goes to no other local file.
+    QString pageFolder;
+    // The bridge's script and channel are in the view's pages (once it has
+    // a message handler).
+    bool bridgeIn = false;
 };
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -427,7 +427,6 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.channel = std::make_unique<QWebChannel>();
     e.bridge = std::make_unique<ScriptBridge>(*this);
     e.channel->registerObject("clientBridgeNative", e.bridge.get());
-    e.page->setWebChannel(e.channel.get(), QWebEngineScript::MainWorld);
     e.timers = std::make_unique<QObject>();
     e.frame = std::make_unique<QTimer>();
     e.frame->setSingleShot(true);
@@ -515,11 +514,14 @@ void WebView::loadRequest(const std::string& url) {
         OnBlocked(url);
         return;
     }
+    m_engine->pageFolder = LocalFolderOf(u);
     m_engine->page->load(u);
 }
 
 void WebView::loadFile(const std::string& path) {
-    m_engine->page->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const QUrl u = QUrl::fromLocalFile(QString::fromStdString(path));
+    m_engine->pageFolder = LocalFolderOf(u);
+    m_engine->page->load(u);
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
@@ -528,7 +530,27 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl
         OnBlocked(baseUrl);
         return;
     }
+    m_engine->pageFolder = LocalFolderOf(base);
     m_engine->page->setHtml(QString::fromStdString(html), base);
+}
+
+void WebView::setMessageHandler(MessageHandler handler, BridgeCallers callers) {
+    m_handler = std::move(handler);
+    m_handlerCallers = callers;
+    Engine& e = *m_engine;
+    if (!m_handler || e.bridgeIn) return;
+    // Pages get the bridge only from a view that answers it: its script in
+    // each main frame from the next document on, and the channel it talks
+    // over.
+    e.bridgeIn = true;
+    QWebEngineScript bridge;
+    bridge.setName("clientBridge");
+    bridge.setSourceCode(BridgeScriptSource());
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setWorldId(QWebEngineScript::MainWorld);
+    bridge.setRunsOnSubFrames(false);
+    e.page->scripts().insert(bridge);
+    e.page->setWebChannel(e.channel.get(), QWebEngineScript::MainWorld);
 }
 
 void WebView::reload() { m_engine->page->triggerAction(QWebEnginePage::Reload); }
@@ -598,7 +620,18 @@ void WebView::OnLoadFinished(bool ok, int httpStatus) {
 }
 
 bool WebView::AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame) {
-    if (m_delegate == nullptr) return true;
+    if (m_delegate == nullptr) {
+        // No one to decide: the main frame stays with the local pages of the
+        // folder its owner loaded a page from.
+        const QUrl target(QString::fromStdString(url));
+        if (!mainFrame || target.scheme().toLower() != "file" ||
+            FileInFolder(target, m_engine->pageFolder))
+            return true;
+        platform::SystemLogf(
+            "web page refused: %s is outside the page's folder %s", url.c_str(),
+            m_engine->pageFolder.isEmpty() ? "(none)" : m_engine->pageFolder.toStdString().c_str());
+        return false;
+    }
     const bool outer = m_askingMainFrame;
     m_askingMainFrame = mainFrame;
     const bool answer = m_delegate->shouldStartLoadWithRequest(*this, url, type);

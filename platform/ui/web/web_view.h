@@ -5,13 +5,15 @@
 // Debian ships gets no security updates, so every other address is blocked:
 // page navigations, redirects, sub-frames and every resource or request a
 // page makes (images, scripts, XHR). The delegate is asked about each
-// navigation the policy lets through and may refuse it; an address of the
-// client's own schemes (the pages' "js-frame:" and "zav-frame:" requests)
-// never loads but still reaches the delegate, which is how pages ask the
-// client for a screen.
+// navigation the policy lets through and may refuse it; without one, the
+// main frame keeps to the folder of its owner's local page. An address of
+// the client's own schemes (the pages' "js-frame:" and "zav-frame:"
+// requests) never loads but still reaches the delegate, which is how pages
+// ask the client for a screen.
 //
-// Script bridge: every page gets `clientBridge.postMessage(name, body)`,
-// which returns a promise of the native message handler's answer (a text).
+// Script bridge: the pages of a view with a message handler get
+// `clientBridge.postMessage(name, body)`, which returns a promise of the
+// handler's answer (a text).
 // Native code runs script in the page with evaluateJavaScript.
 //
 // The page renders off-screen (also with Qt's offscreen platform, no
@@ -44,7 +46,10 @@ public:
     virtual ~WebViewDelegate() = default;
     // Asked before each navigation of the main frame or a sub-frame; false
     // keeps the frame where it is. WebView::RequestIsForMainFrame tells
-    // which during the call.
+    // which during the call. A view without a delegate lets its main frame
+    // go to no local file outside the folder of the local page its owner
+    // loaded last (none when that was no local page), and logs each such
+    // navigation it refuses.
     virtual bool shouldStartLoadWithRequest(WebView&, const std::string& /*url*/,
                                             WebNavigationType) {
         return true;
@@ -115,12 +120,12 @@ public:
     // a remote page, whose promise then resolves to "".
     using MessageHandler = std::function<std::string(
         const std::string& name, const std::string& body, const std::string& origin)>;
+    // Only a view with a handler gives its pages the bridge (pages loaded
+    // from then on): the pages of any other view have no clientBridge and
+    // no channel to the client.
     enum class BridgeCallers { kLocalAndAllowedPages, kLocalPagesOnly };
     void setMessageHandler(MessageHandler handler,
-                           BridgeCallers callers = BridgeCallers::kLocalAndAllowedPages) {
-        m_handler = std::move(handler);
-        m_handlerCallers = callers;
-    }
+                           BridgeCallers callers = BridgeCallers::kLocalAndAllowedPages);
 
     // Grabs the page's picture now; the view then draws it. False when the
     // page has not drawn anything yet.

@@ -458,6 +458,40 @@ Step WebExpect(const std::string& text) {
             }};
 }
 
+Step WebFits(const std::string& text) {
+    return {"page fits its view: " + text, [text](Walker& w) {
+                // The page's height to the fraction, against the view's; a
+                // vertical scroll bar also takes width from the page.
+                const std::string script =
+                    "(function(){if(!document.body||document.body.innerText.indexOf(" +
+                    ScriptText(text) +
+                    ")<0)return 'other';var r=document.documentElement;"
+                    "return (r.getBoundingClientRect().height<=window.innerHeight&&"
+                    "r.clientWidth===window.innerWidth)?'yes':r.getBoundingClientRect().height+"
+                    "' in '+window.innerHeight+', width '+r.clientWidth+' of '+window.innerWidth;"
+                    "})()";
+                std::string answer;
+                const int64_t until = clib::ClockMonotonicMillis() + kOpenBoundMillis;
+                while (true) {
+#ifdef CLIENT_WEB_ENGINE
+                    for (ui::View* page : w.OfClass("WebView")) {
+                        std::string one;
+                        if (!w.Script(script, &one, kOpenBoundMillis,
+                                      static_cast<ui::WebView*>(page)) ||
+                            one == "other")
+                            continue;
+                        if (one == "yes") return true;
+                        answer = one;
+                    }
+#endif
+                    if (clib::ClockMonotonicMillis() >= until)
+                        return w.Fail("the page showing \"" + text +
+                                      "\" does not fit its view: " + answer);
+                    w.hand().Pass(200);
+                }
+            }};
+}
+
 Step WebTap(const std::string& selector, const std::string& text) {
     return {"page tap " + selector + (text.empty() ? "" : " \"" + text + "\""),
             [selector, text](Walker& w) {

@@ -149,6 +149,9 @@ Step Stop(const std::string& name);
 // whose text holds `text` when given).
 Step WebExpect(const std::string& text);
 Step WebTap(const std::string& selector, const std::string& text = {});
+// Waits until the page showing the text fits its view, as a page embedded
+// at its own height does: nothing left to scroll, so no scroll bar.
+Step WebFits(const std::string& text);
 // A step whose tap makes the client ask and wait for the answer inside
 // the tap (a page's confirm): the answer's button is tapped once it shows,
 // from the client's loop while it waits.

@@ -96,9 +96,13 @@ var News = (function () {
     go('js-frame:Get_Ret;;0;;0;;;;' + encodeURIComponent(JSON.stringify(args)) + ';;');
   }
 
-  // Asks the view that hosts the page for the page's whole height.
+  // Asks the view that hosts the page for the page's whole height. The
+  // height is taken to the fraction and rounded up (scrollHeight rounds it
+  // down): a view half a pixel short of its page scrolls, and shows a
+  // scroll bar.
   function fitHeight() {
-    var height = Math.ceil(document.documentElement.scrollHeight);
+    var root = document.documentElement;
+    var height = Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height));
     go('js-frame:Get_Size;;0;;0;;;;' +
        encodeURIComponent(JSON.stringify([{resizewebview: height}])) + ';;');
   }

@@ -27,12 +27,6 @@ std::string PanelConverted(const std::string& text) {
     return core::ZavUtil::F(text).value_or(text);
 }
 
-// Reads numbers and texts alike, as "%@" and a double would.
-double PanelDouble(const platform::Value& value) {
-    if (value.IsString()) return std::strtod(value.String().c_str(), nullptr);
-    return value.DoubleValue();
-}
-
 }  // namespace
 
 ZavPKCell_V2::ZavPKCell_V2() : ui::TableViewCell("ZavPKCell_V2") {
@@ -157,7 +151,7 @@ std::string ZavPKView_V2::LimitPrice(const std::string& name, double close, bool
     const platform::Array limits =
         m_session->GetSecuZDT(m_stockCode, name, m_exchangeNameCode, close);
     if (limits.size() < 2) return Price(0);
-    return Price(PanelDouble(limits[up ? 0 : 1]));
+    return Price(LevelNumber(limits[up ? 0 : 1]));
 }
 
 void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Value&) {
@@ -166,15 +160,10 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
         m_table->reloadData();
         return;
     }
-    const platform::Value& data = answer["KEY_DATA"];
-    if (!data.IsDictionary() || !data.Dict().Contains("BspInfo") || !data.Dict().Contains("HQInfo"))
-        return;
-    const platform::Value& levels = data["BspInfo"];
-    // An answer with fewer levels than asked shows the missing ones empty.
-    FillOrderBookFromLevels(m_levels, levels);
-    const platform::Value& quote = data["HQInfo"];
-    const double C = PanelDouble(quote["Close"]);
-    const double N = PanelDouble(quote["Now"]);
+    const std::optional<BookQuote> quote = ReadBookAnswer(m_levels, answer["KEY_DATA"]);
+    if (!quote) return;
+    const double C = quote->close;
+    const double N = quote->now;
     m_closePrice = float(C);
     m_up = N - C > 0;
     char zf[48];
@@ -182,7 +171,7 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
         std::snprintf(zf, sizeof(zf), "0.00%%");
     else
         std::snprintf(zf, sizeof(zf), "%.2f%%", (N - C) / C * 100);
-    const std::string name = quote["Name"].StringValue();
+    const std::string& name = quote->name;
     platform::Dictionary summary{{"zf", platform::Value(zf)},
                                  {"zt", platform::Value(LimitPrice(name, C, true))},
                                  {"dt", platform::Value(LimitPrice(name, C, false))},

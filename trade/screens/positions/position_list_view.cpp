@@ -5,6 +5,7 @@
 #include "ixcommon/ix_common.h"
 #include "runloop/run_loop.h"
 #include "order_entry_style.h"
+#include "position_records.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "tile_requests.h"
@@ -286,31 +287,12 @@ void StockDisplayListView::OnAnswer(const platform::Value& answer, const platfor
     // Only the answer to the latest request counts: a page switch while one
     // was under way drops the earlier one.
     if (param.UnsignedValue() != m_requestSerial) return;
-    IXCommon reply;
-    if (answer["ERR_CODE"].IntegerValue() != 0 ||
-        !reply.ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue()) ||
-        reply.GetReturnNo() != 0) {
-        std::string error = answer["ERR_INFO"].StringValue();
-        if (error.empty()) error = reply.GetErrInfo(IXTextEncoding::kGb18030).value_or("");
-        ShowStatus(error.empty() ? "查询失败" : "查询失败：" + error);
+    PositionAnswer read = ReadPositionAnswer(answer);
+    if (!read.ok) {
+        ShowStatus(read.error.empty() ? "查询失败" : "查询失败：" + read.error);
         return;
     }
-    m_rows.clear();
-    const int64_t fields = reply.GetFieldNum();
-    const int64_t total = reply.GetTotalReturn();
-    for (int64_t line = 1; line <= total; ++line) {
-        if (!reply.MoveToLine(uint64_t(line))) break;
-        {
-            platform::Dictionary row;
-            for (int64_t c = 0; c < fields; ++c) {
-                const int64_t id = reply.GetFieldIDAt(uint64_t(c));
-                std::optional<std::string> value =
-                    reply.GetItemValue2(uint64_t(id), false, IXTextEncoding::kGb18030, 256);
-                if (id > 0 && value) row.Set(std::to_string(id), platform::Value(*value));
-            }
-            m_rows.push_back(std::move(row));
-        }
-    }
+    m_rows = std::move(read.rows);
     ShowStatus(m_rows.empty() ? "暂无数据" : "");
     m_table->reloadData();
 }

@@ -1,7 +1,9 @@
 // The INET server's chat conversation services, beside the chat login's
 // (loopback/chat_services.h), on the server session's connections:
 //   "IMS.5734"  a message (5080 partner, 5104 body length, 5105 body, 120
-//               the sender): answers 5735 return 0. To an adviser ("adv_"
+//               the sender): answers 5735 return 0. The sender is the chat
+//               user logged in on the connection ("IMS.100"): without one
+//               return -3, and a 120 naming another return -1. To an adviser ("adv_"
 //               IDs) the adviser answers 0.8 s later by push with a text
 //               that quotes the message's text. A picture's or voice
 //               message's partner gets its upload folder ("mypic|<partner>"
@@ -16,7 +18,8 @@
 //               others "0"); each poll takes one person off, and at 0 the
 //               agent "svc_zhou" takes the user over: a message push with
 //               an empty body and then the agent's greeting (person type
-//               "2").
+//               "2"), to the connection's chat user (to this connection
+//               alone when it has none).
 //   "IMS.5876"  leaves the queue of ticket 5310: answers 5877.
 //   "IMS.5908"  asks the robot (5105 the question): answers 5909 with 5080
 //               "robot", 5120 the time, 5104 the answer's length and 5105

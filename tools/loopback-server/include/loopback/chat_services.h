@@ -2,12 +2,14 @@
 // server session (session type 6). Requests are IX datasets of function n
 // under the name "IMS.<n>"; answers are datasets of function n + 1, written
 // in GB18030 as the client reads named-service answers:
-//   "IMS.100"   the chat login: field 120 the account; answers "101" with
-//               the chat ID (120: "kw_" and the account's letters, digits,
-//               "_" and "-"), department 5136 "D001", name 122 ("客户" and
-//               the account) and gender 5088 "1"; an empty account answers
-//               return -1. The connection is then the chat user's: pushes
-//               for that chat ID go to it.
+//   "IMS.100"   the chat login: field 120 the account, which must be the
+//               one logged in on the connection (its account or one-account
+//               id; return -3 without a login, -1 for another); answers
+//               "101" with the chat ID (120: "kw_" and the account's
+//               letters, digits, "_" and "-"), department 5136 "D001", name
+//               122 ("客户" and the account) and gender 5088 "1"; an empty
+//               account answers return -1. The connection is then the chat
+//               user's: pushes for that chat ID go to it.
 //   "IMS.5718"  departments (5136 ID, 5137 name, 5138 superior), two rows
 //   "IMS.5830"  a department's members (5087 name, 5080 chat ID, 5084
 //               online, 5088 gender) by 5103
@@ -54,12 +56,16 @@ public:
         std::string person_type = "1";
         // An empty body (5105 ""): the client takes the sender as its partner.
         bool empty_body = false;
+        // A connection to push to instead of the receiver's (0: none).
+        uint64_t connection = 0;
     };
     // Pushes the message; the picture's file name when one was made (empty
     // otherwise, or when no chat user is logged in as the receiver).
     std::string PushMessage(const Message& message);
     // The chat IDs logged in, by connection.
     std::map<uint64_t, std::string> users();
+    // The chat ID logged in on the connection; empty for none.
+    std::string ChatId(uint64_t connection);
 
 private:
     ServiceResult Login(const ServiceCall& call);

@@ -22,7 +22,11 @@
 //                        temporary file beside it as they come)
 // The service answers only connections that have opened their session
 // (touch and key exchange); uploads and deletes only those that have also
-// passed an account check ("checkacc" or a user's login). Upload handles
+// passed an account check ("checkacc" or a user's login). A file carries
+// its owner, the account logged in on the connection that uploaded it
+// (kept beside the folder as "<folder>.owners"): only that account deletes
+// it or uploads over it; files no upload put there (the server's own) are
+// no client's to delete or replace. Upload handles
 // are random and belong to the connection that announced the upload:
 // another connection cannot name it. A connection has at most kMaxUploads
 // uploads under way; those it leaves unfinished are dropped, temporary file
@@ -50,6 +54,8 @@
 #include "loopback/server.h"
 
 namespace loopback {
+
+class FileOwners;
 
 // Wrong answers the service gives on purpose, for the clients' checks.
 enum class FileHostility {
@@ -159,6 +165,8 @@ private:
     void Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t);
     const CachedFile* Load(const std::string& path);
     std::unique_ptr<CachedFile> cache_;
+    // Who uploaded each file (loop thread only).
+    std::unique_ptr<FileOwners> owners_;
 
     std::string root_;
     mutable std::mutex mu_;

@@ -36,6 +36,7 @@
 #include "loopback/server.h"
 #include "loopback/server_keys.h"
 #include "loopback/sign_on_tokens.h"
+#include "loopback/social_bindings.h"
 
 namespace loopback {
 
@@ -87,6 +88,10 @@ struct ServiceResult {
 
 struct ServiceCall {
     uint64_t connection = 0;
+    // The account logged in on the connection (see SetConnectionUser);
+    // empty while none is. The services that keep a user's data serve this
+    // account, never one a request merely names.
+    std::string user;
     std::string name;
     std::string option;  // the option's JSON text after the name, if any
     Bytes body;
@@ -126,8 +131,14 @@ public:
 
     // Tables are filled before Start. The built-in services are "echo",
     // "echo.fragments", "fragments", "route", "error", "push" and
-    // "checkacc".
+    // "checkacc". A name is added once: adding a name that a service
+    // (named or stream) already has makes Start fail, naming it, so that no
+    // service silently takes another's place.
     void AddService(const std::string& name, ServiceHandler handler);
+    // Puts the handler in place of the named service added before (a
+    // service that answers a name in a fuller way than the one it
+    // replaces); false when there is none of that name.
+    bool ReplaceService(const std::string& name, ServiceHandler handler);
     void AddRedirect(uint16_t req_no, RedirectHandler handler);
     void AddRaw(uint16_t function, RawHandler handler);
 
@@ -161,8 +172,12 @@ public:
         kCheckedAccount,
     };
     void AddStreamService(const std::string& name, StreamHandler handler, Gate gate = Gate::kNone);
-    // Records that the connection passed an account check (loop thread).
-    void MarkAccountChecked(uint64_t connection);
+    // Records the account logged in on the connection: a user's check-user
+    // login, a passed account check ("checkacc") or, on a connection
+    // without a login, the registration of a new account with its SMS code.
+    // The connection has then passed an account check, and its named
+    // services' calls carry the account as ServiceCall::user (loop thread).
+    void SetConnectionUser(uint64_t connection, const std::string& account);
     // Grants the connection real-time Hong Kong quotes, and tells whether it
     // has them (loop thread; a connection that has gone has none).
     void GrantHongKongRealTime(uint64_t connection);
@@ -181,6 +196,9 @@ public:
     Accounts& accounts() { return accounts_; }
     // The single sign-on tokens its services share.
     SignOnTokens& sign_on_tokens() { return sign_on_tokens_; }
+    // The users' bound social and trade accounts, which the binding
+    // services change and the single sign-on service reads.
+    SocialBindings& social_bindings() { return social_bindings_; }
     void SetTouchSignature(TouchSignature s) { signature_.store(s); }
     // The RPC functions' services, faults and counters (loopback/rpc.h).
     RpcSide& rpc() { return rpc_; }
@@ -230,10 +248,13 @@ private:
     ServerKeys keys_;
     Accounts accounts_;
     SignOnTokens sign_on_tokens_;
+    SocialBindings social_bindings_;
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<std::string, StreamHandler> stream_services_;
     std::map<std::string, Gate> gates_;
+    // Names added twice (Start fails on them).
+    std::vector<std::string> twice_;
     std::unique_ptr<FileService> files_;
     UserLoginHook user_login_hook_;
     std::string error_;

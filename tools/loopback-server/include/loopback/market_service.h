@@ -62,8 +62,9 @@ private:
 
 // Replaces an account's stored self-selected list of a group as another
 // device would (the list text as clients keep it and the device's name), in
-// the market's data folder; false for an unsafe account or group name, a
-// list too long or a store that failed.
+// the market's data folder: the list that the account's logins are served;
+// false for an unsafe account or group name, a list too long or a store that
+// failed.
 bool ReplaceSelfStockList(const std::string& data_folder, const std::string& account,
                           const std::string& group, const std::string& list,
                           const std::string& device);

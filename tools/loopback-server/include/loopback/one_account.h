@@ -13,7 +13,9 @@
 //                           "MACHINEID", "AUTOLOGIN"}]: AUTOLOGIN "0" adds the
 //                           account AID with the password APASD when the code
 //                           of "PUL.register_account.0" is right and the
-//                           account is new; AUTOLOGIN "1" (the phone
+//                           account is new (a connection without a login
+//                           is then that account's, as after a login: see
+//                           InetServer::SetConnectionUser); AUTOLOGIN "1" (the phone
 //                           verification) checks the code of
 //                           "PUL.register_account.1", adds the account when new
 //                           (with a random password: it logs in by SMS code)

@@ -13,9 +13,6 @@
 //        answers the head [-1, "no such message", 0, "", 0]
 //   "CMS:SetReadFlag"      [{"r_account": "", "msg_id": id, "read_flag": "1"}]:
 //        marks the message read; the head alone, -1 for an unknown id
-//   "PUL.connect_account"  a social binding ({"BD_AID": ..., "BD_ATYPE": ...}
-//        in an array): the head alone, [-2, "bind refused", ...] when
-//        "BD_AID" is missing or empty
 //   "VersionAdm2:QueryUpgradeInfo"  the client's version check: an IX answer
 //        (option word 0x222, struct "1114") with the columns "PKGFileName",
 //        "TipInfo" and "VersionST": no row when the client is up to date,
@@ -86,7 +83,6 @@ private:
     ServiceResult Notice(const ServiceCall& call);
     ServiceResult Content(const ServiceCall& call);
     ServiceResult ReadFlag(const ServiceCall& call);
-    ServiceResult Bind(const ServiceCall& call);
     ServiceResult Version(const ServiceCall& call);
 
     InetServer& server_;

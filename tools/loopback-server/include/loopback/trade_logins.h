@@ -9,7 +9,9 @@
 //                      as "Token"; answers "ZAVID", "YYB", "QSID", "Token",
 //                      "OID" and "ZH"
 //   "ACL.anonymlogin"  request "ACL.anonymlogin": "LoginType" 99 for a new
-//                      guest, or "Token" with "LoginType" 2; answers as above
+//                      guest, or "Token" with "LoginType" 2; answers as above.
+//                      A guest's token serves this login only, never a
+//                      user's check-user login (nor a user's token this one)
 //                      ("ZH" too); "LoginType" 5 logs in with a single
 //                      sign-on token as 2 does; a token login may leave
 //                      out "InputZH" (the token names its account); a
@@ -17,9 +19,18 @@
 //                      token is the device check: return 0 and its "OID"
 //   "ACL.userinfo"     the account logged in on this connection ("InputZH"),
 //                      return -1 before a login
-//   "SSO:applysso"     a single sign-on token for the account logged in on
-//                      this connection: the JSON answer [[0,"",1,"",0],
-//                      ["token"],[{}],["<token>"]]; head code -3 before a login
+//   "SSO:applysso"     [{"ZAVID","ZHLB",...}]: a single sign-on token, the
+//                      JSON answer [[0,"",1,"",0],["token"],[{}],["<token>"]].
+//                      With a login on the connection, for that account
+//                      only: "ZHLB" 340 with the account (or its ZAVID, or
+//                      none), or a social type (311, 320, 310) with a
+//                      social account bound to it (InetServer::
+//                      social_bindings); any other is refused, head code -1.
+//                      Its token serves a token login (type 2 or 5) once.
+//                      Without a login: for the user a social account is
+//                      bound to, a sign-on token that only type 5 takes
+//                      (-1 for an account bound to none); type 340 answers
+//                      head code -3
 //   "PUL:get_user_image"  the head photo of that account as Base64 PNG text in
 //                      the same JSON form (field "image"): images/<account>.png
 //                      of the data folder (a photo uploaded with
