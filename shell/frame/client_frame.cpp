@@ -123,8 +123,8 @@ void ClientFrame::RegisterPages(const Services& services) {
             // frame go to the client's one host.
             if (FrameServiceHost* host = m_services.get()) {
                 o.routing.startZxgSync = [host] { host->StartZxgSync(); };
-                o.routing.tradeLoginCheck = [host](int hostType, std::function<void()> resume) {
-                    return !host->GotoTradeLogin(hostType, std::move(resume));
+                o.routing.tradeLoginCheck = [host](int hostType) {
+                    return !host->GotoTradeLogin(hostType);
                 };
             }
             // Addresses leave the client through the platform's opener.

@@ -45,10 +45,7 @@ public:
     // The "ZXG_SYNC" message of the self-selected list page.
     void StartZxgSync() { m_sync->OnZxgSync(); }
     // True when the hand-over took over, false when the trade page may open.
-    // `resume`: what was asked for, once the screen shown leads on.
-    bool GotoTradeLogin(int hostType, std::function<void()> resume = {}) {
-        return m_handOver.GotoTradeLogin(uint32_t(hostType), std::move(resume));
-    }
+    bool GotoTradeLogin(int hostType) { return m_handOver.GotoTradeLogin(uint32_t(hostType)); }
     TradeHandOver& handOver() { return m_handOver; }
     ZxgCloudSync& sync() { return *m_sync; }
     ZxgSyncSheet& sheet() { return m_sheet; }

@@ -1,70 +1,30 @@
 #include "trade_hand_over.h"
 
-#include <algorithm>
-
-#include "runloop/run_loop.h"
-
 namespace shell {
 
-bool TradeHandOver::GotoTradeLogin(uint32_t hostType, std::function<void()> resume) {
-    m_resume = nullptr;
+bool TradeHandOver::GotoTradeLogin(uint32_t hostType) {
     const TradeCoreAccess* pCore = m_host.TradeCore();
     const bool loggedIn = pCore != nullptr && pCore->GetActiveClientInfo(int32_t(hostType));
     const std::string demand = m_host.PhoneBindingDemand();
-    auto show = [&](HandOverScreen screen) {
-        m_shown = screen;
-        m_resume = std::move(resume);
-        m_host.Show(screen, hostType);
-    };
     if (m_host.BindPhone().empty() && !demand.empty()) {
         if (demand == "UP")
-            show(HandOverScreen::kQuickRegister);
+            m_host.Show(HandOverScreen::kQuickRegister, hostType);
         else if (demand == "DOWN")
-            show(HandOverScreen::kBaseSignIn);
+            m_host.Show(HandOverScreen::kBaseSignIn, hostType);
         return true;
     }
     if (pCore != nullptr && pCore->IsTradeLocked()) {
-        show(HandOverScreen::kUnlock);
+        m_host.Show(HandOverScreen::kUnlock, hostType);
         return true;
     }
     if (loggedIn) return false;
-    show(HandOverScreen::kTradeLogin);
+    m_host.Show(HandOverScreen::kTradeLogin, hostType);
     return true;
-}
-
-void TradeHandOver::Resume(std::initializer_list<HandOverScreen> from) {
-    std::function<void()> resume = std::move(m_resume);
-    m_resume = nullptr;
-    if (!resume || std::find(from.begin(), from.end(), m_shown) == from.end()) return;
-    // After the screen's own outcome has run its course (the pop-up is on
-    // its way out, the held screens popped).
-    platform::RunLoop::Main().Post(std::move(resume));
-}
-
-void TradeHandOver::OnLoginQuit() {
-    m_resume = nullptr;
-    m_host.DismissPopup();
 }
 
 void TradeHandOver::OnLoginOK(uint32_t) {
     m_host.DismissPopup();
     m_host.Refresh();
-    Resume({HandOverScreen::kTradeLogin});
-}
-
-void TradeHandOver::OnLockQuit() {
-    m_resume = nullptr;
-    m_host.DismissPopup();
-}
-
-void TradeHandOver::OnLockOK() {
-    m_host.DismissPopup();
-    Resume({HandOverScreen::kUnlock});
-}
-
-void TradeHandOver::OnSignInOK() {
-    m_host.PopHeldScreens();
-    Resume({HandOverScreen::kQuickRegister, HandOverScreen::kBaseSignIn});
 }
 
 std::optional<TradeScreen> TradeScreenForMenu(const std::string& menuCode, const std::string& name,

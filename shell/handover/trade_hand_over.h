@@ -6,8 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -48,28 +46,17 @@ public:
 
     // True when the hand-over took over (a screen was shown, or the way to
     // the trade page is closed); false when the caller may open the page.
-    // `resume` is what the user asked for: when the screen shown leads on
-    // (the phone verified, the login or the unlock done) it runs once, on a
-    // later turn of the main run loop, and passes the gate again from where
-    // the user is then. A screen closed without its outcome, or the next
-    // gate asked, forgets it.
-    bool GotoTradeLogin(uint32_t hostType, std::function<void()> resume = {});
+    bool GotoTradeLogin(uint32_t hostType);
 
-    void OnLoginQuit();
+    void OnLoginQuit() { m_host.DismissPopup(); }
     void OnLoginOK(uint32_t hostType);
-    void OnLockQuit();
-    void OnLockOK();
-    void OnSignInOK();
+    void OnLockQuit() { m_host.DismissPopup(); }
+    void OnLockOK() { m_host.DismissPopup(); }
+    void OnSignInOK() { m_host.PopHeldScreens(); }
     void OnSignInQuit() {}
 
 private:
-    // Runs what was asked for when the screen shown for it is the one that
-    // led on; forgets it either way.
-    void Resume(std::initializer_list<HandOverScreen> from);
-
     TradeHandOverHost& m_host;
-    std::function<void()> m_resume;
-    HandOverScreen m_shown = HandOverScreen::kTradeLogin;
 };
 
 // A trade screen a menu code opens.

@@ -159,23 +159,17 @@ void MessageRouter::OpenColumnEditor(const Value& message) {
     if (nav) nav->pushViewController(std::move(editor), true);
 }
 
-bool MessageRouter::TradeLoginCheck(int hostType, std::function<void()> resume) {
+bool MessageRouter::TradeLoginCheck(int hostType) {
     if (!m_options.tradeLoginCheck) {
         platform::SystemLog("screens: no trade login check registered, nothing opened");
         return false;
     }
-    return m_options.tradeLoginCheck(hostType, std::move(resume));
+    return m_options.tradeLoginCheck(hostType);
 }
 
 void MessageRouter::TradePage(const Value& message) {
     const int hostType = m_options.mainTradeHostType ? m_options.mainTradeHostType() : 0;
-    // Once the gate's screen leads on, the page is asked for again through
-    // the router's owner, while it stands.
-    std::weak_ptr<ZavVCProtocol> owner = m_options.owner;
-    auto again = [owner, message] {
-        if (auto router = owner.lock()) router->OnPushVC(message);
-    };
-    if (!TradeLoginCheck(hostType, again)) return;
+    if (!TradeLoginCheck(hostType)) return;
     Open(Request("VovUruroWebViewController", {{"url", message["PARAM0"].StringValue()},
                                                {"pushed", true},
                                                {"hostType", hostType},

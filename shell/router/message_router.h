@@ -39,9 +39,8 @@ public:
         // The host type of the main logged-in trade account (0 when none).
         std::function<int()> mainTradeHostType;
         // The trade login check for a host type: true lets the page open;
-        // false means the login, lock or registration screen took over, and
-        // `resume` (the request again) runs once that screen leads on.
-        std::function<bool(int hostType, std::function<void()> resume)> tradeLoginCheck;
+        // false means the login, lock or registration screen took over.
+        std::function<bool(int hostType)> tradeLoginCheck;
         // Opens an address outside the client.
         std::function<void(const std::string& url)> openUrl;
     };
@@ -61,7 +60,7 @@ private:
     void Open(ScreenRequest request, bool hidesBottomBar);
     void OpenColumnEditor(const platform::Value& message);
     void TradePage(const platform::Value& message);
-    bool TradeLoginCheck(int hostType, std::function<void()> resume = {});
+    bool TradeLoginCheck(int hostType);
 
     Options m_options;
 };

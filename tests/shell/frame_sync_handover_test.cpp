@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "clock/clock.h"
-#include "runloop/run_loop.h"
 #include "fake_session_mgr.h"
 #include "files/atomic_file.h"
 #include "scoped_time_zone.h"
@@ -258,56 +257,6 @@ TEST(TradeHandOver, OutcomesOfTheScreensAndTheMainAccountSwitch) {
     EXPECT_TRUE(host.trade.SetActiveClientInfo(1, "B", 0, 0, "9"));
     EXPECT_EQ(popped, 1);
     EXPECT_EQ(host.trade.GetActiveClientInfo(0)->account, "B");
-}
-
-// What the user asked for runs once the gate's screen leads on, from the
-// run loop, and is forgotten when the screen is closed instead, when another
-// screen's outcome comes, or when the next gate is asked.
-TEST(TradeHandOver, TheFunctionAskedForRunsOnceTheScreenLeadsOn) {
-    struct Case {
-        const char* demand;
-        bool locked;
-        void (*outcome)(TradeHandOver&);
-        int runs;
-    } cases[] = {
-        {"", false, [](TradeHandOver& h) { h.OnLoginOK(0); }, 1},
-        {"", false, [](TradeHandOver& h) { h.OnLoginQuit(); }, 0},
-        {"", false, [](TradeHandOver& h) { h.OnLockOK(); }, 0},
-        {"", true, [](TradeHandOver& h) { h.OnLockOK(); }, 1},
-        {"", true, [](TradeHandOver& h) { h.OnLockQuit(); }, 0},
-        {"", true, [](TradeHandOver& h) { h.OnLoginOK(0); }, 0},
-        {"DOWN", false, [](TradeHandOver& h) { h.OnSignInOK(); }, 1},
-        {"UP", false, [](TradeHandOver& h) { h.OnSignInOK(); }, 1},
-        {"DOWN", false, [](TradeHandOver& h) { h.OnLoginOK(0); }, 0},
-        // The next gate passes: the earlier request is forgotten.
-        {"", false,
-         [](TradeHandOver& h) {
-             EXPECT_FALSE(h.GotoTradeLogin(0));
-             h.OnLoginOK(0);
-         },
-         0},
-    };
-    for (const Case& c : cases) {
-        HandOverHost host;
-        host.demand = c.demand;
-        host.trade.locked = c.locked;
-        TradeHandOver handOver(host);
-        int runs = 0;
-        EXPECT_TRUE(handOver.GotoTradeLogin(0, [&runs] { ++runs; }));
-        host.trade.accounts = {{1, "A", 0, 0, "9"}};
-        host.trade.locked = false;
-        host.phone = "13800000000";
-        c.outcome(handOver);
-        EXPECT_EQ(runs, 0) << "not from inside the outcome";
-        platform::RunLoop::Main().RunDue();
-        EXPECT_EQ(runs, c.runs) << c.demand << c.locked;
-        // Once only.
-        handOver.OnLoginOK(0);
-        handOver.OnLockOK();
-        handOver.OnSignInOK();
-        platform::RunLoop::Main().RunDue();
-        EXPECT_EQ(runs, c.runs) << c.demand << c.locked;
-    }
 }
 
 TEST(TradeHandOver, ScreensByMenuCode) {

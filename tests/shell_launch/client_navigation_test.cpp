@@ -282,50 +282,85 @@ TEST_F(NavigationTest, FrameRoutesOpenAddressesAndTradePagesOfTheMainAccount) {
 }
 
 // A trade page asked for from a page pushed over the frame page (the
-// new-share calendar's 中签查询): the login pop-up comes over what the user
-// sees, and once the login is done the page asked for opens over that page.
-TEST_F(NavigationTest, AGateOfAPushedPageShowsItsLoginOnTopAndOpensThePageAfterIt) {
+// new-share calendar's 中签查询): the gate's pop-up, the login and later the
+// unlock, comes over what the user sees. Once it has done its work it goes,
+// the page pushed is in front and takes taps again, and the page asked for
+// opens when the user asks for it again, not before.
+TEST_F(NavigationTest, AGatesPopUpLiesOverAPushedPageWhichWorksOnceItIsDone) {
     shell::TradeCoreState trade;
     m_hooks.tradeCore = &trade;
     LaunchToFrame();
     m_delegate->ctrlSetting()->bindphone = "13800000001";
     Record("VovUruroWebViewController");
     Record("VovUruroLoginControllerV2");
+    Record("VovUruroLockController");
     shell::ZavFrameViewController* page = FramePage();
     ASSERT_NE(page, nullptr);
+    ui::View* root = frame()->view();
     auto calendar = std::make_shared<ui::ViewController>();
     currentTab()->pushViewController(calendar, false);
     Settle();
-    page->OnPushVC(Value(Dictionary{{"MSGTYPE", "JyURL"},
-                                    {"PARAM0", "jyhtml/works/xgsg/xgzqcx.html"},
-                                    {"PARAM1", "中签查询"}}));
-    Settle();
-    ASSERT_EQ(m_recorded.size(), 1u);
-    std::shared_ptr<Recorded> login = m_recorded[0];
-    EXPECT_EQ(login->request.key, "VovUruroLoginControllerV2");
-    ASSERT_TRUE(login->isViewLoaded());
-    // What lies under the pop-up's middle is the pop-up, not the calendar.
-    ui::View* root = frame()->view();
-    const ui::Rect box = login->view()->convertRectToView(login->view()->bounds(), root);
-    ui::View* hit = root->hitTest({box.MidX(), box.MidY()}, nullptr);
-    ASSERT_NE(hit, nullptr);
-    EXPECT_TRUE(hit->isDescendantOfView(login->view())) << hit->className();
-    EXPECT_EQ(currentTab()->topViewController(), calendar.get());
+    const Value allotment(Dictionary{
+        {"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/works/xgsg/xgzqcx.html"}, {"PARAM1", "中签查询"}});
+    // The view the middle of a screen's view hits.
+    auto hitInTheMiddleOf = [root](ui::ViewController& screen) {
+        const ui::Rect box = screen.view()->convertRectToView(screen.view()->bounds(), root);
+        return root->hitTest({box.MidX(), box.MidY()}, nullptr);
+    };
+    struct Gate {
+        const char* popup;
+        std::function<void()> done;
+    } gates[] = {
+        {"VovUruroLoginControllerV2",
+         [&] {
+             trade.accounts.push_back({1, "10000002", 0, 0, "1"});
+             m_client->frameServices()->handOver().OnLoginOK(0);
+         }},
+        {"VovUruroLockController",
+         [&] {
+             trade.locked = false;
+             m_client->frameServices()->handOver().OnLockOK();
+         }},
+    };
+    for (const Gate& gate : gates) {
+        SCOPED_TRACE(gate.popup);
+        m_recorded.clear();
+        page->OnPushVC(allotment);
+        Settle();
+        ASSERT_EQ(m_recorded.size(), 1u);
+        std::shared_ptr<Recorded> popup = m_recorded[0];
+        EXPECT_EQ(popup->request.key, gate.popup);
+        ASSERT_TRUE(popup->isViewLoaded());
+        ui::View* hit = hitInTheMiddleOf(*popup);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->isDescendantOfView(popup->view())) << hit->className();
+        EXPECT_EQ(currentTab()->topViewController(), calendar.get());
 
-    // Logged in: the pop-up goes and the page asked for opens on top.
-    trade.accounts.push_back({1, "10000002", 0, 0, "1"});
-    m_client->frameServices()->handOver().OnLoginOK(0);
-    Settle();
-    ASSERT_EQ(m_recorded.size(), 2u);
-    EXPECT_EQ(m_recorded[1]->request.key, "VovUruroWebViewController");
-    EXPECT_EQ(m_recorded[1]->request.params["url"].StringValue(), "jyhtml/works/xgsg/xgzqcx.html");
-    EXPECT_EQ(currentTab()->topViewController(), m_recorded[1].get());
-    ASSERT_EQ(currentTab()->viewControllers().size(), 3u);
-    EXPECT_EQ(currentTab()->viewControllers()[1], calendar);
-    // A login with nothing asked for opens nothing more.
-    m_client->frameServices()->handOver().OnLoginOK(0);
-    Settle();
-    EXPECT_EQ(m_recorded.size(), 2u);
+        // Done: the pop-up goes, the calendar in front takes the taps; the
+        // page asked for does not open by itself.
+        gate.done();
+        Settle();
+        EXPECT_EQ(m_recorded.size(), 1u);
+        EXPECT_EQ(currentTab()->topViewController(), calendar.get());
+        hit = hitInTheMiddleOf(*calendar);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->isDescendantOfView(calendar->view())) << hit->className();
+
+        // Asked again, it opens over the calendar.
+        page->OnPushVC(allotment);
+        Settle();
+        ASSERT_EQ(m_recorded.size(), 2u);
+        EXPECT_EQ(m_recorded[1]->request.key, "VovUruroWebViewController");
+        EXPECT_EQ(m_recorded[1]->request.params["url"].StringValue(),
+                  "jyhtml/works/xgsg/xgzqcx.html");
+        EXPECT_EQ(currentTab()->topViewController(), m_recorded[1].get());
+        ASSERT_EQ(currentTab()->viewControllers().size(), 3u);
+        EXPECT_EQ(currentTab()->viewControllers()[1], calendar);
+        currentTab()->popViewControllerAnimated(false);
+        Settle();
+        // Then the idle lock.
+        trade.locked = true;
+    }
 }
 
 TEST_F(NavigationTest, TradeKindsActivateTheirAccountAndTheTradeFrameReturnsToItsRoot) {

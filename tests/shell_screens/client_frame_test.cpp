@@ -75,27 +75,25 @@ TEST_F(FrameTest, PageFramesAskTheTradeLoginAndTheSyncLoginFirst) {
     EXPECT_TRUE(m_made.back()->request.params["bRegisterFromTrade"].BoolValue());
     EXPECT_EQ(currentTab()->topViewController(), m_made.back().get());
     EXPECT_EQ(page->popupViewController(), nullptr);
-    // Verified: back to the page, the phone bound, and the page asked for
-    // is asked for again. No trade account is logged in: the trade login
-    // pops up (over the frame page's mask) and the page does not open; so
-    // does a trade page asked for after the login was closed.
+    // Verified: back to the page, the phone bound.
     m_delegate->ctrlSetting()->bindphone = "13900000001";
-    const size_t before = m_made.size();
     m_client->frameServices()->handOver().OnSignInOK();
     Settle();
     EXPECT_EQ(currentTab()->topViewController(), page);
-    for (int asked = 1; asked <= 2; ++asked) {
-        if (asked == 2) page->OnPushVC(tradePage);
-        Settle();
-        ASSERT_EQ(m_made.size(), before + size_t(asked));
-        EXPECT_EQ(m_made.back()->request.key, "VovUruroLoginControllerV2");
-        EXPECT_EQ(m_made.back()->request.params["selectHostType"].IntegerValue(), 0);
-        EXPECT_EQ(page->popupViewController(), m_made.back().get());
-        EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
-        m_client->frameServices()->handOver().OnLoginQuit();
-        Settle();
-        EXPECT_EQ(page->popupViewController(), nullptr);
-    }
+    const size_t before = m_made.size();
+
+    // No trade account is logged in: a trade page asks for the trade login
+    // (over the frame page's mask) and does not open.
+    page->OnPushVC(tradePage);
+    Settle();
+    ASSERT_EQ(m_made.size(), before + 1);
+    EXPECT_EQ(m_made.back()->request.key, "VovUruroLoginControllerV2");
+    EXPECT_EQ(m_made.back()->request.params["selectHostType"].IntegerValue(), 0);
+    EXPECT_EQ(page->popupViewController(), m_made.back().get());
+    EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
+    m_client->frameServices()->handOver().OnLoginQuit();
+    Settle();
+    EXPECT_EQ(page->popupViewController(), nullptr);
 
     // The cloud sync: nothing without a sync mode; in mode 1 without the
     // one-account login, the alert that asks for it.

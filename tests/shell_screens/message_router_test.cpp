@@ -43,9 +43,8 @@ protected:
         o.startZxgSync = [this] { ++m_syncs; };
         o.openUrl = [this](const std::string& url) { m_opened.push_back(url); };
         o.mainTradeHostType = [this] { return m_hostType; };
-        o.tradeLoginCheck = [this](int hostType, std::function<void()> resume) {
+        o.tradeLoginCheck = [this](int hostType) {
             m_checks.push_back(hostType);
-            if (!m_loggedIn) m_resume = std::move(resume);
             return m_loggedIn;
         };
         m_router = std::make_unique<shell::MessageRouter>(std::move(o));
@@ -65,13 +64,6 @@ protected:
     int m_hostType = 0;
     bool m_loggedIn = false;
     std::vector<int> m_checks;
-    std::function<void()> m_resume;
-};
-
-// The frame page that owns a router: what it is asked it routes.
-struct RouterOwner : shell::ZavVCProtocol {
-    shell::MessageRouter* router = nullptr;
-    void OnPushVC(const Value& message) override { router->OnPushVC(message); }
 };
 
 struct RouteCase {
@@ -247,34 +239,12 @@ TEST_F(MessageRouterTest, ShellActionsRunWithoutAScreen) {
 }
 
 TEST_F(MessageRouterTest, TradePageOpensOnlyPastTheLoginCheck) {
-    auto owner = std::make_shared<RouterOwner>();
-    owner->router = m_router.get();
-    m_router->options().owner = owner;
-    // Nobody logged in: the check for host type 0 takes over; once its
-    // screen leads on, the page asked for opens through the router's owner.
-    Route({{"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/w.html"}, {"PARAM1", "Won"}});
+    // Nobody logged in: the check for host type 0 takes over.
+    Route({{"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/a.html"}, {"PARAM1", "Transfer"}});
     EXPECT_EQ(m_checks, std::vector<int>{0});
     EXPECT_TRUE(m_requests.empty());
-    ASSERT_TRUE(m_resume) << "the request is handed to the check";
-    m_loggedIn = true;
-    m_resume();
-    m_driver.AdvanceClock(1000);
-    ASSERT_EQ(m_requests.size(), 1u);
-    EXPECT_EQ(m_requests[0].params["url"].StringValue(), "jyhtml/w.html");
-    EXPECT_EQ(m_nav->viewControllers().size(), 2u);
-    m_nav->popViewControllerAnimated(false);
-    m_requests.clear();
-    m_checks.clear();
-    // A router whose owner has gone opens nothing any more.
-    m_loggedIn = false;
-    Route({{"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/w.html"}, {"PARAM1", "Won"}});
-    ASSERT_TRUE(m_resume);
-    owner.reset();
-    m_loggedIn = true;
-    m_resume();
-    EXPECT_TRUE(m_requests.empty());
-    m_checks.clear();
 
+    m_loggedIn = true;
     m_hostType = 1;
     Route({{"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/a.html"}, {"PARAM1", "Transfer"}});
     ASSERT_EQ(m_requests.size(), 1u);

@@ -12,9 +12,9 @@ TradeBaseController::TradeBaseController(core::ZAVCoreSDKDelegate* locator,
       m_sessionMgr(locator != nullptr ? locator->GetSessionMgr() : nullptr),
       m_gate(gate) {}
 
-bool TradeBaseController::GotoTradeLogin(uint32_t hostType, std::function<void()> resume) {
+bool TradeBaseController::GotoTradeLogin(uint32_t hostType) {
     if (m_gate == nullptr) return true;
-    return m_gate->GotoTradeLogin(hostType, std::move(resume));
+    return m_gate->GotoTradeLogin(hostType);
 }
 
 void TradeBaseController::showMaskView() {

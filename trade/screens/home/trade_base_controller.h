@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "frame_page.h"
@@ -39,17 +38,16 @@ public:
     shell::TradeHandOver* gate() const { return m_gate; }
 
     // False when the trade function of the host type may open; true when
-    // the gate took over (a screen is shown, or the way is closed), and then
-    // `resume` (the function asked again) runs once that screen leads on.
-    bool GotoTradeLogin(uint32_t hostType, std::function<void()> resume = {});
+    // the gate took over (a screen is shown, or the way is closed).
+    bool GotoTradeLogin(uint32_t hostType);
 
     // The dimming view (tag 20000), made on first use and kept.
     void showMaskView();
     void hideMaskView();
 
     // Outcomes of the screens the gate shows: each hides the dimming view
-    // and has the gate dismiss its pop-up; after a login, an unlock or the
-    // phone's verification the gate resumes the function asked for.
+    // and has the gate dismiss its pop-up; the function asked for is not
+    // resumed, the user asks again.
     virtual void OnLoginOK(uint32_t hostType);
     virtual void OnLoginQuit();
     virtual void OnLockOK();

@@ -113,17 +113,14 @@ void TradeMenuScreen::OnTradeItemClick(const shell::ZavItemPtr& item) {
         OpenNewsPage(item);
     } else if (item->type == "Tool") {
         // Tools pass the binding, lock and login gates but not the prompt.
-        if (StoppedAtGates([item](TradeMenuScreen& menu) { menu.OnTradeItemClick(item); })) return;
+        if (StoppedAtGates()) return;
         OpenTool(item);
     }
 }
 
 void TradeMenuScreen::OnTradeMenu(int type, const std::string& name, const std::string& param,
-                                  unsigned hostType) {
-    auto again = [type, name, param, hostType](TradeMenuScreen& menu) {
-        menu.OnTradeMenu(type, name, param, hostType);
-    };
-    if (StoppedAtGates(again) || ShowRiskPrompt()) return;
+                                  unsigned /*hostType*/) {
+    if (StoppedAtGates() || ShowRiskPrompt()) return;
     switch (type) {
         case 0:
         case 9998:
@@ -143,12 +140,7 @@ void TradeMenuScreen::OnTradeMenu(int type, const std::string& name, const std::
     }
 }
 
-bool TradeMenuScreen::StoppedAtGates(std::function<void(TradeMenuScreen&)> again) {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    return GotoTradeLogin(uint32_t(m_HostType), [weak, again = std::move(again)] {
-        if (auto menu = std::static_pointer_cast<TradeMenuScreen>(weak.lock())) again(*menu);
-    });
-}
+bool TradeMenuScreen::StoppedAtGates() { return GotoTradeLogin(uint32_t(m_HostType)); }
 
 bool TradeMenuScreen::ShowRiskPrompt() {
     if (m_services.registry == nullptr) return false;

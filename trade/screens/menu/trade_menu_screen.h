@@ -113,9 +113,8 @@ public:
 private:
     void BuildRows();
     void AddDivider(ui::View& content, double rowHeight);
-    // Gates 1 to 3 (binding, lock, login); true when a gate acted, which
-    // then runs `again` once its screen leads on, while the menu stands.
-    bool StoppedAtGates(std::function<void(TradeMenuScreen&)> again);
+    // Gates 1 to 3 (binding, lock, login); true when a gate acted.
+    bool StoppedAtGates();
     // The risk prompt of the active account; true when it was shown.
     bool ShowRiskPrompt();
     void DispatchCode(const std::string& name, const std::string& code);

@@ -144,18 +144,10 @@ void QuickTradeRouter::OnRequest(const platform::Dictionary& message,
     if (m_qView && m_qView->superview()) m_qView->VovUruroQuickViewHide();
     m_qView.reset();
     m_page = page;
-    // The gate: phone binding, the trade lock, a logged-in account. Once
-    // its screen leads on, the request comes again while its page stands.
+    // The gate: phone binding, the trade lock, a logged-in account.
     if (m_options.gate) {
-        std::weak_ptr<QuickTradeRouter> weak = weak_from_this();
-        std::weak_ptr<quotes::StockPageTradeHost> weakPage = page;
-        auto again = [weak, weakPage, message] {
-            auto self = weak.lock();
-            auto shown = weakPage.lock();
-            if (self && shown) self->OnRequest(message, shown);
-        };
         if (shell::TradeHandOver* gate = m_options.gate())
-            if (gate->GotoTradeLogin(codes->hostType, again)) return;
+            if (gate->GotoTradeLogin(codes->hostType)) return;
     }
     if (codes->pushesPage) {
         if (codes->viewType == 3) {

@@ -37,7 +37,7 @@ struct QuickTradeCodes {
 // The codes of a request type; nothing for a type that is not a trade request.
 std::optional<QuickTradeCodes> QuickTradeCodesFor(const std::string& type);
 
-class QuickTradeRouter : public std::enable_shared_from_this<QuickTradeRouter> {
+class QuickTradeRouter {
 public:
     struct Options {
         TradeScreenServices services;
