@@ -173,6 +173,70 @@ TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
     EXPECT_FALSE(web->isLoading());
 }
 
+// A page that calls the client while it loads (the trade pages call once
+// their document is read): the engine stops the page's load with the
+// request it was told not to make. That load ends once, told as the page
+// was read: loaded when it was read whole, failed when the request cut its
+// reading short. A reload of the page read whole ends the same way.
+TEST_F(WebViewTest, ARequestOfThePageWhileItLoadsEndsTheLoadAsThePageWasRead) {
+    const std::string request = "js-frame:Get_Ret;;1;;f1;;1114;;%5B%5D;;zavAnswer1;;1114";
+    struct Case {
+        const char* what;
+        std::string script;
+        bool whole;
+    } cases[] = {
+        {"once read",
+         "document.addEventListener('DOMContentLoaded', function () { location.href = '" + request +
+             "'; });",
+         true},
+        {"while read", "location.href = '" + request + "';", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDelegate told;
+        web->setDelegate(&told);
+        folder.Write("site/style.css", "body { color: black; }");
+        const std::string page =
+            folder.Write(std::string("site/") + (c.whole ? "whole" : "cut") + ".html",
+                         "<!DOCTYPE html><html><head><title>p</title>"
+                         "<link rel='stylesheet' href='style.css'></head><body><div id='a'></div>"
+                         "<script>" +
+                             c.script + "</script><div id='b'></div></body></html>");
+        const std::string address = "file://" + page + "?color=white&today=20261218";
+        // Ends told so far, once nothing more can come: every queued event
+        // and two script round trips after the first end.
+        auto ends = [&](size_t atLeast) {
+            EXPECT_TRUE(WebView::ProcessEventsUntil(
+                [&] { return told.finished + told.failed.size() >= atLeast; }, kBound));
+            for (int i = 0; i < 2; ++i) {
+                bool settled = false;
+                web->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+                EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+            }
+            return told.finished + told.failed.size();
+        };
+        web->loadRequest(address);
+        ASSERT_EQ(ends(1), 1u);
+        EXPECT_NE(std::find(told.asked.begin(), told.asked.end(), request), told.asked.end());
+        EXPECT_EQ(told.finished, c.whole ? 1 : 0);
+        EXPECT_EQ(told.failed,
+                  c.whole ? std::vector<std::string>{} : std::vector<std::string>{address});
+        EXPECT_FALSE(web->isLoading());
+        std::string read;
+        web->evaluateJavaScript("String(!!document.getElementById('b'))",
+                                [&](const std::string& r) { read = r; });
+        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !read.empty(); }, kBound));
+        EXPECT_EQ(read, c.whole ? "true" : "false");
+        if (c.whole) {
+            web->reload();
+            EXPECT_EQ(ends(2), 2u);
+            EXPECT_EQ(told.finished, 2);
+            EXPECT_TRUE(told.failed.empty());
+        }
+        web->setDelegate(&delegate);
+    }
+}
+
 TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
     const std::string target = folder.Write("next.html", "<title>next</title>");
     delegate.refuse = true;

@@ -195,13 +195,14 @@ public:
     // For the engine's side (qt_web_view.cpp).
     struct Engine;
     Engine& engine() { return *m_engine; }
-    void OnLoadStarted();
-    void OnLoadFinished(bool ok, int httpStatus);
+    void OnLoadStarted(const std::string& url);
+    void OnLoadFinished(bool ok, int httpStatus, const std::string& endedUrl);
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
     // A navigation of the main frame that did not happen (refused by the
-    // delegate or the policy, or a request to the client).
-    void OnRefused();
+    // delegate or the policy, or a request to the client); byPage when the
+    // page shown made it (a script, a link, a form).
+    void OnRefused(const std::string& url, bool byPage);
     std::string OnScriptMessage(const std::string& name, const std::string& body);
     bool OnScriptDialog(bool confirm, const std::string& message);
     // What Escape reaches: the page's pop-up, or the screens behind.
@@ -212,6 +213,11 @@ public:
 private:
     void SizeEngine();
     void ScheduleSnapshots();
+    // The end of the page's load the engine stopped for a request of the
+    // page itself: told as the page was read.
+    void EndLoadStoppedByThePage();
+    // Tells the delegate how the page's load ended.
+    void TellLoadEnd(bool ok, int httpStatus);
 
     std::unique_ptr<Engine> m_engine;
     WebViewDelegate* m_delegate = nullptr;
@@ -220,9 +226,6 @@ private:
     ImagePtr m_snapshot;
     bool m_loading = false;
     bool m_askingMainFrame = true;
-    // A main-frame navigation was refused while the page stood loaded: the
-    // failed load the engine reports for it is not the page's.
-    bool m_refusedWhileLoaded = false;
     bool m_pageLoaded = false;  // the last load ended well
     // The page's alert or confirm waits for its answer.
     bool m_inScriptDialog = false;
