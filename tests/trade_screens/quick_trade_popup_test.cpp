@@ -217,16 +217,22 @@ TEST_F(QuickTradePopupTest, TheGateComesFirstThenThePopupForThePagesSecurity) {
     EXPECT_EQ(nullptr, q.manager()->timer);
 }
 
-// A request stopped at the gate comes again once the login is done: the
-// pop-up opens on the page that asked, while it stands.
-TEST_F(QuickTradePopupTest, ThePopupAskedForOpensOnceTheLoginIsDone) {
+// A request stopped at the gate does not come again by itself once the
+// login is done: the page stands and the user asks again, which opens the
+// pop-up.
+TEST_F(QuickTradePopupTest, AfterTheLoginThePopupOpensWhenAskedAgain) {
     quotes::ZavNewGGViewController& page = OpenPage();
-    page.OnPushVC({{"MSGTYPE", "SDPTMC"}, {"ZQCODE", "600100"}, {"ZQSETCODE", 1}});
+    const platform::Dictionary sell{{"MSGTYPE", "SDPTMC"}, {"ZQCODE", "600100"}, {"ZQSETCODE", 1}};
+    page.OnPushVC(sell);
     ASSERT_EQ(1u, m_gateHost.shown.size());
     EXPECT_EQ(nullptr, m_router->popup());
     LogIn();
     m_gate.OnLoginOK(0);
     Settle();
+    EXPECT_EQ(nullptr, m_router->popup());
+    page.OnPushVC(sell);
+    Settle();
+    EXPECT_EQ(1u, m_gateHost.shown.size());
     ASSERT_NE(nullptr, m_router->popup());
     EXPECT_EQ(2, Popup().manager()->vtype) << "the sell asked for";
     EXPECT_EQ("600100", Popup().manager()->code);
