@@ -476,9 +476,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         ASSERT_EQ(failures.size(), 1u) << run.err;
         EXPECT_NE(failures[0].find("road \"trade-login\""), std::string::npos) << failures[0];
         EXPECT_NE(failures[0].find("visible: "), std::string::npos) << failures[0];
-        // The login failed: the trade home it would open never shows.
-        EXPECT_NE(failures[0].find("step \"see MenuViewBtn \"撤单\"\""), std::string::npos)
-            << failures[0];
+        EXPECT_NE(failures[0].find("step \"tap 交易主页\""), std::string::npos) << failures[0];
         EXPECT_EQ(run.out.find("stops reached by taps"), std::string::npos) << run.out;
     }
     {

@@ -437,12 +437,13 @@ bool VerificationShows(Walker& w) {
 }
 
 // After a trade login gate's tap: its phone verification, when it asks for
-// one (once per home: later the phone is bound), verified; the gate then goes
-// on by itself to the login or to what was tapped.
-Step PhoneVerification() {
-    return Do("the phone verification, when asked", [](Walker& w) {
+// one (once per home: later the phone is bound), verified (its stops
+// pictured when asked); the verification goes back to the gate, where
+// `again` taps what was asked for once more.
+Step PhoneVerification(std::vector<Step> again, bool pictured = false) {
+    return Do("the phone verification, when asked", [again, pictured](Walker& w) {
         if (!w.hand().WaitUntil([&] { return VerificationShows(w); }, 2000)) return true;
-        return Steps("the phone verification", VerifyPhone(false)).run(w);
+        return Steps("the phone verification", Then(VerifyPhone(pictured), again)).run(w);
     });
 }
 
@@ -590,10 +591,12 @@ const std::vector<Road>& Roads() {
         // The first trade page of a home, asked for from a page pushed over
         // the frame: the new-share calendar's 中签查询. The phone
         // verification comes first (the number, the code asked for with the
-        // countdown running, the code verified); then the trade login pops
-        // up over the calendar, where the user is; logged in by password and
-        // Return, the page asked for opens. Once the phone is bound and an
-        // account logged in the page opens at once. The one-account user the
+        // countdown running, the code verified) and goes back to the
+        // calendar; asked again, the trade login pops up over the calendar,
+        // where the user is (its fields are what a tap there reaches); logged
+        // in by password and Return, the user is on the calendar again, whose
+        // 中签查询 now opens the page. Once the phone is bound and an account
+        // logged in the page opens at once. The one-account user the
         // verification logged in is logged out again.
         {"phone-verification",
          {"63-phone-verification-{skin}", "64-phone-verification-code-{skin}"},
@@ -609,24 +612,29 @@ const std::vector<Road>& Roads() {
                           }))
                           return false;
                       if (!VerificationShows(w)) return true;
-                      return Steps("the phone verification", VerifyPhone(true)).run(w);
+                      return Steps("the phone verification",
+                                   Then(VerifyPhone(true),
+                                        {ExpectText("申购日期"), TapText("中签查询")}))
+                          .run(w);
                   }),
-               IfShown("交易登录", GateLogin(kTradeLogin))},
+               IfShown("交易登录", Then(GateLogin(kTradeLogin),
+                                        {ExpectText("申购日期"), TapText("中签查询")}))},
               {Page("中签查询"), WebExpect("申购"), Back(), ExpectText("申购日期"), Back(),
                Expect("ZavZsView"), UserLoggedOut(), Tab("行情")})},
         // The trade login the trade home's entry meets (once: later the
-        // account stays logged in), and the trade home it opens once logged
-        // in, without a second tap. The one-account user a phone
-        // verification logged in is logged out again.
+        // account stays logged in): logged in, the user is on the trade menu
+        // and taps the entry again for the trade home. The one-account user
+        // a phone verification logged in is logged out again.
         {"trade-login",
          {"36-trade-login-from-tab", "37-trade-home-logged-in"},
          {},
-         {Tab("交易"), Segment("普通交易"), TapText("交易主页"), PhoneVerification(),
+         {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
+          PhoneVerification({TapText("交易主页")}),
           IfShown("交易登录",
                   {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
                    TypeLogin(kTradeLogin, false), TapClass("CustomInputField", "请输入交易密码"),
                    TypeLogin(kTradeLogin, true), TapText("隐藏"), TapText("交易登录"),
-                   Gone("交易登录")}),
+                   Gone("交易登录"), TapText("交易主页")}),
           Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab"),
           Tab("行情"), UserLoggedOut()}},
         // A limit buy below the market, seen on the cancel page and
@@ -850,10 +858,11 @@ const std::vector<Road>& Roads() {
                     Stop("83-hk-quote-login-{skin}"), Back(), Expect("AKTab")}))},
         // The drawer's trade rows and the trade gates over the accounts the
         // manager logged in: locked from the drawer, the trade menu's 买入
-        // asks for the unlock and opens once unlocked; quit from the
-        // drawer, 持仓 asks for a login and opens once logged in (the
-        // second account, by the gate); every account logged out in the
-        // manager, 持仓 again asks and opens on the trade road's account;
+        // asks for the unlock; unlocked, the user is on the menu and taps
+        // 买入 again, which opens. Quit from the drawer, 持仓 asks for a
+        // login (the second account, by the gate); logged in, a second tap
+        // opens it. Every account logged out in the manager, 持仓 again asks,
+        // and opens on the next tap on the trade road's account;
         // the history page, a date typed into it, is left by Escape; the
         // network state names the trade host.
         {
@@ -864,19 +873,21 @@ const std::vector<Road>& Roads() {
                     Told("交易已锁定"),
                     {CloseDrawer(), Tab("交易"), Segment("普通交易"), TapText("买入")},
                     Unlock(),
-                    {Expect("TextField", "买入量"), Back(), Expect("AKTab"), Tab("行情"), Drawer(),
-                     DrawerRow("退出交易")},
+                    {Expect("AKTab"), TapText("买入"), Expect("TextField", "买入量"), Back(),
+                     Expect("AKTab"), Tab("行情"), Drawer(), DrawerRow("退出交易")},
                     Told("交易已经退出"),
                     {CloseDrawer(), Tab("交易"), TapText("持仓")},
                     GateLogin(kSecondTradeLogin),
-                    {Page("持仓"), WebExpect("样本股份"), Back(), Expect("AKTab"), Tab("行情"),
-                     Drawer(), DrawerRow("账户管理"), ExpectText("添加新帐户"),
-                     TapText("退出所有登录交易账号"), ExpectText("确定退出所有交易账号?"),
-                     TapText("确定"), Gone("确定退出所有交易账号?"), Back(), Expect("AKTab"),
-                     Tab("交易"), TapText("持仓")},
+                    {Expect("AKTab"), TapText("持仓"), Page("持仓"), WebExpect("样本股份"), Back(),
+                     Expect("AKTab"), Tab("行情"), Drawer(), DrawerRow("账户管理"),
+                     ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
+                     ExpectText("确定退出所有交易账号?"), TapText("确定"),
+                     Gone("确定退出所有交易账号?"), Back(), Expect("AKTab"), Tab("交易"),
+                     TapText("持仓")},
                     GateLogin(kTradeLogin),
-                    {Page("持仓"), WebExpect("样本股份"), Back(), Expect("AKTab"),
-                     Do("the query group open",
+                    {Expect("AKTab"), TapText("持仓"), Page("持仓"), WebExpect("样本股份"), Back(),
+                     Expect("AKTab")},
+                    {Do("the query group open",
                         [](Walker& w) {
                             if (w.hand().FindVisibleText("历史委托") != nullptr) return true;
                             return TapText("查询").run(w);
