@@ -58,7 +58,10 @@ public:
     virtual void webViewDidFinishLoad(WebView&) {}
     // A load that failed or was blocked. A navigation refused while a page
     // stands loaded (a request to the client among them) leaves that page
-    // as it is and reports nothing.
+    // as it is and reports nothing. One the page makes while it still loads
+    // ends that load (the engine stops it): finished when the page had been
+    // read whole (its DOMContentLoaded ran), failed when it cut the reading
+    // short.
     virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
 };
 
