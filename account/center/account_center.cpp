@@ -359,19 +359,17 @@ void ZavAccountCenterViewController::didSelectRowAtIndexPath(ui::TableView& tabl
     }
     if (code == "LockTrade") {
         std::shared_ptr<TradeViewObject> trade = TradeView();
-        if (trade) {
-            trade->LockScreen();
-            Ok("交易已锁定");
-        } else {
-            Ok("请先登录交易");
-        }
+        const bool locked = trade && trade->LockScreen();
+        // The row's switch shows the lock it has just set.
+        if (locked && m_jyLockSwitch) m_jyLockSwitch->setOn(true);
+        Ok(locked ? "交易已锁定" : "请先登录交易");
         return;
     }
     if (code == "QuitTrade") {
-        if (std::shared_ptr<TradeViewObject> trade = TradeView())
-            trade->OnSysTcjy();
-        else
-            Ok("交易已经退出");
+        // Said once it is true: after the trade view logged every account
+        // out, or when there was none to log out.
+        if (std::shared_ptr<TradeViewObject> trade = TradeView()) trade->OnSysTcjy();
+        Ok("交易已经退出");
         return;
     }
     if (code == "ClearTradeAcc") {
@@ -398,8 +396,7 @@ void ZavAccountCenterViewController::switchAction() {
         m_jyLockSwitch->setOn(true);
         if (locator() && locator()->GetMainToolBarProtocol())
             locator()->GetMainToolBarProtocol()->selectJYTab();
-    } else if (trade) {
-        trade->LockScreen();
+    } else if (trade && trade->LockScreen()) {
         Ok("交易已锁定");
     } else {
         m_jyLockSwitch->setOn(false);

@@ -22,14 +22,18 @@ namespace account {
 
 // A trade view object a trade module may register in the core object's
 // registry under "VOVUruroViewProtocol" (lock and quit) or
-// "VOVUruroViewProtocol2" (the saved accounts).
-class TradeViewObject : public platform::Object {
+// "VOVUruroViewProtocol2" (the saved accounts). The object may answer other
+// callers' interfaces under the same key too.
+class TradeViewObject : public virtual platform::Object {
 public:
     virtual bool IsLockScreen() = 0;
-    virtual void LockScreen() = 0;
+    // Locks trading; false when no trade account is logged in, so that there
+    // is nothing to lock.
+    virtual bool LockScreen() = 0;
+    // Logs every trade account out.
     virtual void OnSysTcjy() = 0;
 };
-class TradeAccountsObject : public platform::Object {
+class TradeAccountsObject : public virtual platform::Object {
 public:
     virtual void CleanAccount() = 0;
 };

@@ -173,10 +173,12 @@ bool FakeSessionMgr::ConnectSession(int sessionType, const SessionCallParamRef& 
 }
 
 int64_t FakeSessionMgr::GetCurentConnectID(int sessionType) {
+    if (auto at = m_hostOf.find(sessionType); at != m_hostOf.end()) return at->second.second;
     return m_connect.count(sessionType) != 0 ? 1 : -1;
 }
 
 int64_t FakeSessionMgr::GetGroupID(int sessionType) {
+    if (auto at = m_hostOf.find(sessionType); at != m_hostOf.end()) return at->second.first;
     return m_connect.count(sessionType) != 0 ? 1 : -1;
 }
 

@@ -206,6 +206,9 @@ public:
     // What the test may set before the screen asks.
     std::map<std::string, std::string> m_systemCfg;  // "section/key" -> value
     std::optional<std::string> m_rovedXml;
+    // The cluster and host a session is on; one not listed is on cluster 1,
+    // host 1 while connected.
+    std::map<int, std::pair<int64_t, int64_t>> m_hostOf;
     platform::Value m_rovedSet;
     std::string m_internetIP;
     int64_t m_nBranchID = -1;

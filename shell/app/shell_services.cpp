@@ -135,6 +135,12 @@ ServiceContext ShellServices::Context() {
     c.reachabilityStatus = [d] {
         return d() ? d()->ReachabilityStatus().value_or("未知") : std::string("未知");
     };
+    auto session = [weak](int hostType) -> int64_t {
+        auto s = weak.lock();
+        return s && s->tradeSession ? s->tradeSession(hostType) : -1;
+    };
+    c.normalTradeSession = [session] { return session(0); };
+    c.creditTradeSession = [session] { return session(1); };
     c.guideViewCount = [d]() -> int64_t {
         return d() && d()->ctrlSetting() ? d()->ctrlSetting()->guideViewCount : 0;
     };

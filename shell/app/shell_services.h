@@ -78,6 +78,9 @@ public:
     std::function<void(const std::string& tabName)> openNewsTab;
     // The host of the configured server (upgrade pages on it may be http).
     std::string serverHost;
+    // The session of the active trade account of a host type (0 normal, 1
+    // credit), -1 for none: the network state names its host. Unset: none.
+    std::function<int64_t(int hostType)> tradeSession;
 
 private:
     class AlertReceiver;

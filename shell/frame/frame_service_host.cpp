@@ -86,9 +86,14 @@ void FrameServiceHost::PresentOverMask(std::shared_ptr<ui::ViewController> scree
     MainFrame* frame = m_options.frame ? m_options.frame() : nullptr;
     ZavFrameViewController* page = FramePage();
     if (!frame || !page || !screen) return;
-    // The stock search hides the tabs: its stock pages' gates show their
-    // pop-up over the whole frame, where the user sees it.
-    m_popupOverFrame = frame->IsSearchControllerPoped();
+    // The pop-up goes where the user looks. The stock search hides the
+    // tabs, and a page pushed over the frame page (the new-share calendar,
+    // a stock page) covers the frame page's own mask: the pop-up then goes
+    // over the whole frame.
+    std::shared_ptr<ui::NavigationController> front = frame->FrontNavigation();
+    const bool pushedOver =
+        front && !front->viewControllers().empty() && front->viewControllers().back().get() != page;
+    m_popupOverFrame = frame->IsSearchControllerPoped() || pushedOver;
     if (m_popupOverFrame) {
         frame->ZavPresentPopupViewController(std::move(screen), kPopupIn);
         return;

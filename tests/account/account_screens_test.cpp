@@ -16,6 +16,8 @@
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
+#include "registry_trade_view.h"
+#include "trade_account_registry.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
 
@@ -127,6 +129,66 @@ TEST_F(AccountScreensTest, DrawerRowsOpenTheirScreensByLoginState) {
     drawer->didSelectRowAtIndexPath(table, {1, 1});
     EXPECT_EQ(AlertMessage(), "交易已经退出");
     DismissAlerts();
+}
+
+// The trade rows over the trade core's registry, whatever logged its
+// accounts in: lock and quit act on them, and each message says what is
+// true then.
+TEST_F(AccountScreensTest, DrawerLocksAndQuitsTheAccountsOfTheTradeCore) {
+    trade::TradeAccountRegistry registry;
+    m_delegate->locator()->CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(
+                                               std::make_shared<RegistryTradeView>(registry))),
+                                           "VOVUruroViewProtocol");
+    auto drawer = std::make_shared<ZavAccountCenterViewController>(m_env, ui::Rect(0, 0, 312, 667));
+    drawer->view();
+    drawer->tableView()->layoutIfNeeded();
+    ui::TableView& table = *drawer->tableView();
+    const ui::IndexPath lockRow{1, 0}, quitRow{1, 1};
+    ASSERT_EQ(drawer->RowItem(lockRow)->itemID, "LockTrade");
+    ASSERT_EQ(drawer->RowItem(quitRow)->itemID, "QuitTrade");
+
+    // Nobody logged in: nothing to lock, and trading is quit already.
+    drawer->didSelectRowAtIndexPath(table, lockRow);
+    EXPECT_EQ(AlertMessage(), "请先登录交易");
+    EXPECT_FALSE(registry.IsTradeLocked());
+    DismissAlerts();
+    drawer->lockSwitch()->setOn(true);
+    drawer->switchAction();
+    EXPECT_FALSE(drawer->lockSwitch()->isOn());
+    EXPECT_EQ(AlertMessage(), "请先登录交易");
+    DismissAlerts();
+
+    // Two accounts in the trade core (logged in by a gate or the manager).
+    for (const char* account : {"10000001", "10000002"}) {
+        auto info = trade::ZavDI50ClientInfo::Create();
+        info->sessionid = account[7] == '1' ? 11 : 12;
+        info->inputsave.account = account;
+        ASSERT_TRUE(registry.AddClient(*info));
+    }
+    drawer->didSelectRowAtIndexPath(table, lockRow);
+    EXPECT_EQ(AlertMessage(), "交易已锁定");
+    EXPECT_TRUE(registry.IsTradeLocked());
+    EXPECT_TRUE(drawer->lockSwitch()->isOn());
+    DismissAlerts();
+    // The switch, built again with its row, shows the lock; moved, it
+    // stays on.
+    table.reloadData();
+    table.layoutIfNeeded();
+    ASSERT_NE(drawer->lockSwitch(), nullptr);
+    EXPECT_TRUE(drawer->lockSwitch()->isOn());
+    drawer->lockSwitch()->setOn(false);
+    drawer->switchAction();
+    EXPECT_TRUE(drawer->lockSwitch()->isOn());
+
+    drawer->didSelectRowAtIndexPath(table, quitRow);
+    EXPECT_TRUE(registry.GetAllClientInfo().empty()) << "every account logged out";
+    EXPECT_FALSE(registry.IsTradeLocked());
+    EXPECT_EQ(AlertMessage(), "交易已经退出");
+    DismissAlerts();
+    drawer->didSelectRowAtIndexPath(table, lockRow);
+    EXPECT_EQ(AlertMessage(), "请先登录交易");
+    DismissAlerts();
+    m_delegate->locator()->CenterRemoveObjectForKey("VOVUruroViewProtocol");
 }
 
 TEST_F(AccountScreensTest, UnreadBadgeFollowsTheCount) {

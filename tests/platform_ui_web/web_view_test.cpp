@@ -11,6 +11,7 @@
 #include "page_leave_probe.h"
 #include "proxy_process.h"
 #include "temp_folder.h"
+#include "ui/key_commands.h"
 #include "ui/test_driver.h"
 #include "ui/web/web_view.h"
 #include "web_engine_release.h"
@@ -170,6 +171,70 @@ TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
     ASSERT_TRUE(WaitForTitle("after"));
     EXPECT_TRUE(delegate.failed.empty()) << delegate.failed.front();
     EXPECT_FALSE(web->isLoading());
+}
+
+// A page that calls the client while it loads (the trade pages call once
+// their document is read): the engine stops the page's load with the
+// request it was told not to make. That load ends once, told as the page
+// was read: loaded when it was read whole, failed when the request cut its
+// reading short. A reload of the page read whole ends the same way.
+TEST_F(WebViewTest, ARequestOfThePageWhileItLoadsEndsTheLoadAsThePageWasRead) {
+    const std::string request = "js-frame:Get_Ret;;1;;f1;;1114;;%5B%5D;;zavAnswer1;;1114";
+    struct Case {
+        const char* what;
+        std::string script;
+        bool whole;
+    } cases[] = {
+        {"once read",
+         "document.addEventListener('DOMContentLoaded', function () { location.href = '" + request +
+             "'; });",
+         true},
+        {"while read", "location.href = '" + request + "';", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDelegate told;
+        web->setDelegate(&told);
+        folder.Write("site/style.css", "body { color: black; }");
+        const std::string page =
+            folder.Write(std::string("site/") + (c.whole ? "whole" : "cut") + ".html",
+                         "<!DOCTYPE html><html><head><title>p</title>"
+                         "<link rel='stylesheet' href='style.css'></head><body><div id='a'></div>"
+                         "<script>" +
+                             c.script + "</script><div id='b'></div></body></html>");
+        const std::string address = "file://" + page + "?color=white&today=20261218";
+        // Ends told so far, once nothing more can come: every queued event
+        // and two script round trips after the first end.
+        auto ends = [&](size_t atLeast) {
+            EXPECT_TRUE(WebView::ProcessEventsUntil(
+                [&] { return told.finished + told.failed.size() >= atLeast; }, kBound));
+            for (int i = 0; i < 2; ++i) {
+                bool settled = false;
+                web->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+                EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+            }
+            return told.finished + told.failed.size();
+        };
+        web->loadRequest(address);
+        ASSERT_EQ(ends(1), 1u);
+        EXPECT_NE(std::find(told.asked.begin(), told.asked.end(), request), told.asked.end());
+        EXPECT_EQ(told.finished, c.whole ? 1 : 0);
+        EXPECT_EQ(told.failed,
+                  c.whole ? std::vector<std::string>{} : std::vector<std::string>{address});
+        EXPECT_FALSE(web->isLoading());
+        std::string read;
+        web->evaluateJavaScript("String(!!document.getElementById('b'))",
+                                [&](const std::string& r) { read = r; });
+        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !read.empty(); }, kBound));
+        EXPECT_EQ(read, c.whole ? "true" : "false");
+        if (c.whole) {
+            web->reload();
+            EXPECT_EQ(ends(2), 2u);
+            EXPECT_EQ(told.finished, 2);
+            EXPECT_TRUE(told.failed.empty());
+        }
+        web->setDelegate(&delegate);
+    }
 }
 
 TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
@@ -672,6 +737,79 @@ TEST_F(WebViewTest, TypedKeysAndTheInputMethodReachTheFieldTappedInThePage) {
     ASSERT_TRUE(web->resignFirstResponder());
     EXPECT_FALSE(driver.PressKey(ui::KeyCode::kCharacter, ui::kModifierNone, "9"));
     EXPECT_FALSE(driver.AcceptsInputMethod());
+}
+
+// The screen behind a page: it counts the Escapes no view in front took.
+struct EscapeCounter : ui::View, ui::KeyCommandTarget {
+    using ui::View::View;
+    bool keyCommand(const ui::KeyEvent& key) override {
+        if (key.code != ui::KeyCode::kEscape) return false;
+        ++escapes;
+        return true;
+    }
+    int escapes = 0;
+};
+
+// Escape, with the page's field focused and typed into, is the screen's
+// back; a page that cancels the key, or holds an open modal dialog, keeps it.
+TEST_F(WebViewTest, EscapeFromThePageIsTheScreensUnlessThePageTakesIt) {
+    ui::TestDriver driver(ui::kScreen4Inch, 2);
+    auto root = std::make_shared<EscapeCounter>(ui::Rect{{0, 0}, driver.screenSize()});
+    driver.setRootView(root);
+    web->setFrame({0, 100, 320, 300});
+    root->addSubview(web);
+    driver.RunTurn();
+    web->loadHTMLString(R"(<html><body style='margin:0'>
+        <input id='box' type='date' style='position:absolute;left:20px;top:50px;width:200px;height:40px'>
+        <dialog id='d'><p>pop-up</p></dialog>
+        <script>
+        window.keep = false;
+        document.addEventListener('keydown', function (e) {
+          if (e.key === 'Escape') { document.title = 'heard ' + (++window.heard); if (window.keep) e.preventDefault(); }
+        });
+        window.heard = 0;
+        </script></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    auto script = [&](const std::string& code) {
+        std::string answer = "\x01";
+        web->evaluateJavaScript(code, [&](const std::string& r) { answer = r; });
+        EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return answer != "\x01"; }, kBound));
+        return answer;
+    };
+    bool focused = false;
+    for (int waited = 0; !focused && waited < kBound; waited += 1000) {
+        driver.Tap({60, 100 + 70});
+        focused = WebView::ProcessEventsUntil(
+            [&] {
+                return script("document.activeElement ? document.activeElement.id : ''") == "box";
+            },
+            1000);
+    }
+    ASSERT_TRUE(focused);
+    ASSERT_TRUE(web->isFirstResponder());
+    driver.TypeText("2026");
+
+    // The page hears the key and leaves it: the screen goes back.
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return root->escapes == 1; }, kBound));
+    EXPECT_EQ(web->title(), "heard 1");
+
+    // A handler that cancels the key keeps it in the page.
+    script("window.keep = true");
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WaitForTitle("heard 2"));
+    script("window.keep = false");
+    // An open modal dialog closes; the screen stays.
+    script("document.getElementById('d').showModal()");
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return script("document.getElementById('d').open ? 'open' : 'shut'") == "shut"; },
+        kBound));
+    // And the next Escape is the screen's again.
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return root->escapes == 2; }, kBound));
+    EXPECT_EQ(root->escapes, 2);
 }
 
 }  // namespace

@@ -281,6 +281,88 @@ TEST_F(NavigationTest, FrameRoutesOpenAddressesAndTradePagesOfTheMainAccount) {
     EXPECT_EQ(m_recorded[0]->request.params["hostType"].IntegerValue(), 1);
 }
 
+// A trade page asked for from a page pushed over the frame page (the
+// new-share calendar's 中签查询): the gate's pop-up, the login and later the
+// unlock, comes over what the user sees. Once it has done its work it goes,
+// the page pushed is in front and takes taps again, and the page asked for
+// opens when the user asks for it again, not before.
+TEST_F(NavigationTest, AGatesPopUpLiesOverAPushedPageWhichWorksOnceItIsDone) {
+    shell::TradeCoreState trade;
+    m_hooks.tradeCore = &trade;
+    LaunchToFrame();
+    m_delegate->ctrlSetting()->bindphone = "13800000001";
+    Record("VovUruroWebViewController");
+    Record("VovUruroLoginControllerV2");
+    Record("VovUruroLockController");
+    shell::ZavFrameViewController* page = FramePage();
+    ASSERT_NE(page, nullptr);
+    ui::View* root = frame()->view();
+    auto calendar = std::make_shared<ui::ViewController>();
+    currentTab()->pushViewController(calendar, false);
+    Settle();
+    const Value allotment(Dictionary{
+        {"MSGTYPE", "JyURL"}, {"PARAM0", "jyhtml/works/xgsg/xgzqcx.html"}, {"PARAM1", "中签查询"}});
+    // The view the middle of a screen's view hits.
+    auto hitInTheMiddleOf = [root](ui::ViewController& screen) {
+        const ui::Rect box = screen.view()->convertRectToView(screen.view()->bounds(), root);
+        return root->hitTest({box.MidX(), box.MidY()}, nullptr);
+    };
+    struct Gate {
+        const char* popup;
+        std::function<void()> done;
+    } gates[] = {
+        {"VovUruroLoginControllerV2",
+         [&] {
+             trade.accounts.push_back({1, "10000002", 0, 0, "1"});
+             m_client->frameServices()->handOver().OnLoginOK(0);
+         }},
+        {"VovUruroLockController",
+         [&] {
+             trade.locked = false;
+             m_client->frameServices()->handOver().OnLockOK();
+         }},
+    };
+    for (const Gate& gate : gates) {
+        SCOPED_TRACE(gate.popup);
+        m_recorded.clear();
+        page->OnPushVC(allotment);
+        Settle();
+        ASSERT_EQ(m_recorded.size(), 1u);
+        std::shared_ptr<Recorded> popup = m_recorded[0];
+        EXPECT_EQ(popup->request.key, gate.popup);
+        ASSERT_TRUE(popup->isViewLoaded());
+        ui::View* hit = hitInTheMiddleOf(*popup);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->isDescendantOfView(popup->view())) << hit->className();
+        EXPECT_EQ(currentTab()->topViewController(), calendar.get());
+
+        // Done: the pop-up goes, the calendar in front takes the taps; the
+        // page asked for does not open by itself.
+        gate.done();
+        Settle();
+        EXPECT_EQ(m_recorded.size(), 1u);
+        EXPECT_EQ(currentTab()->topViewController(), calendar.get());
+        hit = hitInTheMiddleOf(*calendar);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->isDescendantOfView(calendar->view())) << hit->className();
+
+        // Asked again, it opens over the calendar.
+        page->OnPushVC(allotment);
+        Settle();
+        ASSERT_EQ(m_recorded.size(), 2u);
+        EXPECT_EQ(m_recorded[1]->request.key, "VovUruroWebViewController");
+        EXPECT_EQ(m_recorded[1]->request.params["url"].StringValue(),
+                  "jyhtml/works/xgsg/xgzqcx.html");
+        EXPECT_EQ(currentTab()->topViewController(), m_recorded[1].get());
+        ASSERT_EQ(currentTab()->viewControllers().size(), 3u);
+        EXPECT_EQ(currentTab()->viewControllers()[1], calendar);
+        currentTab()->popViewControllerAnimated(false);
+        Settle();
+        // Then the idle lock.
+        trade.locked = true;
+    }
+}
+
 TEST_F(NavigationTest, TradeKindsActivateTheirAccountAndTheTradeFrameReturnsToItsRoot) {
     std::vector<int> activated;
     std::function<bool()> popToRoot;

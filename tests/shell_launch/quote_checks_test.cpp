@@ -284,6 +284,19 @@ TEST_F(ShellServicesTest, NetworkStateNamesTheConnectedHosts) {
                          "当前网络类型=未知", "行情服务器名称=行情一", "行情服务器地址=10.0.0.1",
                          "duz服务器名称=未连接交易主站", "duz服务器地址=未连接交易主站",
                          "交易服务器名称=未连接交易主站", "交易服务器地址=未连接交易主站"}));
+
+    // The active normal trade account's session is on host 2 of cluster
+    // 300: the trade rows name that host.
+    m_services->tradeSession = [](int hostType) -> int64_t { return hostType == 0 ? 5 : -1; };
+    m_fake->m_hostOf[5] = {300, 2};
+    rows = m_services->checks().GetNetState();
+    ASSERT_TRUE(rows);
+    texts.clear();
+    for (const Value& r : *rows) texts.push_back(r["text"].String() + "=" + r["detail"].String());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "当前网络类型=未知", "行情服务器名称=行情一", "行情服务器地址=10.0.0.1",
+                         "交易服务器名称=other", "交易服务器地址=10.0.0.9",
+                         "duz服务器名称=未连接交易主站", "duz服务器地址=未连接交易主站"}));
 }
 
 }  // namespace

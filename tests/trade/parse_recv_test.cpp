@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "clock.h"
+#include "exchange_day.h"
+#include "scoped_time_zone.h"
 #include "json/value_json.h"
 
 namespace {
@@ -209,16 +211,15 @@ TEST(ParseRecvTest, RowItemsByQuery) {
     EXPECT_EQ(ColourOf(items.at(2)), kBlack);
 }
 
+// Today's orders are those of the exchange's day (UTC+8): at 17:30 UTC the
+// machine's calendar under TZ=UTC is still on the 17th, the exchange's on
+// the 18th.
 TEST(ParseRecvTest, TheFilterFlagOfTodaysOrders) {
-    clib::ManualClock clock;
+    ScopedTimeZone zone("UTC0");
+    clib::ManualClock clock(1797528600000LL);  // 2026-12-17 17:30 UTC
     clib::ScopedClock installed(&clock);
-    struct tm tm {};
-    clib::ClockLocalTime(&tm);
-    char today[40];
-    std::snprintf(today, sizeof(today), "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday);
-    const ParseRecv t = Parse("0\r\nF130|a|0|F142|b|0|F168|c|0|\r\n1|" + std::string(today) +
-                              "|0|\r\n0|19990101|1|\r\n");
+    const ParseRecv t =
+        Parse("0\r\nF130|a|0|F142|b|0|F168|c|0|\r\n1|20261218|0|\r\n0|20261217|1|\r\n");
     struct Case {
         int row;
         int query;
@@ -237,6 +238,16 @@ TEST(ParseRecvTest, TheFilterFlagOfTodaysOrders) {
         EXPECT_EQ(flag, c.flagOut);
         EXPECT_EQ(items.size(), c.items);
     }
+}
+
+// The exchange's day changes at 16:00 UTC, in any machine zone, and before
+// 1970 too.
+TEST(ExchangeDayTest, TheDateInChinaStandardTime) {
+    ScopedTimeZone zone("EST5EDT");
+    EXPECT_EQ(trade::ExchangeDayText(1797523199000LL), "20261217");  // 15:59:59 UTC
+    EXPECT_EQ(trade::ExchangeDayText(1797523200000LL), "20261218");  // 16:00 UTC
+    EXPECT_EQ(trade::ExchangeDayText(-28800000LL - 1), "19691231");
+    EXPECT_EQ(trade::ExchangeDayText(-28800000LL), "19700101");
 }
 
 class Accounts : public trade::ClientAccountView {

@@ -11,6 +11,7 @@
 #include "frame_theme.h"
 #include "notify/notification_center.h"
 #include "order_manager_adapter.h"
+#include "popup_support.h"
 #include "quick_trade_router.h"
 #include "session_call_param.h"
 #include "stock_order_manager.h"
@@ -214,6 +215,104 @@ TEST_F(QuickTradePopupTest, TheGateComesFirstThenThePopupForThePagesSecurity) {
     EXPECT_EQ(nullptr, q.superview());
     EXPECT_FALSE(page.first()->SdjyShowFlag());
     EXPECT_EQ(nullptr, q.manager()->timer);
+}
+
+// A request stopped at the gate does not come again by itself once the
+// login is done: the page stands and the user asks again, which opens the
+// pop-up.
+TEST_F(QuickTradePopupTest, AfterTheLoginThePopupOpensWhenAskedAgain) {
+    quotes::ZavNewGGViewController& page = OpenPage();
+    const platform::Dictionary sell{{"MSGTYPE", "SDPTMC"}, {"ZQCODE", "600100"}, {"ZQSETCODE", 1}};
+    page.OnPushVC(sell);
+    ASSERT_EQ(1u, m_gateHost.shown.size());
+    EXPECT_EQ(nullptr, m_router->popup());
+    LogIn();
+    m_gate.OnLoginOK(0);
+    Settle();
+    EXPECT_EQ(nullptr, m_router->popup());
+    page.OnPushVC(sell);
+    Settle();
+    EXPECT_EQ(1u, m_gateHost.shown.size());
+    ASSERT_NE(nullptr, m_router->popup());
+    EXPECT_EQ(2, Popup().manager()->vtype) << "the sell asked for";
+    EXPECT_EQ("600100", Popup().manager()->code);
+    EXPECT_NE(nullptr, Popup().superview());
+}
+
+// At a desk: Escape closes the pop-up and only it, with the keypad up or
+// not; Return is its buy or sell, to the confirmation (or the refusal).
+TEST_F(QuickTradePopupTest, EscapeClosesOnlyThePopupAndReturnConfirms) {
+    for (const bool keypadUp : {true, false}) {
+        SCOPED_TRACE(keypadUp ? "keypad up" : "keypad down");
+        m_registry.QuitAllClient();
+        trade::VovUruroQuickView& q = OpenFedBuyPopup();
+        if (!keypadUp) q.amountField()->resignFirstResponder();
+        Settle();
+        ASSERT_EQ(keypadUp, q.amountField()->isFirstResponder());
+        q.priceField()->setText("10.50");
+        q.amountField()->setText("150");
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+        ASSERT_NE(nullptr, q.refusal()) << "checked as the keypad's confirm is";
+        EXPECT_EQ(F("买入数量须为100的整数倍!"), q.refusal()->MainMessage);
+        q.refusal()->ZavRisingHide();
+        Settle();
+        if (keypadUp) q.amountField()->becomeFirstResponder();
+        q.amountField()->setText("200");
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+        ASSERT_NE(nullptr, q.confirmBox());
+        q.clickedButtonAtIndex(*q.confirmBox(), 0);  // back to the pop-up
+        Settle();
+        if (!keypadUp) q.amountField()->resignFirstResponder();
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        Settle(1000);
+        EXPECT_EQ(nullptr, q.superview()) << "the pop-up went";
+        EXPECT_EQ(m_nav->topViewController(), m_shell.get()) << "the page stays";
+        EXPECT_TRUE(Sent("202").empty());
+        m_nav->popViewControllerAnimated(false);
+        Settle();
+    }
+}
+
+// The order value's badge shares the line of the available amount and
+// never covers that figure, short or long.
+TEST_F(QuickTradePopupTest, TheOrderValueNeverCoversTheAvailableAmount) {
+    trade::VovUruroQuickView& q = OpenFedBuyPopup();
+    const struct {
+        const char* available;
+        const char* price;
+        const char* amount;
+    } cases[] = {{"1200", "17.13", "650"},
+                 {"58300", "17.13", "650"},
+                 {"99999900", "1234.56", "99999900"},
+                 {"0", "9.99", "100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.available);
+        q.manager()->labelMaxNum = c.available;
+        platform::NotificationCenter::Default().Post(trade::kManagerGotData);
+        q.priceField()->setText(c.price);
+        q.amountField()->setText(c.amount);
+        q.changeNeedMoney();
+        ASSERT_FALSE(q.moneyButton()->isHidden());
+        ui::Label& amount = *q.amountLabel();
+        const ui::Size text = ui::MeasureAttributedText(amount.attributedText());
+        const ui::Rect figure(amount.frame().x(), amount.frame().y(), text.width,
+                              amount.frame().height());
+        const ui::Rect badge = q.moneyButton()->frame();
+        EXPECT_TRUE(badge.MinX() >= figure.MaxX() || badge.MaxY() <= figure.MinY())
+            << "badge " << badge.x() << "," << badge.y() << " " << badge.width() << "x"
+            << badge.height() << " over the figure ending at " << figure.MaxX();
+        EXPECT_LE(badge.MaxX(), quotes::MainScreenSize().width);
+        // Clear of the close area at the top right.
+        const ui::View* close = q.viewWithTag(trade::VovUruroQuickView::kCloseTag);
+        ASSERT_NE(close, nullptr);
+        EXPECT_FALSE(badge.Intersects(close->frame()));
+    }
+    // Typed at a desk, the value follows too.
+    q.amountField()->becomeFirstResponder();
+    q.amountField()->setText("");
+    q.priceField()->setText("10.00");
+    m_driver.TypeText("300");
+    EXPECT_EQ("3000.00", q.moneyButton()->currentTitle());
 }
 
 TEST_F(QuickTradePopupTest, StepsAndTheOrderValue) {

@@ -91,6 +91,65 @@ TEST_F(TradeMenuActionsTest, GatesActInTheirOrderAndEndTheRequest) {
     EXPECT_TRUE(m_made[0].params["pushed"].BoolValue());
 }
 
+// The entry tapped while a gate holds the way does not open when the gate's
+// screen has done its work (the phone verified, the login or the unlock
+// done): the user is back on the menu and taps again. After the phone's
+// verification the next tap meets the login; after the login or the
+// unlock it opens.
+TEST_F(TradeMenuActionsTest, AfterTheGatesScreenTheEntryOpensOnTheNextTap) {
+    Show(0);
+    struct Case {
+        const char* what;
+        bool locked, verified;
+        void (*done)(shell::TradeHandOver&);
+        std::optional<HandOverScreen> nextTap;  // nothing: the entry opens
+    } cases[] = {
+        {"login", false, true, [](shell::TradeHandOver& g) { g.OnLoginOK(0); }, std::nullopt},
+        {"unlock", true, true, [](shell::TradeHandOver& g) { g.OnLockOK(); }, std::nullopt},
+        {"phone verified", false, false, [](shell::TradeHandOver& g) { g.OnSignInOK(); },
+         HandOverScreen::kTradeLogin},
+    };
+    auto tap = [this] {
+        m_menu->OnTradeItemClick(Item("", "CC", "持仓", "JyURL", "jyhtml/works/cc.html"));
+    };
+    for (const Case& c : cases) {
+        Back();
+        m_made.clear();
+        m_registry.QuitAllClient();
+        m_host.shown.clear();
+        m_host.phone = c.verified ? "13800000000" : "";
+        m_host.demand = "DOWN";
+        if (c.locked) {
+            AddAccount(0);
+            m_registry.LockTrade();
+        }
+        tap();
+        ASSERT_EQ(m_host.shown.size(), 1u) << c.what;
+        // The screen does its work: verified, logged in or unlocked.
+        m_host.phone = "13800000000";
+        if (c.verified && !c.locked) AddAccount(0);
+        m_registry.FlushTradeLockTime();
+        if (c.locked) m_registry.UnLock("");
+        c.done(m_gate);
+        m_driver.AdvanceClock(1000);
+        EXPECT_EQ(Opened(), nullptr) << c.what;
+        EXPECT_TRUE(m_made.empty()) << c.what;
+        ASSERT_EQ(m_host.shown.size(), 1u) << c.what;
+
+        tap();
+        if (c.nextTap) {
+            ASSERT_EQ(m_host.shown.size(), 2u) << c.what;
+            EXPECT_EQ(m_host.shown[1].first, *c.nextTap) << c.what;
+            EXPECT_EQ(Opened(), nullptr) << c.what;
+        } else {
+            EXPECT_EQ(m_host.shown.size(), 1u) << c.what;
+            ASSERT_NE(Opened(), nullptr) << c.what;
+            ASSERT_EQ(m_made.size(), 1u) << c.what;
+            EXPECT_EQ(m_made[0].params["url"].StringValue(), "jyhtml/works/cc.html") << c.what;
+        }
+    }
+}
+
 TEST_F(TradeMenuActionsTest, RiskPromptIsShownOncePerAccountAndLeadsToTheAssessment) {
     Show(0);
     trade::ClientInfoRef account = AddAccount(0, trade::kFxcpNotRated);

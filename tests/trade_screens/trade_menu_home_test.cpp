@@ -18,9 +18,11 @@ struct TargetContainer : ui::ViewController, trade::BuySellTarget {
         calls.push_back(std::to_string(host) + "/" + std::to_string(flag) + "/" + code);
     }
     void showTradeVC() override { ++shown; }
+    void RefreshPositions() override { ++refreshed; }
     trade::TradeWebViewDelegate* delegate = nullptr;
     std::vector<std::string> calls;
     int shown = 0;
+    int refreshed = 0;
 };
 
 class TradeMenuHomeTest : public TradeMenuTest {
@@ -129,6 +131,34 @@ TEST_F(TradeMenuHomeTest, BuyAndSellFromOutsideReachTheirContainer) {
     trade::TradeHomeScreen other(Services(), 3, "");
     other.GotoBuyVC("600001");
     EXPECT_FALSE(other.childFor("Credit.buy"));
+}
+
+// A buy or sell tab shown asks again for the positions it offers: an order
+// filled in the other tab changed them meanwhile.
+TEST_F(TradeMenuHomeTest, ABuyOrSellTabShownOffersThePositionsAsTheyAreNow) {
+    std::map<int64_t, std::shared_ptr<TargetContainer>> containers;
+    m_screens.Register(trade::kBuySellContainerKey, [&](const shell::ScreenRequest& r) {
+        auto made = std::make_shared<TargetContainer>();
+        containers[r.params["buysellflag"].IntegerValue()] = made;
+        return made;
+    });
+    auto home = std::make_shared<trade::TradeHomeScreen>(Services(), 0, "");
+    ShowInNavigation(home);
+    const size_t buy = IndexOf(m_layout->stockTools, "Stock.buy");
+    const size_t sell = IndexOf(m_layout->stockTools, "Stock.sell");
+    home->selectIndex(sell);
+    m_driver.RunTurn();
+    ASSERT_TRUE(containers[1]);
+    const int sellShown = containers[1]->refreshed;
+    EXPECT_GE(sellShown, 1);
+    home->selectIndex(buy);
+    m_driver.RunTurn();
+    ASSERT_TRUE(containers[0]);
+    EXPECT_GE(containers[0]->refreshed, 1);
+    EXPECT_EQ(containers[1]->refreshed, sellShown) << "not while the buy tab shows";
+    home->selectIndex(sell);
+    m_driver.RunTurn();
+    EXPECT_EQ(containers[1]->refreshed, sellShown + 1);
 }
 
 TEST_F(TradeMenuHomeTest, ContainerThatCannotTakeACodeIsMadeAnewWithIt) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "log/system_log.h"
 #include "registry_web_account.h"
 #include "ui/view_controller.h"
 #include "trade_screen_milestone.h"
@@ -183,7 +184,10 @@ TEST_F(TradePagesAccountMilestone, AMarketOrderIsListedAsAMarketOrder) {
     }
 }
 
+// Each page asks for its rows as soon as it has been read, while the
+// engine still loads it: its load is told as loaded, not as failed.
 TEST_F(TradePagesAccountMilestone, AFilledBuyIsOnThePositionsFillsHistoryAndFundFlowPages) {
+    platform::LogCapture log;
     ASSERT_TRUE(LogInOnItsOwnSession());
     const loopback::Security* share = UnheldShanghaiShare();
     ASSERT_NE(share, nullptr);
@@ -205,6 +209,8 @@ TEST_F(TradePagesAccountMilestone, AFilledBuyIsOnThePositionsFillsHistoryAndFund
     EXPECT_TRUE(
         Is("document.querySelector('#list .row .code').textContent.endsWith('" + share->code + "')",
            "true"));
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("trade page not loaded"), std::string::npos) << line;
 }
 
 TEST_F(TradePagesAccountMilestone, TheRiskAssessmentIsTakenOnItsPage) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "clock/clock.h"
+#include "scoped_time_zone.h"
 #include "trade_web_view.h"
 #include "ui/web/web_view.h"
 
@@ -212,6 +214,35 @@ TEST_F(TradeWebPagesTest, RefusalShowsTheServersMessageAsText) {
     EXPECT_TRUE(WaitForScript("document.getElementById('status').textContent", "<b>会话超时</b>"))
         << "a server's text stays text";
     EXPECT_TRUE(WaitForScript("document.body.className.trim()", "black"));
+}
+
+// The dated pages (history, cash movements, allotments) start on the
+// exchange's day: at 17:30 UTC on 9 March the machine's calendar under
+// TZ=UTC is still on the 9th, the exchange's (UTC+8) on the 10th.
+TEST_F(TradeWebPagesTest, DatedPagesStartOnTheExchangesDay) {
+    ScopedTimeZone zone("UTC0");
+    clib::ManualClock clock(1773077400000LL);  // 2026-03-09 17:30 UTC
+    clib::ScopedClock installed(&clock);
+    const struct {
+        const char* page;
+        uint32_t function;
+    } pages[] = {{"jyhtml/works/lswt.html", 1156},
+                 {"jyhtml/works/zjls.html", 0},
+                 {"jyhtml/works/xgsg/xgzqcx.html", 0}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        m_account.sent.clear();
+        ASSERT_TRUE(m_view->LoadPage(p.page, false));
+        ASSERT_TRUE(WaitForSent(1));
+        if (p.function != 0) {
+            EXPECT_EQ(m_account.sent[0].funcId, p.function);
+        }
+        EXPECT_NE(m_account.sent[0].text.find("F127=20260310&"), std::string::npos)
+            << m_account.sent[0].text;
+        EXPECT_NE(m_account.sent[0].text.find("F126=20260208&"), std::string::npos)
+            << m_account.sent[0].text;
+        WaitForScript("document.getElementById('to').value", "2026-03-10");
+    }
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 // currencies, the extra items of the trade lists' rows and the running fund
 // summary of the fund lists.
 #include <cstdio>
-#include <ctime>
 
-#include "clock.h"
+#include "exchange_day.h"
 #include "parse_recv.h"
 #include "value.h"
 
@@ -30,15 +29,6 @@ double DoubleOf(std::string_view text) { return platform::TextDoubleValue(text);
 std::string Money(double value, int currency) {
     char text[512];  // room for any double in "%.3f"
     std::snprintf(text, sizeof(text), currency == 1 ? "%.3f" : "%.2f", value);
-    return text;
-}
-
-// Today as "yyyyMMdd" on the clock seam's local calendar.
-std::string Today() {
-    struct tm tm {};
-    clib::ClockLocalTime(&tm);
-    char text[48];
-    std::snprintf(text, sizeof(text), "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
 }
 
@@ -156,7 +146,7 @@ RowItems& ParseRecv::getItemData1(RowItems& items, int row, int query, uint8_t* 
         items.emplace_back(getFieldData(row, 130));
         items.emplace_back(GetUIColorFromMmbz(FieldView(row, 130)));
     } else if (query == 27 || query == 87) {
-        if (query == 87 && FieldView(row, 142) != Today()) {
+        if (query == 87 && FieldView(row, 142) != ExchangeDayText()) {
             *pFlag = 0;
         } else if (filter != 0 && IntOf(FieldView(row, 168)) == 0) {
             *pFlag = 0;

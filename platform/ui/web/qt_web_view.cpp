@@ -4,6 +4,7 @@
 // QWebEngineView whose picture the view draws.
 #include <unistd.h>
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -35,10 +36,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "log/system_log.h"
 #include "ui/draw_context.h"
+#include "ui/key_commands.h"
 #include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
 #include "ui/root_host.h"
@@ -263,19 +267,24 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const std::string text = url.toEncoded().toStdString();
         const QString scheme = url.scheme().toLower();
+        // A script's, a link's or a form's navigation comes from the page
+        // shown; the owner's loads, reloads and history moves and a load's
+        // redirects do not.
+        const bool byPage = type == NavigationTypeLinkClicked ||
+                            type == NavigationTypeFormSubmitted || type == NavigationTypeOther;
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
             m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
-            if (isMainFrame) m_owner.OnRefused();
+            if (isMainFrame) m_owner.OnRefused(text, true);
             return false;
         }
         if (!UrlMayLoad(url)) {
             m_owner.OnBlocked(text);
-            if (isMainFrame) m_owner.OnRefused();
+            if (isMainFrame) m_owner.OnRefused(text, byPage);
             return false;
         }
         const bool load = m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
-        if (!load && isMainFrame) m_owner.OnRefused();
+        if (!load && isMainFrame) m_owner.OnRefused(text, byPage);
         return load;
     }
     // Pages may not open windows of their own.
@@ -378,6 +387,12 @@ struct WebView::Engine {
     // The bridge's script and channel are in the view's pages (once it has
     // a message handler).
     bool bridgeIn = false;
+    // Main-frame navigations the view refused whose end the engine has not
+    // reported yet, and whether the page shown made them.
+    std::vector<std::pair<std::string, bool>> refused;
+    // Counts the loads the engine started: a look at a page that answers
+    // after the next load began is not that load's.
+    uint64_t loads = 0;
 };
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -407,15 +422,18 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     QObject::connect(e.frame.get(), &QTimer::timeout, e.timers.get(),
                      [this] { RefreshSnapshot(); });
     e.watcher = std::make_unique<RepaintWatcher>([this] { ScheduleSnapshots(); });
-    QObject::connect(e.page, &QWebEnginePage::loadStarted, e.timers.get(),
-                     [this] { OnLoadStarted(); });
-    // The end of a load comes with what the engine knows of it, the HTTP
-    // status of the main frame's answer among it.
+    // A load's start and end come with its address; the end with what the
+    // engine knows of it, the HTTP status of the main frame's answer among
+    // it.
     QObject::connect(e.page, &QWebEnginePage::loadingChanged, e.timers.get(),
                      [this](const QWebEngineLoadingInfo& info) {
-                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
-                         OnLoadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
-                                        HttpStatusOf(info));
+                         const std::string url = info.url().toEncoded().toStdString();
+                         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                             OnLoadStarted(url);
+                         else
+                             OnLoadFinished(
+                                 info.status() == QWebEngineLoadingInfo::LoadSucceededStatus,
+                                 HttpStatusOf(info), url);
                      });
     QObject::connect(e.page, &QWebEnginePage::titleChanged, e.timers.get(),
                      [this] { ScheduleSnapshots(); });
@@ -561,30 +579,90 @@ void WebView::evaluateJavaScript(const std::string& script,
     ScheduleSnapshots();
 }
 
-void WebView::OnRefused() {
-    // The engine starts a navigation, asks about it and ends the one it was
-    // told not to make as a failed load of the page that stays: not a
-    // failure of that page once it had loaded.
-    if (m_pageLoaded) m_refusedWhileLoaded = true;
+void WebView::OnRefused(const std::string& url, bool byPage) {
+    // The engine reports a start (when nothing loads) and a stop for the
+    // navigation it was told not to make: neither is a load of a page.
+    std::vector<std::pair<std::string, bool>>& refused = m_engine->refused;
+    if (refused.size() >= 16) refused.erase(refused.begin());
+    refused.emplace_back(url, byPage);
 }
 
-void WebView::OnLoadStarted() {
+namespace {
+// Takes the refusal of that address out of the list; nothing when the view
+// refused no navigation to it.
+std::optional<bool> TakeRefusal(std::vector<std::pair<std::string, bool>>& refused,
+                                const std::string& url) {
+    for (auto it = refused.begin(); it != refused.end(); ++it)
+        if (it->first == url) {
+            const bool byPage = it->second;
+            refused.erase(it);
+            return byPage;
+        }
+    return std::nullopt;
+}
+}  // namespace
+
+void WebView::OnLoadStarted(const std::string& url) {
+    for (const auto& refusal : m_engine->refused)
+        if (refusal.first == url) return;
+    ++m_engine->loads;
     m_loading = true;
+    m_pageLoaded = false;
     if (m_delegate) m_delegate->webViewDidStartLoad(*this);
 }
 
-void WebView::OnLoadFinished(bool ok, int httpStatus) {
+void WebView::OnLoadFinished(bool ok, int httpStatus, const std::string& endedUrl) {
+    const bool pageLoading = m_loading;
     m_loading = false;
     // The engine may put a new document at its default zoom while the page
     // keeps reporting the factor set before (a second page of a process was
     // seen drawn at half size on a 2x screen): set it again once loaded.
     m_engine->page->setZoomFactor(m_engine->scale);
     ScheduleSnapshots();
-    const bool refused = m_refusedWhileLoaded;
-    m_refusedWhileLoaded = false;
-    if (!ok && refused) return;
+    const std::optional<bool> refusedByPage = TakeRefusal(m_engine->refused, endedUrl);
+    if (!ok && refusedByPage) {
+        if (*refusedByPage) {
+            // A request of the page shown (a call to the client, a move the
+            // view refused). While that page was still loading, the engine
+            // stopped its load with it: the page stays as far as it was
+            // read. Once loaded, the page stands as it was told.
+            if (pageLoading) EndLoadStoppedByThePage();
+            return;
+        }
+        // The owner's load refused over a page that stands is no end of
+        // that page.
+        if (!pageLoading && m_pageLoaded) return;
+    }
+    TellLoadEnd(ok, httpStatus);
+}
+
+void WebView::EndLoadStoppedByThePage() {
+    // Read whole when the page's DOMContentLoaded ran, unless that document
+    // is one whose load was told before (the load stopped never got its
+    // own document in); cut short otherwise. Asked in a world of the
+    // client's own, which the page's scripts cannot change.
+    static const char kReadWhole[] = R"JS((function () {
+  if (window.clientLoadTold) return false;
+  var entry = performance.getEntriesByType('navigation')[0];
+  var read = entry ? entry.domContentLoadedEventStart : performance.timing.domContentLoadedEventStart;
+  return read > 0;
+})())JS";
+    std::weak_ptr<int> alive = m_engine->alive;
+    const uint64_t load = m_engine->loads;
+    m_engine->page->runJavaScript(kReadWhole, QWebEngineScript::ApplicationWorld,
+                                  [this, alive, load](const QVariant& whole) {
+                                      if (alive.expired() || m_engine->loads != load || m_loading)
+                                          return;
+                                      TellLoadEnd(whole.toBool(), 0);
+                                  });
+}
+
+void WebView::TellLoadEnd(bool ok, int httpStatus) {
     m_pageLoaded = ok;
     m_httpStatus = httpStatus;
+    // The document shown has had its load told.
+    m_engine->page->runJavaScript("window.clientLoadTold = true",
+                                  QWebEngineScript::ApplicationWorld);
     if (!m_delegate) return;
     if (ok)
         m_delegate->webViewDidFinishLoad(*this);
@@ -626,7 +704,12 @@ void WebView::SetScriptDialogHandler(ScriptDialogHandler handler) {
 bool WebView::OnScriptDialog(bool confirm, const std::string& message) {
     // A copy: the handler may be replaced while its panel waits.
     const ScriptDialogHandler handler = DialogHandler();
-    return handler ? handler(*this, confirm, message) : false;
+    if (!handler) return false;
+    const bool outer = m_inScriptDialog;
+    m_inScriptDialog = true;
+    const bool answer = handler(*this, confirm, message);
+    m_inScriptDialog = outer;
+    return answer;
 }
 
 void WebView::OnBlocked(const std::string& url) {
@@ -782,18 +865,63 @@ bool WebView::resignFirstResponder() {
 }
 
 bool WebView::keyDown(const KeyEvent& key) {
+    if (QtKeyOf(key) == 0) return false;
+    if (key.code == KeyCode::kEscape && key.modifiers == kModifierNone) {
+        // The panel of the page's alert or confirm is in front: its key.
+        if (m_inScriptDialog) return false;
+        OfferEscape(key);
+        return true;
+    }
+    SendKeyToPage(key);
+    return true;
+}
+
+void WebView::SendKeyToPage(const KeyEvent& key) {
     const int code = QtKeyOf(key);
-    if (code == 0) return false;
     const Qt::KeyboardModifiers held = QtModifiersOf(key.modifiers);
     QString text = QString::fromStdString(key.text);
     if (key.control()) text.clear();
-    QWidget& target = InputTarget(*m_engine->widget);
+    // A menu or picker the engine opened for the page takes the keys while
+    // it is open.
+    QWidget* popup = QApplication::activePopupWidget();
+    QWidget& target = popup ? *popup : InputTarget(*m_engine->widget);
     QKeyEvent press(QEvent::KeyPress, code, held, text);
     QCoreApplication::sendEvent(&target, &press);
     QKeyEvent release(QEvent::KeyRelease, code, held, text);
     QCoreApplication::sendEvent(&target, &release);
     ScheduleSnapshots();
-    return true;
+}
+
+void WebView::OfferEscape(const KeyEvent& key) {
+    if (QApplication::activePopupWidget() != nullptr) {
+        SendKeyToPage(key);
+        return;
+    }
+    // The page hears the key at its focused element: a handler that
+    // cancels it keeps it, and an open modal dialog closes by the key
+    // itself. Anything else is the screen's.
+    static const char kOffer[] = R"JS((function () {
+  if (document.querySelector('dialog[open]')) return 'dialog';
+  var target = document.activeElement || document.body || document.documentElement;
+  if (!target) return 'screen';
+  var key = new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', keyCode: 27,
+                                           which: 27, bubbles: true, cancelable: true });
+  return target.dispatchEvent(key) ? 'screen' : 'page';
+})())JS";
+    std::weak_ptr<View> weak = weak_from_this();
+    evaluateJavaScript(kOffer, [weak, key](const std::string& answer) {
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self) return;
+        if (answer == "dialog") {
+            self->SendKeyToPage(key);
+            return;
+        }
+        if (answer == "page") return;
+        // Held while the screens act on it: the back may take this view.
+        View* top = self->rootView();
+        ViewPtr root = top ? top->shared_from_this() : nullptr;
+        if (root && root->host() != nullptr) RouteKeyCommand(*root, key);
+    });
 }
 
 void WebView::setComposingText(const std::string& text, int cursor) {

@@ -58,7 +58,10 @@ public:
     virtual void webViewDidFinishLoad(WebView&) {}
     // A load that failed or was blocked. A navigation refused while a page
     // stands loaded (a request to the client among them) leaves that page
-    // as it is and reports nothing.
+    // as it is and reports nothing. One the page makes while it still loads
+    // ends that load (the engine stops it): finished when the page had been
+    // read whole (its DOMContentLoaded ran), failed when it cut the reading
+    // short.
     virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
 };
 
@@ -132,7 +135,13 @@ public:
     bool RefreshSnapshot();
     ImagePtr snapshot() const { return m_snapshot; }
 
-    // Keys and the input method, for the page (see Responder).
+    // Keys and the input method, for the page (see Responder). Escape is
+    // the screen's back unless the page takes it for a pop-up of its own:
+    // the page hears it first (a menu or picker of the engine that is open,
+    // an open modal dialog, or a handler that cancels the key keeps it), and
+    // what the page leaves goes on to the screens as a key no field took.
+    // While the page waits for the answer to its alert or confirm, Escape
+    // is left to that panel at once.
     View& responderView() override { return *this; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -189,19 +198,29 @@ public:
     // For the engine's side (qt_web_view.cpp).
     struct Engine;
     Engine& engine() { return *m_engine; }
-    void OnLoadStarted();
-    void OnLoadFinished(bool ok, int httpStatus);
+    void OnLoadStarted(const std::string& url);
+    void OnLoadFinished(bool ok, int httpStatus, const std::string& endedUrl);
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
     // A navigation of the main frame that did not happen (refused by the
-    // delegate or the policy, or a request to the client).
-    void OnRefused();
+    // delegate or the policy, or a request to the client); byPage when the
+    // page shown made it (a script, a link, a form).
+    void OnRefused(const std::string& url, bool byPage);
     std::string OnScriptMessage(const std::string& name, const std::string& body);
     bool OnScriptDialog(bool confirm, const std::string& message);
+    // What Escape reaches: the page's pop-up, or the screens behind.
+    void OfferEscape(const KeyEvent& key);
+    // Sends a key to the page as the engine's own key events.
+    void SendKeyToPage(const KeyEvent& key);
 
 private:
     void SizeEngine();
     void ScheduleSnapshots();
+    // The end of the page's load the engine stopped for a request of the
+    // page itself: told as the page was read.
+    void EndLoadStoppedByThePage();
+    // Tells the delegate how the page's load ended.
+    void TellLoadEnd(bool ok, int httpStatus);
 
     std::unique_ptr<Engine> m_engine;
     WebViewDelegate* m_delegate = nullptr;
@@ -210,10 +229,9 @@ private:
     ImagePtr m_snapshot;
     bool m_loading = false;
     bool m_askingMainFrame = true;
-    // A main-frame navigation was refused while the page stood loaded: the
-    // failed load the engine reports for it is not the page's.
-    bool m_refusedWhileLoaded = false;
     bool m_pageLoaded = false;  // the last load ended well
+    // The page's alert or confirm waits for its answer.
+    bool m_inScriptDialog = false;
     int m_httpStatus = 0;
     Point m_dragFrom;
     bool m_dragged = false;

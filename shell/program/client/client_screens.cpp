@@ -18,6 +18,8 @@
 #include "pack_paths.h"
 #include "service_context.h"
 #include "quick_trade_router.h"
+#include "registry_trade_view.h"
+#include "trade_hand_off.h"
 #include "registry_web_account.h"
 #include "about_view_controller.h"
 #include "feedback_controller.h"
@@ -77,8 +79,9 @@ trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
 // What the multi-account manager asks for: the trade tab's first screen,
 // the trade login of a saved account pushed on the trade tab, the saved
 // accounts forgotten.
-void InstallLoginRoutes(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
-                        trade::TradeAccountRegistry& registry) {
+std::shared_ptr<trade::TradeLoginRoutes> InstallLoginRoutes(shell::ClientFrame& frame,
+                                                            shell::ZavServiceLocator& locator,
+                                                            trade::TradeAccountRegistry& registry) {
     shell::ClientFrame* owner = &frame;
     trade::TradeLoginRoutes::Hooks hooks;
     hooks.popToLogin = [owner] {
@@ -103,7 +106,60 @@ void InstallLoginRoutes(shell::ClientFrame& frame, shell::ZavServiceLocator& loc
     };
     trade::TradeAccountRegistry* pRegistry = &registry;
     hooks.cleanAccount = [pRegistry] { pRegistry->DelAllHistAccountInfo(); };
-    trade::InstallTradeLoginRoutes(locator, std::make_shared<trade::TradeLoginRoutes>(hooks));
+    auto routes = std::make_shared<trade::TradeLoginRoutes>(hooks);
+    trade::InstallTradeLoginRoutes(locator, routes);
+    return routes;
+}
+
+// The one trade view under "VOVUruroViewProtocol": the drawer's lock and quit
+// over the trade core's accounts, the stock page's hand-over of its
+// security, and the multi-account manager's way back to the trade login.
+class ClientTradeView : public account::RegistryTradeView,
+                        public quotes::TradeViewSwitcher,
+                        public trade::ZavPopToLogin {
+public:
+    ClientTradeView(trade::TradeAccountRegistry& registry,
+                    std::shared_ptr<quotes::TradeViewSwitcher> pages,
+                    std::shared_ptr<trade::ZavPopToLogin> login)
+        : RegistryTradeView(registry), m_pages(std::move(pages)), m_login(std::move(login)) {}
+    void SwitchTradeView(int kind, const std::string& code, const std::string& page) override {
+        if (m_pages) m_pages->SwitchTradeView(kind, code, page);
+    }
+    void popToLogin2(int32_t index) override {
+        if (m_login) m_login->popToLogin2(index);
+    }
+
+private:
+    std::shared_ptr<quotes::TradeViewSwitcher> m_pages;
+    std::shared_ptr<trade::ZavPopToLogin> m_login;
+};
+
+// The one object under "VOVUruroViewProtocol2": the saved trade accounts
+// forgotten, for the drawer and the multi-account manager alike.
+class ClientTradeAccounts : public account::TradeAccountsObject, public trade::ZavCleanAccount {
+public:
+    explicit ClientTradeAccounts(std::shared_ptr<trade::ZavCleanAccount> clean)
+        : m_clean(std::move(clean)) {}
+    void CleanAccount() override {
+        if (m_clean) m_clean->CleanAccount();
+    }
+
+private:
+    std::shared_ptr<trade::ZavCleanAccount> m_clean;
+};
+
+// Each key of the registry holds one object: the trade views the screens
+// installed under the two keys are joined with the drawer's into one each.
+void InstallTradeViews(shell::ZavServiceLocator& locator, trade::TradeAccountRegistry& registry,
+                       const std::shared_ptr<trade::TradeLoginRoutes>& routes) {
+    auto pages = std::dynamic_pointer_cast<quotes::TradeViewSwitcher>(
+        locator.CenterobjectForKey(quotes::kTradeViewKey).ObjectRef());
+    auto view = std::make_shared<ClientTradeView>(registry, std::move(pages), routes);
+    locator.CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(view)),
+                            quotes::kTradeViewKey);
+    auto accounts = std::make_shared<ClientTradeAccounts>(routes);
+    locator.CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(accounts)),
+                            "VOVUruroViewProtocol2");
 }
 
 }  // namespace
@@ -120,6 +176,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);
+    std::shared_ptr<trade::TradeLoginRoutes> loginRoutes;
     // The idle lock closes the trade screens the user had open: they learn
     // why in the words the drawer's lock row uses, instead of seeing them go.
     core.SetIdleLockNotice([] {
@@ -178,7 +235,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         ClassicLink() = trade::ClassicAccountLink::Install(core, classicData);
         trade::RegisterTradeToolScreens(screens, locator, core, classicData);
         trade::RegisterGGTradeScreen(screens, locator, sessions, classicData);
-        InstallLoginRoutes(frame, locator, core);
+        loginRoutes = InstallLoginRoutes(frame, locator, core);
     }
     trade::RegisterBuySellScreen(screens, locator);
     trade::RegisterBuySellContainer(screens, locator, core);
@@ -239,6 +296,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     };
     quick.webAppRoot = core::CachesPath("home/webApp/app");
     quickTrade = trade::InstallQuickTrade(std::move(quick));
+    InstallTradeViews(locator, core, loginRoutes);
 }
 
 void StopTradeCore() {
@@ -260,6 +318,12 @@ void SetTradeSegments(std::vector<std::pair<std::string, int>> segments) {
 int MainTradeHostType() {
     trade::ClientInfoRef main = trade::TradeAccountRegistry::Shared().GetMainClientInfo();
     return main ? int(main->inputsave.hostType) : 0;
+}
+
+int64_t ActiveTradeSession(int hostType) {
+    trade::ClientInfoRef account =
+        trade::TradeAccountRegistry::Shared().GetActiveClientInfo(hostType);
+    return account ? int64_t(account->sessionid) : -1;
 }
 
 void ActivateTradeAccount(int hostType) {

@@ -31,6 +31,9 @@ const shell::TradeCoreAccess* TradeCore();
 void SetTradeSegments(std::vector<std::pair<std::string, int>> segments);
 // The host type of the trade core's main logged-in account; 0 when none.
 int MainTradeHostType();
+// The trade session of the active account of the host type; -1 when none
+// is logged in.
+int64_t ActiveTradeSession(int hostType);
 // Makes the logged-in account of the host type the main account (nothing
 // when none of that host type is logged in).
 void ActivateTradeAccount(int hostType);

@@ -383,6 +383,13 @@ Step ExpectText(const std::string& text) {
             }};
 }
 
+Step Gone(const std::string& text) {
+    return Do("until " + text + " goes", [text](Walker& w) {
+        return w.WaitFor("\"" + text + "\" gone",
+                         [&] { return w.hand().FindVisibleText(text) == nullptr; });
+    });
+}
+
 Step Keys(const std::string& keys) {
     return {"keys " + keys, [keys](Walker& w) {
                 for (char key : keys) {

@@ -8,6 +8,7 @@
 #include "client_tour_chat_steps.h"
 #include "client_tour_desk_steps.h"
 #include "client_tour_page_tabs.h"
+#include "client_tour_trade_steps.h"
 #include "client_tour_walker.h"
 #include "main_frame.h"
 #include "ui/button.h"
@@ -221,45 +222,6 @@ Step Settled() {
     });
 }
 
-// Waits until a text no longer shows (a pop-up closed).
-Step Gone(const std::string& text) {
-    return Do("until " + text + " goes", [text](Walker& w) {
-        return w.WaitFor("\"" + text + "\" gone",
-                         [&] { return w.hand().FindVisibleText(text) == nullptr; });
-    });
-}
-
-// A login the tour types, "account:password": from the environment
-// variable when set, else the given one.
-struct Login {
-    const char* variable;
-    const char* byDefault;
-};
-// The trade account: by default the loopback server's demo account.
-constexpr Login kTradeLogin{"CLIENT_SHOTS_TRADE_LOGIN", "10000001:135790"};
-// A second trade account, for the account manager's two.
-constexpr Login kSecondTradeLogin{"CLIENT_SHOTS_SECOND_TRADE_LOGIN", "10000002:246802"};
-// The one-account user: by default the loopback server's own test account.
-constexpr Login kUserLogin{"CLIENT_SHOTS_USER_LOGIN", "loopback:loopback"};
-// The phone verification before a first trade login, "phone:code": the
-// code is the one the server's simulated carrier was told to send (its
-// --sms-code).
-constexpr Login kPhoneVerification{"CLIENT_SHOTS_PHONE_VERIFICATION", "13900000001:246810"};
-
-// Types the login's account or password into the focused field.
-Step TypeLogin(Login login, bool password) {
-    return Do(password ? "type the password" : "type the account", [login, password](Walker& w) {
-        const char* given = std::getenv(login.variable);
-        const std::string text = given && *given ? given : login.byDefault;
-        const size_t colon = text.find(':');
-        if (!password)
-            w.hand().TypeText(text.substr(0, colon));
-        else if (colon != std::string::npos)
-            w.hand().TypeText(text.substr(colon + 1));
-        return true;
-    });
-}
-
 // The steps when a text shows within a moment (a login the first time).
 Step IfShown(const std::string& text, std::vector<Step> steps) {
     return Do("when " + text + " shows", [text, steps](Walker& w) {
@@ -288,6 +250,13 @@ Step Steps(const std::string& what, std::vector<Step> steps) {
 std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
     first.insert(first.end(), next.begin(), next.end());
     return first;
+}
+
+// Lists of steps one after the other.
+std::vector<Step> Joined(std::initializer_list<std::vector<Step>> lists) {
+    std::vector<Step> all;
+    for (const std::vector<Step>& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
 }
 
 // The order's confirmation confirmed; the result's alert closed.
@@ -469,21 +438,30 @@ bool VerificationShows(Walker& w) {
 
 // After a trade login gate's tap: its phone verification, when it asks for
 // one (once per home: later the phone is bound), verified (its stops
-// pictured when asked), the one-account user the verification logged in
-// logged out again, then `again` leads back to the gate and taps it once
-// more.
+// pictured when asked); the verification goes back to the gate, where
+// `again` taps what was asked for once more.
 Step PhoneVerification(std::vector<Step> again, bool pictured = false) {
     return Do("the phone verification, when asked", [again, pictured](Walker& w) {
         if (!w.hand().WaitUntil([&] { return VerificationShows(w); }, 2000)) return true;
-        return Steps("the phone verification",
-                     Then(Then(VerifyPhone(pictured), Then({Tab("行情")}, UserLogout())), again))
-            .run(w);
+        return Steps("the phone verification", Then(VerifyPhone(pictured), again)).run(w);
+    });
+}
+
+// The one-account user a phone verification logged in, logged out again
+// from the drawer; nothing when nobody is logged in.
+Step UserLoggedOut() {
+    return Do("the one-account user logged out", [](Walker& w) {
+        if (!Drawer().run(w)) return false;
+        if (w.hand().FindVisibleText("尚未登录") != nullptr) return CloseDrawer().run(w);
+        return Steps("the logout", UserLogout()).run(w);
     });
 }
 
 }  // namespace
 
 const std::vector<Road>& Roads() {
+    // The fills road's security, as the sell tab offered it before the buy.
+    const HeldBefore filled{"600001"};
     static const std::vector<Road> roads = {
         {"start",
          {"04-guide", "07-notice"},
@@ -610,41 +588,55 @@ const std::vector<Road>& Roads() {
          {},
          {Tab("交易"), Segment("期权交易"), TapText("样本指数ETF期权"), Expect("ZavQqView"),
           Stop("25-option-board-{skin}"), Back(), Segment("普通交易")}},
-        // The phone verification the trade home's entry meets before the
-        // first trade login of a home: the number, the code asked for with
-        // the countdown running, the code verified; the user it logged in
-        // logged out again. Once the phone is bound the entry leads on: to
-        // the trade home when the trade road has logged in, else to the
-        // trade login, left for the trade road.
+        // The first trade page of a home, asked for from a page pushed over
+        // the frame: the new-share calendar's 中签查询. The phone
+        // verification comes first (the number, the code asked for with the
+        // countdown running, the code verified) and goes back to the
+        // calendar; asked again, the trade login pops up over the calendar,
+        // where the user is (its fields are what a tap there reaches); logged
+        // in by password and Return, the user is on the calendar again, whose
+        // 中签查询 now opens the page. Once the phone is bound and an account
+        // logged in the page opens at once. The one-account user the
+        // verification logged in is logged out again.
         {"phone-verification",
          {"63-phone-verification-{skin}", "64-phone-verification-code-{skin}"},
          {},
-         {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
-          Do("the verification, or the trade home",
-             [](Walker& w) {
-                 if (!w.WaitFor("the verification, the trade home or the trade login", [&] {
-                         return VerificationShows(w) || w.OfClassWithText("MenuViewBtn", "撤单") ||
-                                w.hand().FindVisibleText("交易登录") != nullptr;
-                     }))
-                     return false;
-                 if (VerificationShows(w)) return PhoneVerification({}, true).run(w);
-                 if (w.OfClassWithText("MenuViewBtn", "撤单")) return Back().run(w);
-                 return true;
-             }),
-          Tab("行情")}},
+         Then({Tab("行情"), Segment("市场"), TapClass("ZavXGTipView"), ExpectText("申购日期"),
+               TapText("中签查询"),
+               Do("the verification, the login or the page",
+                  [](Walker& w) {
+                      if (!w.WaitFor("the verification, the trade login or the page", [&] {
+                              return VerificationShows(w) ||
+                                     w.hand().FindVisibleText("交易登录") != nullptr ||
+                                     w.OfClassWithText("NavigationBar", "中签查询");
+                          }))
+                          return false;
+                      if (!VerificationShows(w)) return true;
+                      return Steps("the phone verification",
+                                   Then(VerifyPhone(true),
+                                        {ExpectText("申购日期"), TapText("中签查询")}))
+                          .run(w);
+                  }),
+               IfShown("交易登录", Then(GateLogin(kTradeLogin),
+                                        {ExpectText("申购日期"), TapText("中签查询")}))},
+              {Page("中签查询"), WebExpect("申购"), Back(), ExpectText("申购日期"), Back(),
+               Expect("ZavZsView"), UserLoggedOut(), Tab("行情")})},
         // The trade login the trade home's entry meets (once: later the
-        // account stays logged in), and the trade home it opens.
+        // account stays logged in): logged in, the user is on the trade menu
+        // and taps the entry again for the trade home. The one-account user
+        // a phone verification logged in is logged out again.
         {"trade-login",
          {"36-trade-login-from-tab", "37-trade-home-logged-in"},
          {},
          {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
-          PhoneVerification({Tab("交易"), Segment("普通交易"), TapText("交易主页")}),
+          PhoneVerification({TapText("交易主页")}),
           IfShown("交易登录",
                   {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
                    TypeLogin(kTradeLogin, false), TapClass("CustomInputField", "请输入交易密码"),
                    TypeLogin(kTradeLogin, true), TapText("隐藏"), TapText("交易登录"),
                    Gone("交易登录"), TapText("交易主页")}),
-          Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab")}},
+          Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab"),
+          Tab("行情"), UserLoggedOut()}},
         // A limit buy below the market, seen on the cancel page and
         // cancelled there.
         {"order-cancel",
@@ -655,17 +647,21 @@ const std::vector<Road>& Roads() {
                    BuyOrder("买五", "40-buy-{skin}", true)),
               {TapClass("MenuViewBtn", "撤单"), WebExpect("样本股份001"),
                Stop("46-order-list-{skin}"), Answering("确定", WebTap("button.cancel")),
-               WebExpect("撤单已提交"), Stop("47-order-cancelled-{skin}"), Back(),
-               Expect("AKTab")})},
-        // A limit buy at the best ask, filled: the positions, today's fills
-        // and orders (the cancelled one too) show it.
+               WebExpect("撤单已提交"), Stop("47-order-cancelled-{skin}"),
+               // The page took the tap and its confirmation: Escape is still
+               // the screen's back.
+               Key(ui::KeyCode::kEscape, "Escape"), Expect("AKTab")})},
+        // A limit buy at the best ask, filled: the sell tab, shown before,
+        // offers the new holding when shown again; the positions, today's
+        // fills and orders (the cancelled one too) show it.
         {"fills",
          {"40-buy-at-ask-{skin}", "41-sell-{skin}", "48-positions-{skin}", "49-fills-{skin}",
           "50-orders-{skin}"},
          {"trade-login"},
-         Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
+         Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单"),
+                    TapClass("MenuViewBtn", "卖出"), HoldingBefore(filled)},
                    BuyOrder("卖一", "40-buy-at-ask-{skin}")),
-              {TapClass("MenuViewBtn", "卖出"), Expect("PKTableViewCell"), Stop("41-sell-{skin}"),
+              {SellTabOffersTheFill(filled), Expect("PKTableViewCell"), Stop("41-sell-{skin}"),
                TapClass("MenuViewBtn", "持仓"), WebExpect("样本股份001"),
                Stop("48-positions-{skin}"), TapClass("MenuViewBtn", "成交"),
                WebExpect("样本股份001"), Stop("49-fills-{skin}"), TapClass("MenuViewBtn", "委托"),
@@ -860,6 +856,46 @@ const std::vector<Road>& Roads() {
                    {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"), Back(),
                     Expect("AKTab"), Drawer(), DrawerRow("实时港股"), ExpectText("请输入账号"),
                     Stop("83-hk-quote-login-{skin}"), Back(), Expect("AKTab")}))},
+        // The drawer's trade rows and the trade gates over the accounts the
+        // manager logged in: locked from the drawer, the trade menu's 买入
+        // asks for the unlock; unlocked, the user is on the menu and taps
+        // 买入 again, which opens. Quit from the drawer, 持仓 asks for a
+        // login (the second account, by the gate); logged in, a second tap
+        // opens it. Every account logged out in the manager, 持仓 again asks,
+        // and opens on the next tap on the trade road's account;
+        // the history page, a date typed into it, is left by Escape; the
+        // network state names the trade host.
+        {
+            "trade-gates",
+            {},
+            {"trade-accounts"},
+            Joined({{Tab("行情"), Drawer(), DrawerRow("交易锁定")},
+                    Told("交易已锁定"),
+                    {CloseDrawer(), Tab("交易"), Segment("普通交易"), TapText("买入")},
+                    Unlock(),
+                    {Expect("AKTab"), TapText("买入"), Expect("TextField", "买入量"), Back(),
+                     Expect("AKTab"), Tab("行情"), Drawer(), DrawerRow("退出交易")},
+                    Told("交易已经退出"),
+                    {CloseDrawer(), Tab("交易"), TapText("持仓")},
+                    GateLogin(kSecondTradeLogin),
+                    {Expect("AKTab"), TapText("持仓"), Page("持仓"), WebExpect("样本股份"), Back(),
+                     Expect("AKTab"), Tab("行情"), Drawer(), DrawerRow("账户管理"),
+                     ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
+                     ExpectText("确定退出所有交易账号?"), TapText("确定"),
+                     Gone("确定退出所有交易账号?"), Back(), Expect("AKTab"), Tab("交易"),
+                     TapText("持仓")},
+                    GateLogin(kTradeLogin),
+                    {Expect("AKTab"), TapText("持仓"), Page("持仓"), WebExpect("样本股份"), Back(),
+                     Expect("AKTab")},
+                    {Do("the query group open",
+                        [](Walker& w) {
+                            if (w.hand().FindVisibleText("历史委托") != nullptr) return true;
+                            return TapText("查询").run(w);
+                        }),
+                     TapText("历史委托"), Page("历史委托"), WebExpect("至"), WebTap("#from"),
+                     TypeKeys("11"), Key(ui::KeyCode::kEscape, "Escape"), Expect("AKTab"),
+                     Tab("更多"), Row("网络状态"), Page("网络状态"), TradeHostNamed(), Back(),
+                     Tab("行情")}})},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).

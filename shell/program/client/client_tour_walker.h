@@ -139,6 +139,7 @@ Step TapInside(const std::string& outerClass, const std::string& text,
                const std::string& innerClass);
 Step Expect(const std::string& className, const std::string& text = {});
 Step ExpectText(const std::string& text);
+Step Gone(const std::string& text);      // until no view shows it (a pop-up closed)
 Step Keys(const std::string& keys);      // keys of the on-screen keyboard
 Step TypeKeys(const std::string& text);  // the physical keyboard
 Step Back();                             // the bar's back button

@@ -497,6 +497,7 @@ int main(int argc, char** argv) {
         checks = services;
         client::SetAccountServices(services);
         services->serverHost = options.serverHost;
+        services->tradeSession = client::ActiveTradeSession;
         services->presentNotice = [&](const std::string& title, const std::string& content,
                                       std::function<void()> onQuit,
                                       std::function<void(bool)> onNotNotify) {

@@ -155,15 +155,27 @@ var Zav = (function () {
   }
 
   function pad(n) { return (n < 10 ? '0' : '') + n; }
-  // A date as the trade functions write it (YYYYMMDD) and as date fields
+  // Today as the exchanges count it: the date the client puts in the
+  // page's address ("today=YYYYMMDD", China Standard Time by its clock), or
+  // else the date in UTC+8 by this machine's clock. Days are kept as UTC
+  // midnights, so that the machine's time zone never moves them.
+  function today() {
+    var given = /[?&]today=(\d{4})(\d{2})(\d{2})(?:&|$)/.exec(location.search);
+    if (given) return new Date(Date.UTC(+given[1], +given[2] - 1, +given[3]));
+    var d = new Date(Date.now() + 8 * 3600 * 1000);
+    return new Date(Date.UTC(d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate()));
+  }
+  // A day as the trade functions write it (YYYYMMDD) and as date fields
   // hold it (YYYY-MM-DD).
-  function dayText(d) { return '' + d.getFullYear() + pad(d.getMonth() + 1) + pad(d.getDate()); }
+  function dayText(d) { return '' + d.getUTCFullYear() + pad(d.getUTCMonth() + 1) + pad(d.getUTCDate()); }
   function daysAgo(n) {
-    var d = new Date();
-    d.setDate(d.getDate() - n);
+    var d = today();
+    d.setUTCDate(d.getUTCDate() - n);
     return d;
   }
-  function fieldDate(d) { return d.getFullYear() + '-' + pad(d.getMonth() + 1) + '-' + pad(d.getDate()); }
+  function fieldDate(d) {
+    return d.getUTCFullYear() + '-' + pad(d.getUTCMonth() + 1) + '-' + pad(d.getUTCDate());
+  }
   function tradeDate(fieldValue) { return String(fieldValue || '').replace(/-/g, ''); }
   function shownDate(yyyymmdd) {
     var t = String(yyyymmdd || '');
@@ -181,7 +193,7 @@ var Zav = (function () {
     var from = document.getElementById('from');
     var to = document.getElementById('to');
     from.value = fieldDate(daysAgo(days));
-    to.value = fieldDate(new Date());
+    to.value = fieldDate(today());
     function run() {
       if (from.value > to.value) {
         status('起始日期不能晚于结束日期');
@@ -211,7 +223,7 @@ var Zav = (function () {
   return {
     call: call, menu: menu, el: el, list: list, pair: pair, row: row, sign: sign, status: status,
     priceType: priceType, orderPrice: orderPrice, pricePairs: pricePairs,
-    dayText: dayText, daysAgo: daysAgo, fieldDate: fieldDate, tradeDate: tradeDate,
+    today: today, dayText: dayText, daysAgo: daysAgo, fieldDate: fieldDate, tradeDate: tradeDate,
     shownDate: shownDate, shownTime: shownTime, range: range, classic: classic
   };
 })();

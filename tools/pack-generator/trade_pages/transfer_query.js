@@ -7,7 +7,7 @@ function render(row) {
                   ['流水号', row.F146]]);
 }
 
-Zav.call(1120, [{ F126: Zav.dayText(Zav.daysAgo(30)), F127: Zav.dayText(new Date()) }],
+Zav.call(1120, [{ F126: Zav.dayText(Zav.daysAgo(30)), F127: Zav.dayText(Zav.today()) }],
          function (ok, rows, message) {
   if (!ok) {
     Zav.status(message);

@@ -142,6 +142,8 @@ void ZavAStockMRMCViewController_V2::AgreementSucceed() {
     std::shared_ptr<const VovUruroConfig_V2> settings = VovUruroConfig_V2::sharedInstance(hostType);
     if (!settings || !settings->isNeedWipeData) {
         if (m_form && m_form->quantityField()) m_form->quantityField()->setText("");
+        // The order may have filled: the positions offered change with it.
+        RefreshPositions();
         return;
     }
     if (m_manager) m_manager->cleandata();
@@ -158,6 +160,11 @@ void ZavAStockMRMCViewController_V2::AgreementSucceed() {
         self->OnTradeGp(
             {platform::Dictionary{{"ZQSETCODE", "-1"}, {"ZQNAME", ""}, {"ZQCODE", ""}}});
     });
+}
+
+void ZavAStockMRMCViewController_V2::RefreshPositions() {
+    if (StockDisplayListView* positions = m_foot ? m_foot->positions() : nullptr)
+        positions->reload();
 }
 
 void ZavAStockMRMCViewController_V2::clickPKCell(double price) {

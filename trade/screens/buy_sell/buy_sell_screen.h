@@ -75,6 +75,8 @@ public:
     void cleandata();
     void cleanscreen() {}
     void KillTextFocus();
+    // Asks again for the positions under the form.
+    void RefreshPositions();
 
     const std::shared_ptr<ZavAStockManager>& manager() const { return m_manager; }
     const std::shared_ptr<StockOrderFormManager>& formManager() const { return m_formManager; }

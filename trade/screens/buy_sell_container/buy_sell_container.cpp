@@ -107,6 +107,10 @@ void ZavBuySellViewController::showSearchVC() {
     m_showsSearch = true;
 }
 
+void ZavBuySellViewController::RefreshPositions() {
+    if (m_tradeVC) m_tradeVC->RefreshPositions();
+}
+
 void ZavBuySellViewController::showTradeVC() {
     view();
     if (m_searchVC) m_searchVC->view()->setHidden(true);

@@ -44,6 +44,7 @@ public:
     // Which screen shows.
     void showSearchVC();
     void showTradeVC() override;
+    void RefreshPositions() override;
 
     // BuySellTarget
     void setMenuDelegate(TradeWebViewDelegate* delegate) override { m_menuDelegate = delegate; }

@@ -109,9 +109,17 @@ std::shared_ptr<shell::ZavScrollBaseCell> TradeHomeScreen::scrollBaseVC(
 void TradeHomeScreen::OnZavScrollBaseVCTabChange(shell::ZavScrollBaseViewController&,
                                                  size_t index) {
     EndTradeEditing();
-    if (index >= m_cfgArr.size() || !m_cfgArr[index] || m_cfgArr[index]->type != "JyURL") return;
-    if (auto* page = dynamic_cast<TradeWebPageScreen*>(childFor(m_cfgArr[index]->itemID).get()))
-        page->flush();
+    if (index >= m_cfgArr.size() || !m_cfgArr[index]) return;
+    const shell::ZavItemPtr& item = m_cfgArr[index];
+    // A buy or sell tab shown offers the positions as they are now: an
+    // order filled in another tab since changed them.
+    if (IsBuyItem(item->itemID) || IsSellItem(item->itemID)) {
+        if (auto* target = dynamic_cast<BuySellTarget*>(childFor(item->itemID).get()))
+            target->RefreshPositions();
+        return;
+    }
+    if (item->type != "JyURL") return;
+    if (auto* page = dynamic_cast<TradeWebPageScreen*>(childFor(item->itemID).get())) page->flush();
 }
 
 void TradeHomeScreen::OnZavScrollBaseVCTabTouchit(shell::ZavScrollBaseViewController&,

@@ -31,6 +31,8 @@ public:
                                  const std::string& code) = 0;
     // Shows the order screen in place of the search.
     virtual void showTradeVC() = 0;
+    // Asks again for the positions the order screen offers (its tab shows).
+    virtual void RefreshPositions() {}
 };
 
 class TradeHomeScreen : public shell::ZavScrollBaseViewController,

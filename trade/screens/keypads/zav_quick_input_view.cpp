@@ -215,6 +215,19 @@ void ZavQuickInputView::funcBtnClick(int tag) {
     Changed();
 }
 
+bool ZavQuickInputView::HandlePhysicalKey(const ui::KeyEvent& key) {
+    if (key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kReturn) {
+        funcBtnClick(kConfirmTag);
+        return true;
+    }
+    if (key.code == ui::KeyCode::kEscape && closeRequested) {
+        closeRequested();
+        return true;
+    }
+    return false;
+}
+
 void ZavQuickInputView::SelectFraction(int row) {
     if (!m_target || m_target->tag() != kAmountFieldTag) return;
     const int32_t maxNum = manager ? IntOf(manager->labelMaxNum) : 0;

@@ -36,6 +36,7 @@ struct QuickInputOrder {
 };
 
 class ZavQuickInputView : public ui::View,
+                          public ui::PhysicalKeyHandler,
                           public quotes::NumericKeyboardDelegate,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate {
@@ -64,6 +65,13 @@ public:
     std::function<void()> sureBtnClick;
     // Called when the target's text may have changed; none is skipped.
     std::function<void()> valueDidChange;
+    // At a desk, Escape with the keypad up: the pop-up it serves closes
+    // (none set: the keypad closes as any field's).
+    std::function<void()> closeRequested;
+
+    // The desk's keys: Return is the confirm key, Escape the close; the
+    // others type into the field as it does by itself.
+    bool HandlePhysicalKey(const ui::KeyEvent& key) override;
 
     // The field the keys type into; slides to the price page for the price
     // field, to the amount page for the amount field.

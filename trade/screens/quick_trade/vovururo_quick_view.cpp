@@ -1,5 +1,6 @@
 #include "vovururo_quick_view.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -201,6 +202,10 @@ void VovUruroQuickView::BuildOrderPanel() {
         if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
             self->valueDidChange();
     };
+    m_inputView->closeRequested = [weak] {
+        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+            self->quitBtnClick();
+    };
     RefreshKeypadOrder();
 
     const ui::Font font = ui::Font::SystemFont(m_itemFont);
@@ -298,6 +303,11 @@ void VovUruroQuickView::BuildRow(double x, bool price) {
         Factory::TextField({f, 0, half - 2 * f, f}, *row, price ? kPriceFieldTag : kAmountFieldTag,
                            placeholder, style);
     field->setInputView(m_inputView);
+    // Typed at a desk as well as on the keypad, the order's value follows.
+    field->onEditingChanged = [weak](ui::TextField&) {
+        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+            self->changeNeedMoney();
+    };
     (price ? m_priceField : m_amountField) = field;
 }
 
@@ -357,6 +367,19 @@ void VovUruroQuickView::resignKeyBoard() {
 void VovUruroQuickView::quitBtnClick() {
     resignKeyBoard();
     VovUruroQuickViewHide();
+}
+
+bool VovUruroQuickView::keyCommand(const ui::KeyEvent& key) {
+    if (!superview() || key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kEscape) {
+        quitBtnClick();
+        return true;
+    }
+    if (key.code == ui::KeyCode::kReturn && built()) {
+        sureBtnClick();
+        return true;
+    }
+    return false;
 }
 
 bool VovUruroQuickView::textFieldShouldBeginEditing(ui::TextField& field) {
@@ -428,6 +451,8 @@ void VovUruroQuickView::Manager_GotData() {
     }
     if (index >= 0)
         m_kmLabel->setAttributedText(getAttributedString(m_manager->labelMaxNum, index));
+    // A longer figure moves the order value's badge on.
+    if (m_moneyBtn && !m_moneyBtn->isHidden()) changeNeedMoney();
 }
 
 ui::AttributedString VovUruroQuickView::getAttributedString(const std::string& value,
@@ -537,12 +562,34 @@ void VovUruroQuickView::changeNeedMoney() {
 }
 
 void VovUruroQuickView::ShowOrderValueBadge(const std::string& title) {
-    const double m = m_margin, half = (quotes::MainScreenSize().width - 3 * m) / 2;
+    const double W = quotes::MainScreenSize().width;
+    const double m = m_margin, half = (W - 3 * m) / 2;
     const double tv = TextWidth(title);
     m_moneyBtn->setHidden(false);
     m_moneyBtn->setTitle(title, ui::kControlStateNormal);
-    m_moneyBtn->setFrame(
-        {half + 2 * m + (half / 2 - tv - 2 * m) / 2, 1.5 * m + 18, tv + m, 2.2 * m});
+    const ui::Rect frame(half + 2 * m + (half / 2 - tv - 2 * m) / 2, 1.5 * m + 18, tv + m, 2.2 * m);
+    m_moneyBtn->setFrame(OrderValueBadgeFrame(frame));
+}
+
+ui::Rect VovUruroQuickView::OrderValueBadgeFrame(const ui::Rect& placed) const {
+    // The badge shares its line with the available amount ("可买 …"): it
+    // never covers that figure. Past the figure's end when the line has
+    // room before the close area (the top right corner, 4m wide), else above
+    // the line, left of that area.
+    const double W = quotes::MainScreenSize().width, m = m_margin;
+    const double textEnd =
+        m_kmLabel
+            ? m_kmLabel->frame().x() + ui::MeasureAttributedText(m_kmLabel->attributedText()).width
+            : 0;
+    if (placed.x() >= textEnd + 0.5 * m) return placed;
+    ui::Rect after = placed;
+    after.origin.x = textEnd + 0.5 * m;
+    if (after.MaxX() <= W - 4 * m) return after;
+    const double half = (W - 3 * m) / 2;
+    ui::Rect above = placed;
+    above.origin.y = std::max(0.0, placed.y() - placed.height() - 0.2 * m);
+    above.origin.x = std::max(half + 2 * m, W - 4 * m - placed.width());
+    return above;
 }
 
 void VovUruroQuickView::changeBuyAmount() {

@@ -25,6 +25,7 @@
 #include "ui/attributed_text.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/text_field.h"
 #include "ui/view.h"
@@ -43,6 +44,7 @@ class TradeAccountRegistry;
 class ZavAStockManager;
 
 class VovUruroQuickView : public ui::View,
+                          public ui::KeyCommandTarget,
                           public ui::TextFieldDelegate,
                           public quotes::ZavRisingViewDelegate,
                           public StockDisplayListViewDelegate {
@@ -99,6 +101,9 @@ public:
 
     // ---- User actions and call-backs ----
     void quitBtnClick();
+    // At a desk: Escape closes the pop-up (the page under it stays), Return
+    // is its buy or sell, on to the confirmation.
+    bool keyCommand(const ui::KeyEvent& key) override;
     void AddCutbuttonClick(int tag);
     void ZDLabelClick(bool limitUp);
     // The keypad's confirm key.
@@ -151,6 +156,7 @@ private:
     void BuildOrderPanel();
     void BuildRow(double x, bool price);
     void ShowOrderValueBadge(const std::string& title);
+    ui::Rect OrderValueBadgeFrame(const ui::Rect& placed) const;
     void RefreshKeypadOrder();
     void textFieldAnimation(ui::View& field);
     void clickOK(const std::string& operation);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "exchange_day.h"
 #include "files/folders.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
@@ -89,6 +90,8 @@ bool ClassicTradeWebView::loadHtml2(const std::string& page) {
     }
     std::string url = TradePageUrl(*absolute, core::ZavUtil::GetSkinScheme() == 1);
     if (!query.empty()) url += "&" + query;
+    // The exchange's date for the pages' "today".
+    url += "&today=" + ExchangeDayText();
     webView().loadRequest(url);
     return true;
 }

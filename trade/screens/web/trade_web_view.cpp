@@ -3,6 +3,7 @@
 #include "trade_web_view.h"
 
 #include "colour_info.h"
+#include "exchange_day.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
 #include "page_style.h"
@@ -85,7 +86,9 @@ bool TradeWebView::LoadPage(const std::string& pagePath, bool blackSkin) {
         platform::SystemLogf("trade page refused: %s", pagePath.c_str());
         return false;
     }
-    m_webView->loadRequest(TradePageUrl(*path, blackSkin));
+    // The pages take "today" from the exchange's date the address carries,
+    // not from the machine's clock.
+    m_webView->loadRequest(TradePageUrl(*path, blackSkin) + "&today=" + ExchangeDayText());
     return true;
 }
 
