@@ -296,7 +296,8 @@ TEST_F(NavigationTest, AGatesPopUpLiesOverAPushedPageWhichWorksOnceItIsDone) {
     Record("VovUruroLockController");
     shell::ZavFrameViewController* page = FramePage();
     ASSERT_NE(page, nullptr);
-    ui::View* root = frame()->view();
+    // Pop-ups lie over the root of the window's tree, above the frame.
+    ui::View* root = frame()->view()->rootView();
     auto calendar = std::make_shared<ui::ViewController>();
     currentTab()->pushViewController(calendar, false);
     Settle();
