@@ -164,6 +164,7 @@ void ZavStockNotificationDetailViewController::viewDidLoad() {
 
 void ZavStockNotificationDetailViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
+    m_appeared = true;
     if (!Allowed()) return;
     initNofiticationData();
     initData();
@@ -182,10 +183,13 @@ void ZavStockNotificationDetailViewController::initNofiticationData() {
     const auto body =
         AlertDataset("5102", {{kAlertFieldUser, user ? user->m_zavid : std::string()}});
     if (session == nullptr || !body) return;
-    session->CallKwL(kAlertListService, *body, m_locator.getSessionType(),
-                     std::make_shared<SessionCallParam>(
-                         m_receiver, platform::Operation2(&Receiver::OnGetInitNofiticationData,
-                                                          "OnGetInitNofiticationData:Option:")));
+    SendCounted(m_queriesAwaited, [&] {
+        return session->CallKwL(
+            kAlertListService, *body, m_locator.getSessionType(),
+            std::make_shared<SessionCallParam>(
+                m_receiver, platform::Operation2(&Receiver::OnGetInitNofiticationData,
+                                                 "OnGetInitNofiticationData:Option:")));
+    });
 }
 
 void ZavStockNotificationDetailViewController::initData() {
@@ -195,25 +199,34 @@ void ZavStockNotificationDetailViewController::initData() {
     request.Set("WantCol", platform::Array{platform::Value("CLOSE"), platform::Value("NOW")});
     request.Set("Secu", platform::Array{platform::Value(platform::Dictionary{
                             {"ZQCODE", m_stockCode}, {"ZQSETCODE", MarketCodeOf(m_setCode)}})});
-    session->GetCombHQ(
-        request, 0, 0, 0,
-        std::make_shared<SessionCallParam>(
-            m_receiver, platform::Operation2(&Receiver::OnGetCombHQ, "OnGetCombHQ:Option:")));
+    SendCounted(m_queriesAwaited, [&] {
+        return session->GetCombHQ(
+            request, 0, 0, 0,
+            std::make_shared<SessionCallParam>(
+                m_receiver, platform::Operation2(&Receiver::OnGetCombHQ, "OnGetCombHQ:Option:")));
+    });
 }
 
 void ZavStockNotificationDetailViewController::initNoticeAndNews() {
     SessionMgrProtocol* session = m_locator.GetSessionMgr();
     const auto body = SubscriptionListBody();
     if (session == nullptr || !body) return;
-    session->CallKwL(kSubscriptionListService, *body, m_locator.getSessionType(),
-                     std::make_shared<SessionCallParam>(
-                         m_receiver, platform::Operation2(&Receiver::OnGetRemindData,
-                                                          "OnGetRemindData:Option:")));
+    SendCounted(m_queriesAwaited, [&] {
+        return session->CallKwL(kSubscriptionListService, *body, m_locator.getSessionType(),
+                                std::make_shared<SessionCallParam>(
+                                    m_receiver, platform::Operation2(&Receiver::OnGetRemindData,
+                                                                     "OnGetRemindData:Option:")));
+    });
+}
+
+void ZavStockNotificationDetailViewController::QueryAnswered() {
+    if (m_queriesAwaited > 0) --m_queriesAwaited;
 }
 
 // ---- Answers ----
 
 void ZavStockNotificationDetailViewController::OnGetCombHQ(const platform::Dictionary& answer) {
+    QueryAnswered();
     if (answer["ERR_CODE"].IntValue() != 0) {
         ShowError(answer);
         return;
@@ -228,6 +241,7 @@ void ZavStockNotificationDetailViewController::OnGetCombHQ(const platform::Dicti
 
 void ZavStockNotificationDetailViewController::OnGetInitNofiticationData(
     const platform::Dictionary& answer) {
+    QueryAnswered();
     if (answer.Find("CON_ERR") != nullptr || answer["ERR_CODE"].IntValue() != 0) return;
     m_idArray.clear();
     const std::optional<CodeAlertSettings> alert =
@@ -243,6 +257,7 @@ void ZavStockNotificationDetailViewController::OnGetInitNofiticationData(
 }
 
 void ZavStockNotificationDetailViewController::OnGetRemindData(const platform::Dictionary& answer) {
+    QueryAnswered();
     if (answer["ERR_CODE"].IntValue() != 0) {
         ShowError(answer);
         return;
@@ -411,12 +426,17 @@ void ZavStockNotificationDetailViewController::back() {
     if (m_pendingSaves == 0) FinishSave();
 }
 
-void ZavStockNotificationDetailViewController::SendSave(const std::function<int64_t()>& send) {
-    const int waiting = ++m_pendingSaves;
+bool ZavStockNotificationDetailViewController::SendCounted(int& awaited,
+                                                           const std::function<int64_t()>& send) {
+    const int waiting = ++awaited;
     // A refused request has its answer delivered within the call.
-    if (send() != 0 || m_pendingSaves < waiting) return;
-    --m_pendingSaves;
-    m_saveFailed = true;
+    if (send() != 0 || awaited < waiting) return true;
+    --awaited;
+    return false;
+}
+
+void ZavStockNotificationDetailViewController::SendSave(const std::function<int64_t()>& send) {
+    if (!SendCounted(m_pendingSaves, send)) m_saveFailed = true;
 }
 
 void ZavStockNotificationDetailViewController::uploadData() {

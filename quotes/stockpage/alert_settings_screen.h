@@ -82,6 +82,11 @@ public:
     bool SaveAnswered(bool ok, const platform::Dictionary& answer);
     // The alert of a failed save, while it shows.
     ui::AlertView* saveFailure() const { return m_failure.get(); }
+    // Whether the rows may still be filled anew: the screen has not
+    // appeared yet (its queries go out once its push has ended), or answers
+    // to them are to come. Each answer reloads the rows, putting the stored
+    // state back over what was typed meanwhile.
+    bool awaitingAnswers() const { return !m_appeared || m_queriesAwaited > 0; }
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
     // The message of an alert row's value ("" when good) after the last
     // check.
@@ -112,9 +117,14 @@ private:
     ui::TableViewCellPtr TextCell(ui::TableView& table, int section, const std::string& id);
     ui::ViewPtr StockHeading(double width);
     bool SwitchOn(int tag, bool fallback);
+    // Sends one request and counts it in `awaited` until its answer comes;
+    // false when it did not go out (and no answer will come).
+    static bool SendCounted(int& awaited, const std::function<int64_t()>& send);
     // Sends one request of the save and counts it; one that did not go out
     // fails the save at once.
     void SendSave(const std::function<int64_t()>& send);
+    // One answer to the queries of an appearance came.
+    void QueryAnswered();
     void FinishSave();
     void Leave();
     bool CheckValues();
@@ -133,6 +143,9 @@ private:
     std::string m_newPrice, m_marketChange;
     ui::Color m_upColor, m_downColor;
     std::string m_problem[4];
+    // Whether the screen has appeared, and its queries not yet answered.
+    bool m_appeared = false;
+    int m_queriesAwaited = 0;
     // The save's requests not yet answered, whether it is still sending
     // them, and whether one failed (with the server's words, if any).
     int m_pendingSaves = 0;

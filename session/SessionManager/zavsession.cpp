@@ -742,5 +742,10 @@ void CZAVSession::OnJobEvent(IJob* pJob) {
         }
         XLOG(XLOG_INFO, 0, "[Connect]网络断开(Cluster=%s,HostID=%d);", szCluster, (int)dwHost);
     }
-    PostEvent(dwEvent, reinterpret_cast<UINT_PTR>(pJob));
+    const DWORD dwPosted = PostEvent(dwEvent, reinterpret_cast<UINT_PTR>(pJob));
+    // A request that was on its way when the link went down completes with
+    // the loss's error, often after the loss has moved the session to a
+    // state without a link (reconnecting, dormant, idle), whose rows take
+    // no completed job. Its caller waits for that answer all the same.
+    if (dwEvent == SE_JOBDONE && dwPosted == SSM_NO_ROW) Deliver(SE_JOBDONE, pJob);
 }

@@ -194,14 +194,22 @@ ISession* CZAVSSManager::CreateSession(const char* lpszName) {
 void CZAVSSManager::DestroySession(const char* lpszName) {
     if (lpszName == nullptr) return;
     CZAVSession* pSession;
+    CClibPtrArray hooks;
     {
         CAutoLock lock(&m_cs);
         pSession = static_cast<CZAVSession*>(m_mapByName.GetValue(lpszName));
         if (pSession == nullptr) return;
         m_mapByName.RemoveKey(lpszName);
         m_mapReceivers.RemoveKey(static_cast<ISession*>(pSession));
+        hooks.Copy(m_hooks);
     }
     if (pSession->GetState() != SS_QUITTING) pSession->Quit(TRUE);
+    // A delivery running on the engine's thread keeps the session alive, out
+    // of the tables that RemoveEventHook goes through: the manager's hooks
+    // leave it here, each removal waiting for a call of it in progress, so
+    // that no call of a hook starts or runs once its owner has removed it.
+    for (int i = 0; i < hooks.GetSize(); ++i)
+        pSession->RemoveEventHook(static_cast<zav::mobile::IEventHook*>(hooks[i]));
     // Goes now, or when a delivery running on the engine's thread ends.
     pSession->Release();
 }

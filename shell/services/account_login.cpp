@@ -185,9 +185,14 @@ void AccountLogin::DeliverPendingPush() {
 
 bool AccountLogin::rememberAccount() {
     core::ZavUserInfo* user = m_context.user();
+    return user != nullptr && RememberAccountAs(user->m_uid);
+}
+
+bool AccountLogin::RememberAccountAs(const std::string& uid) {
+    core::ZavUserInfo* user = m_context.user();
     if (user == nullptr) return false;
     const platform::Value* oid = user->m_data.Find("OID");
-    const bool written = WriteAccountFile(user->m_uid, user->m_token,
+    const bool written = WriteAccountFile(uid, user->m_token,
                                           oid != nullptr && oid->IsString() ? oid->String() : "");
     if (written) platform::SystemLog("Write account success!");
     return written;
@@ -227,7 +232,15 @@ void AccountLogin::OnAnonymousLogin(const platform::Value& answer, const platfor
     user->m_zavid = AnswerField(*reader, "ZAVID");
     const std::string oid = AnswerField(*reader, "OID");
     user->m_data.Set("OID", platform::Value(oid));
-    if (!oid.empty()) rememberAccount();
+    if (oid.empty()) return;
+    std::string uid = user->m_uid;
+    // Nobody logged in (the device's login after a logout): the account the
+    // logout remembered for the login screen stays in the file's first field.
+    if (uid.empty()) {
+        const std::optional<std::vector<std::string>> parts = ReadAccountFile();
+        if (parts && !parts->empty()) uid = (*parts)[0];
+    }
+    RememberAccountAs(uid);
 }
 
 bool AccountLogin::RootIsWelcome() const { return m_ui.rootIsWelcome && m_ui.rootIsWelcome(); }

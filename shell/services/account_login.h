@@ -69,6 +69,8 @@ public:
     void bindEvent(bool weibo, bool qq, bool wechat);
 
 private:
+    // Writes the account file from the user record with this user id.
+    bool RememberAccountAs(const std::string& uid);
     void SendTokenLogin(const std::string& loginType, const platform::Value& option);
     void DeliverPendingPush();
     // Settles the login answer of a screen: nothing when it shows a

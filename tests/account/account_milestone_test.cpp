@@ -224,6 +224,11 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
             ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() != 2; }));
             EXPECT_EQ(drawer->nameButton()->currentTitle(), "尚未登录");
             EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), phone + ":");
+            // The logout ends with the device's anonymous login again (the
+            // session of a user not logged in): until its answer, that
+            // session turns a user's request away ("正在登陆,请稍后"), so a
+            // code asked for at once would not be sent.
+            ASSERT_TRUE(RunUntil([&] { return !user.m_zavid.empty(); }));
         };
         LogOut();
         if (HasFatalFailure()) return;
@@ -369,9 +374,6 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         frame->frame()->showLeftViewController(true);
         LogOut();
         if (HasFatalFailure()) return;
-        // The device's anonymous login again (the session of a user not
-        // logged in).
-        ASSERT_TRUE(RunUntil([&] { return !user.m_zavid.empty(); }));
         platform::SetSubscriberCellularProvider(platform::CarrierInfo{"460", "00"});
         platform::MessageComposer::Main().Clear();
         frame->frame()->showLeftViewController(true);

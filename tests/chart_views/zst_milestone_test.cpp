@@ -1,6 +1,6 @@
 // The intraday chart over the real session stack and the loopback server:
-// one security's minute answer fills the chart, and a later poll, two
-// minutes on, extends it by two minutes whose prices are the server's.
+// one security's minute answer fills the chart, and the polls of the next
+// two minutes extend it by two minutes whose prices are the server's.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,7 +90,8 @@ TEST(ZstMilestone, ChartFillsAndALaterPollExtendsIt) {
 
     zst_test::Chart chart(true, true);
     auto screen = std::make_shared<bridgetest::Requester>();
-    auto poll = [&](size_t answers) {
+    auto poll = [&] {
+        const size_t answers = screen->answers.size() + 1;
         EXPECT_NE(0, client.bridge->CallRedirectJob(4653, 1, 0, MinuteRequest(1, "600007"), 0,
                                                     AnswerTo(screen)));
         EXPECT_TRUE(Client::RunUntil([&] { return screen->answers.size() == answers; }));
@@ -99,7 +100,7 @@ TEST(ZstMilestone, ChartFillsAndALaterPollExtendsIt) {
         return Read(a["KEY_DATA"].Bytes(), "600007");
     };
 
-    const MinuteAnswer first = poll(1);
+    const MinuteAnswer first = poll();
     ASSERT_EQ(first.points.size(), 46u);  // 9:30 to 10:15:30
     chart.view->showMinute(first.points, first.info);
     const loopback::MarketModel model(marketrig::kSeed);
@@ -110,8 +111,15 @@ TEST(ZstMilestone, ChartFillsAndALaterPollExtendsIt) {
     const auto lines = zst_test::StrokesIn(*drawn, zst_test::ColourOfField("HQ_NOWLINECOLOR"));
     EXPECT_EQ(lines.size(), 45u);
 
-    clock.Advance(2 * 60 * 1000);
-    const MinuteAnswer later = poll(2);
+    // Two minutes on, polled as a chart refreshes: every 20 s of the clock.
+    // The polls are the link's traffic; one clock step past the engine's
+    // limit of silence (64 s) would have the link dropped as dead and
+    // reconnected, with the poll on its way answered as failed.
+    MinuteAnswer later;
+    for (int step = 0; step < 6; ++step) {
+        clock.Advance(20 * 1000);
+        later = poll();
+    }
     ASSERT_EQ(later.points.size(), 48u);
     chart.view->showMinute(later.points, later.info);
     EXPECT_EQ(chart.view->minuteData().size(), 48u);

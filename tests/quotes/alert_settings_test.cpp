@@ -162,6 +162,28 @@ TEST_F(AlertSettingsTest, AnswersFillTheRowsAndAReloadPutsTheStoredValuesBack) {
     EXPECT_TRUE(Tagged<ui::Switch>(*screen, quotes::kNewsSwitchTag)->isOn());
 }
 
+// Whether the rows may still be filled anew, putting the stored state back
+// over what was typed: until the screen has appeared (its queries go then)
+// and each query is answered. An error answers its query too, and a query
+// that did not go out is awaited by no one.
+TEST_F(AlertSettingsTest, TellsWhetherTheAppearancesAnswersAreStillToCome) {
+    EXPECT_TRUE(ZavStockNotificationDetailViewController(m_locator).awaitingAnswers())
+        << "not appeared yet";
+    auto screen = Open();
+    EXPECT_TRUE(screen->awaitingAnswers());
+    ASSERT_TRUE(m_fake->Answer(Last(quotes::kAlertListService),
+                               {{"ERR_CODE", -1}, {"ERR_INFO", "未登录"}}));
+    ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionListService),
+                               alertanswers::Text(R"({"Content":[["h"]]})")));
+    m_driver.RunTurn();
+    EXPECT_TRUE(screen->awaitingAnswers()) << "the price is still to come";
+    ASSERT_TRUE(m_fake->Answer(Last("4651"), {{"ERR_CODE", 0}, {"KEY_DATA", platform::Array{}}}));
+    m_driver.RunTurn();
+    EXPECT_FALSE(screen->awaitingAnswers());
+    m_fake->SetAccept(0);
+    EXPECT_FALSE(Open()->awaitingAnswers());
+}
+
 TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscriptions) {
     {
         // Only the day-rise row on, with 0.5: a store with "0" elsewhere;

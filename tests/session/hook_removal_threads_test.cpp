@@ -186,4 +186,38 @@ TEST_F(HookRemoval, HookRemovingItselfInItsCallReturnsAndTheRoundGoesOn) {
     }
 }
 
+// A hook of the manager (every session's) whose session is destroyed while a
+// delivery on the completion thread is inside a call of it: the session
+// lives on until that delivery ends, out of the manager's tables, where the
+// hook's later removal from the manager no longer reaches it. Its owner
+// deletes the hook once that removal returns, so the hook must have left
+// the session, and its call ended, by then.
+TEST_F(HookRemoval, ManagersHookLeavesADestroyedSessionBeforeItsRemovalReturns) {
+    RemovalHookWatch watch;
+    std::future<void> entered = watch.entered.get_future();
+    auto* pHook = new LatchedHook(&watch);
+    m_manager.AddEventHook(pHook);
+    std::thread caller = RunHooks(false);
+    ASSERT_EQ(std::future_status::ready, entered.wait_for(kRemovalBound));
+    CZAVSession* pSession = m_pSession;
+    pSession->AddRef();  // read by the test while the remover runs
+    std::thread remover([&] {
+        m_manager.DestroySession("HQSession");
+        m_manager.RemoveEventHook(pHook);
+        watch.bRemoveReturned = true;
+        delete pHook;
+    });
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return pSession->HookRemovalsWaiting() != 0; }))
+        << "the session left the manager with the hook still registered";
+    watch.release.set_value();
+    remover.join();
+    if (caller.joinable()) caller.join();
+    m_engine.Drain();
+    EXPECT_FALSE(watch.bReturnedEarly.load()) << "the removal returned during the call";
+    EXPECT_EQ(1, watch.nCalls.load());
+    pSession->Release();
+    m_pSession = nullptr;
+    Popped();
+}
+
 }  // namespace

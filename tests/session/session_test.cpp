@@ -65,6 +65,47 @@ TEST_F(Session, RequestWhileDormantIsAnsweredAtOnceAndWakesTheSession) {
     pJob->Release();
 }
 
+// A request on its way when the link is lost is completed by the engine
+// with the loss's error, and that completion may reach the session only
+// after the loss moved it on: reconnecting, dormant once the attempts are
+// used up, or idle (lost before the login again). The caller still gets
+// the answer instead of waiting for one that never comes.
+TEST(SessionLinkLost, RequestOnItsWayIsAnsweredInEveryStateWithoutALink) {
+    const struct {
+        const char* name;
+        bool bLoggedIn;
+        DWORD dwMaxReconnects;
+        bool bReconnectRefused;
+        DWORD dwState;
+    } cases[] = {
+        {"reconnecting", true, 3, false, SS_CONNECTING},
+        {"dormant", true, 1, true, SS_DORMANT},
+        {"idle", false, 3, false, SS_IDLE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::SessionRig h;
+        h.Begin();
+        if (::testing::Test::HasFatalFailure()) return;
+        h.m_pSession->SetOption("MaxReConTimes", c.dwMaxReconnects);
+        if (c.bLoggedIn)
+            h.ToLoggedIn();
+        else
+            h.ToConnected();
+        EXPECT_EQ(0u, h.Send("CTAJob_InetKwL", c.bLoggedIn ? 5 : 2));
+        Job* pRequest = h.m_engine.LastExecuted("CTAJob_InetKwL");
+        ASSERT_NE(nullptr, pRequest);
+        h.PostJob(SE_CLOSED, "CTAJob_Closed");
+        if (c.bReconnectRefused) h.Finish(h.LastOpen(), 7, 10002, "refused");
+        ASSERT_EQ(c.dwState, h.m_pSession->GetState());
+        h.Popped();
+        h.Finish(pRequest, 2, 21, "closed");
+        EXPECT_EQ((std::vector<DWORD>{SE_JOBDONE}), h.Popped());
+        EXPECT_EQ(c.dwState, h.m_pSession->GetState());
+        h.End();
+    }
+}
+
 // The engine may complete an open job on its own thread before the post
 // that started it has moved the session on; here the job completes while it
 // is being started. Its result must still be the connect's: connected, and

@@ -233,6 +233,21 @@ TEST_F(ShellServicesTest, AnonymousLoginKeepsTheDeviceIdentityAndRetries) {
     EXPECT_EQ(User().m_zavid, "Z2");
 }
 
+// After a logout the file holds the user id alone, which the login screen
+// shows; the device's login that follows writes its OID there and keeps the
+// remembered account (a logged-in user's answer writes the user's own).
+TEST_F(ShellServicesTest, AnonymousLoginAfterALogoutKeepsTheRememberedAccount) {
+    ASSERT_TRUE(platform::MakeFolders(platform::Folders::Documents()));
+    Launch(6);
+    ASSERT_TRUE(platform::WriteFileAtomically(shell::AccountFilePath(), "13900000001:", 0600));
+    ASSERT_TRUE(User().m_uid.empty());
+    AnswerLast("TPSer2Login", "", LoginAnswer({{"ZAVID", "Zguest2"}, {"OID", "Oguest2"}}));
+    EXPECT_EQ(User().m_zavid, "Zguest2");
+    auto parts = shell::ReadAccountFile();
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(*parts, (std::vector<std::string>{"13900000001", "", "Oguest2"}));
+}
+
 TEST_F(ShellServicesTest, AnonymousLoginRequestStaysWithinItsBound) {
     Launch(0);
     const struct {

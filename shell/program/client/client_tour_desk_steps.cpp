@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ezav_fxt_view.h"
+#include "alert_settings_screen.h"
 #include "main_frame.h"
 #include "stock_page_view.h"
 #include "ui/window.h"
@@ -113,6 +114,22 @@ Step EscapeClosesTheKeypad(const std::string& quantity) {
     });
 }
 
+Step AlertSettingsAnswered() {
+    return Do("the alert settings' answers", [](Walker& w) {
+        return w.WaitFor("the answers of the alert settings' queries", [&w] {
+            // The navigation the user sees: the search's, when the stock
+            // page came from it.
+            shell::MainFrame* frame = w.frame();
+            const auto nav = frame ? frame->FrontNavigation() : nullptr;
+            const auto* screen =
+                nav ? dynamic_cast<const quotes::ZavStockNotificationDetailViewController*>(
+                          nav->topViewController())
+                    : nullptr;
+            return screen != nullptr && !screen->awaitingAnswers();
+        });
+    });
+}
+
 Step LeaveAlertSettings() {
     return Do("Escape on the alert settings", [](Walker& w) {
         auto settingsShow = [&] { return w.hand().FindVisibleText("股价涨到") != nullptr; };
@@ -125,8 +142,9 @@ Step LeaveAlertSettings() {
         // Escape closes the alert; the screen and its values stay.
         w.hand().PressKey(ui::KeyCode::kEscape);
         if (!w.WaitFor("the alert closed", [&] { return !failureShows(); })) return false;
-        if (!settingsShow() || w.OfClassWithText("TextField", "40.5") == nullptr)
-            return w.Fail("the settings left with the alert");
+        if (!settingsShow()) return w.Fail("the settings left with the alert");
+        if (w.OfClassWithText("TextField", "40.5") == nullptr)
+            return w.Fail("the value typed is gone from the settings");
         w.hand().PressKey(ui::KeyCode::kEscape);
         if (!w.WaitFor("the failure told again", failureShows)) return false;
         ui::View* leave = w.hand().FindVisibleText("放弃保存");

@@ -1,7 +1,8 @@
 // Steps of the tour's roads that use the desk's keys, wheel and window: the
 // page's K-line zoomed by the wheel, its cross-hair moved by the arrows,
 // the page keys that page between securities, a key pressed on its own,
-// the order form's keypad closed by Escape, and the window made small.
+// the order form's keypad closed by Escape, the alert settings left by
+// Escape (once their answers came), and the window made small.
 #pragma once
 
 #include <string>
@@ -29,6 +30,10 @@ Step Key(ui::KeyCode code, const std::string& name);
 // Escape on the order form with its quantity keypad open: the keypad goes,
 // the form stays with the quantity typed.
 Step EscapeClosesTheKeypad(const std::string& quantity);
+
+// Waits for the answers of the alert settings' queries: each puts the
+// stored state back into the rows, so a value typed before it came is gone.
+Step AlertSettingsAnswered();
 
 // Leaves the alert settings by Escape, the back button's key: the screen
 // goes once the save is taken; a save that fails says so in an alert and

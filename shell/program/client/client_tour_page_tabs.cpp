@@ -53,8 +53,8 @@ Step PageTab(const std::string& title) {
             double lift = page.height() / 2;  // the bar is still below
             if (bar != nullptr) {
                 const ui::Rect r = RootRect(*bar);
-                const bool placed = r.MinY() >= page.MinY() &&
-                                    r.MaxY() <= page.MinY() + page.height() / 2;
+                const bool placed =
+                    r.MinY() >= page.MinY() && r.MaxY() <= page.MinY() + page.height() / 2;
                 if (placed || std::abs(r.MinY() - lastTop) < 1) break;
                 lastTop = r.MinY();
                 lift = r.MinY() - (page.MinY() + page.height() / 4);
@@ -63,8 +63,8 @@ Step PageTab(const std::string& title) {
             // Half a page at most a drag, up or down as the bar lies.
             lift = std::clamp(lift, -page.height() / 2, page.height() / 2);
             const double x = page.MidX();
-            const double from = lift > 0 ? page.MinY() + page.height() * 0.8
-                                         : page.MinY() + page.height() * 0.2;
+            const double from =
+                lift > 0 ? page.MinY() + page.height() * 0.8 : page.MinY() + page.height() * 0.2;
             w.hand().Drag({x, from}, {x, from - lift}, 8, kRestMillis);
             w.hand().Pass(300);
         }

@@ -25,8 +25,6 @@ namespace {
 constexpr int64_t kGuideBoundMillis = 3000;
 constexpr int64_t kNoticeBoundMillis = 3000;
 constexpr int kMostGuidePages = 10;
-// How long the alert settings' three answers are given to come in.
-constexpr int64_t kAlertAnswersMillis = 1500;
 // The notice's button.
 constexpr char kNoticeButton[] = "我知道了";
 
@@ -695,21 +693,15 @@ const std::vector<Road>& Roads() {
           // made says so and stays, until the user leaves it unsaved.
           Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
           BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
-          ExpectText("股价涨到"), TapInside("TableViewCell", "股价涨到", "TextField"),
-          TypeKeys("40.5"), TapInside("TableViewCell", "股价涨到", "Switch"), LeaveAlertSettings(),
-          Back(), Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(),
-          Expect("AKTab"), Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
+          ExpectText("股价涨到"), AlertSettingsAnswered(),
+          TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("40.5"),
+          TapInside("TableViewCell", "股价涨到", "Switch"), LeaveAlertSettings(), Back(),
+          Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(), Expect("AKTab"),
+          Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
           // The stock page from the search.
           Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
           BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
-          ExpectText("股价涨到"),
-          // Each answer of the screen's queries puts the stored state back
-          // into the rows: the user waits for them before changing one.
-          Do("the alert settings' answers",
-             [](Walker& w) {
-                 w.hand().Pass(kAlertAnswersMillis);
-                 return true;
-             }),
+          ExpectText("股价涨到"), AlertSettingsAnswered(),
           TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("40.5"),
           TapInside("TableViewCell", "股价涨到", "Switch"), Stop("86-alert-settings-{skin}"),
           Key(ui::KeyCode::kEscape, "Escape"), ExpectText("取消提醒"), Back(),
@@ -718,14 +710,7 @@ const std::vector<Road>& Roads() {
           Stop("87-subscription-settings-{skin}"), Row("资讯订阅"), Page("资讯订阅"),
           ExpectRow("要闻"), Stop("88-column-subscriptions-{skin}"), Back(), Row("个股提醒"),
           Page("个股提醒"), ExpectText("已设置提醒"), Stop("89-alert-list-{skin}"),
-          TapText("已设置提醒"), ExpectText("股价涨到"),
-          // Each answer of the screen's queries puts the stored state back
-          // into the rows: the user waits for them before changing one.
-          Do("the alert settings' answers",
-             [](Walker& w) {
-                 w.hand().Pass(kAlertAnswersMillis);
-                 return true;
-             }),
+          TapText("已设置提醒"), ExpectText("股价涨到"), AlertSettingsAnswered(),
           TapInside("TableViewCell", "股价涨到", "Switch"), Back(), ExpectText("还未设置个股提醒"),
           Back(), Page("订阅提醒"), Back(), Expect("AKTab"), Drawer(), TapText("退出"),
           ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
