@@ -378,12 +378,8 @@ Step Page(const std::string& title) { return Expect("NavigationBar", title); }
 // On the one-account login screen: the user's account and password typed,
 // logged in.
 std::vector<Step> TypedUserLogin() {
-    return {TapClass("TextField", "请输入账号"),
-            TypeLogin(kUserLogin, false),
-            TapClass("TextField", "请输入密码"),
-            TypeLogin(kUserLogin, true),
-            TapText("登  录"),
-            Gone("账号登录")};
+    return {TypeAccountInto("请输入账号", kUserLogin), TapClass("TextField", "请输入密码"),
+            TypeLogin(kUserLogin, true), TapText("登  录"), Gone("账号登录")};
 }
 
 // The one-account user logged in from the drawer's login.

@@ -4,6 +4,7 @@
 
 #include "client_tour_desk_steps.h"
 #include "position_list_view.h"
+#include "ui/text_field.h"
 
 namespace client::tour {
 namespace {
@@ -55,6 +56,22 @@ Step TypeLogin(Login login, bool password) {
         else if (colon != std::string::npos)
             w.hand().TypeText(text.substr(colon + 1));
         return true;
+    });
+}
+
+Step TypeAccountInto(const std::string& placeholder, Login login) {
+    return Do("the account in " + placeholder, [placeholder, login](Walker& w) {
+        ui::TextField* field = nullptr;
+        for (ui::View* v : w.OfClass("TextField"))
+            if (auto* f = dynamic_cast<ui::TextField*>(v); f && f->placeholder() == placeholder)
+                field = f;
+        if (field == nullptr) return w.Fail("no field " + placeholder);
+        if (!w.hand().Tap(*field)) return w.Fail("the field " + placeholder + " cannot be tapped");
+        const std::string account = AccountOf(login);
+        if (field->text() == account) return true;
+        for (size_t i = field->text().size(); i > 0; --i)
+            w.hand().PressKey(ui::KeyCode::kBackspace);
+        return TypeLogin(login, false).run(w);
     });
 }
 

@@ -32,6 +32,11 @@ inline constexpr Login kPhoneVerification{"CLIENT_SHOTS_PHONE_VERIFICATION", "13
 // Types the login's account or password into the focused field.
 Step TypeLogin(Login login, bool password);
 
+// The account of a login typed into the field whose placeholder is given:
+// an account the screen kept from the last login (shown in the field) is
+// erased first, unless it is this one.
+Step TypeAccountInto(const std::string& placeholder, Login login);
+
 // The trade login a gate popped up, as a user at a desk fills it: the
 // account typed unless the field keeps it already (another account kept
 // there is erased first), the password, then Return.
