@@ -13,6 +13,15 @@
 #include "kline_calc.h"
 #include "line_kernels.h"
 
+// Tells gcc that the loop which follows carries nothing from one iteration
+// to the next (its lines never overlap), so that it vectorises it; other
+// compilers, which do not know the pragma, are told nothing.
+#if defined(__GNUC__) && !defined(__clang__)
+#define CHART_INDEPENDENT_ITERATIONS _Pragma("GCC ivdep")
+#else
+#define CHART_INDEPENDENT_ITERATIONS
+#endif
+
 namespace charts {
 
 // The bars' fields as series of n entries, as numbers and as read back from

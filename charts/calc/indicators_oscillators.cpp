@@ -28,7 +28,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& D = ScratchLine(v, 2, n);
     Series& HO = ScratchLine(v, 3, n);
     Series& OL = ScratchLine(v, 4, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         float up = Ht[i] - RC[i], down = RC[i] - Lt[i];
         U[i] = up >= 0 ? up : 0.0f;
@@ -44,7 +44,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SummedTogether(z, {{&U, &SU}, {&D, &SD}, {&HO, &SHO}, {&OL, &SOL}}, p.p1);
     Series& BR = ScratchLine(v, 1, n);
     Series& AR = ScratchLine(v, 2, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         // A float above 0.001 is one at least 0.001f, the nearest float to
         // 0.001, which lies above it.
@@ -64,7 +64,7 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& UV = ScratchLine(v, 1, n);
     Series& DV = ScratchLine(v, 2, n);
     Series& PV = ScratchLine(v, 3, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         const bool up = Ct[i] > RC[i], down = Ct[i] < RC[i];
         const float volume = Vt[i];
@@ -183,9 +183,8 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& TRIX = ScratchLine(v, 2, n);
     const float* tr = TR.data();
     float* out = TRIX.data();
-    ForEachHeldBack(TR, 1, n, [tr, out](size_t i, float back) {
-        out[i] = Ratio(tr[i] - back, back) * 100.0f;
-    });
+    ForEachHeldBack(
+        TR, 1, n, [tr, out](size_t i, float back) { out[i] = Ratio(tr[i] - back, back) * 100.0f; });
     StoreLineAndAverage(v, n, TRIX, true, p.p2, ScratchLine(v, 3, n));
     SetPaneRange(v, {.lines = kTwoLines});
 }
@@ -262,7 +261,7 @@ void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const float *h1 = H1.data(), *l1 = L1.data(), *h2 = H2.data(), *l2 = L2.data(),
                 *close = Ct.data();
     float *wr1 = WR1.data(), *wr2 = WR2.data();
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         // The p1 range alone decides a flat window, for both lines. A float
         // below 0.0001 is one at most 0.0001f, the nearest float to 0.0001,
@@ -288,7 +287,7 @@ void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AD.assign(TP.begin(), TP.end());
     z.AVEDEV(AD, TP, p.p1);
     Series& CCI = ScratchLine(v, 3, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         const double den = double(AD[i]) * 0.015;
         const double q = KeptOrZero(den != 0.0, double(TP[i] - MA[i]) / den);
@@ -361,12 +360,13 @@ void StoreBollBands(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     } else if (avx2::Available() && end > 0) {
         avx2::StoreBands(M.data(), S.data(), end, &v.m_ZbData[0].zb_1,
                          sizeof(zb_Unit) / sizeof(float));
-    } else for (size_t i = 0; i < end; ++i) {
-        zb_Unit& r = v.m_ZbData[i];
-        r.zb_1 = Drawable(M[i]);
-        r.zb_2 = Drawable(M[i] + 2.0f * S[i]);
-        r.zb_3 = Drawable(M[i] - 2.0f * S[i]);
-    }
+    } else
+        for (size_t i = 0; i < end; ++i) {
+            zb_Unit& r = v.m_ZbData[i];
+            r.zb_1 = Drawable(M[i]);
+            r.zb_2 = Drawable(M[i] + 2.0f * S[i]);
+            r.zb_3 = Drawable(M[i] - 2.0f * S[i]);
+        }
 }
 
 // Visible bars numbered below 19 show their own high and low as bands.
@@ -391,9 +391,8 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const Series& closes = b.Ct();
     static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
     static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
-    if ((wide::Available() || avx2::Available()) && p.p1 >= 1 && p.p1 <= n &&
-        z.m_nDataNum >= n && closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) &&
-        closes[0] != kNoValue) {
+    if ((wide::Available() || avx2::Available()) && p.p1 >= 1 && p.p1 <= n && z.m_nDataNum >= n &&
+        closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) && closes[0] != kNoValue) {
         // The average, the deviation and the bands in one pass.
         const auto bands = wide::Available() ? wide::BollBands : avx2::BollBands;
         bands(closes.data(), size_t(n), size_t(p.p1), ScratchLine(v, 0, n).data(),
@@ -428,8 +427,8 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     } else {
         ASI[0] = 0;
         for (size_t i = 1; i < size_t(n); ++i) {
-            const float SI = SwingIndex(Os[i - 1], Ls[i - 1], Cs[i - 1], Os[i], Hs[i], Ls[i],
-                                        Cs[i], period);
+            const float SI =
+                SwingIndex(Os[i - 1], Ls[i - 1], Cs[i - 1], Os[i], Hs[i], Ls[i], Cs[i], period);
             ASI[i] = AsText(ASI[i - 1] + SI);
         }
     }
@@ -499,7 +498,8 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         float low = 0, high = 0;
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);
         S[size_t(N - 1)] = AsText(low);
-        for (size_t i = 0; i < std::min(size_t(N), records); ++i) v.m_ZbData[i].zb_1 = Drawable(high);
+        for (size_t i = 0; i < std::min(size_t(N), records); ++i)
+            v.m_ZbData[i].zb_1 = Drawable(high);
     } else {
         // Without start bars the first bar's close is the first SAR, so the
         // trend list lines up with the bars.
@@ -510,13 +510,14 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& falling = ScratchLine(v, 2, n);
     const float* H = b.H().data();
     const bool lanes = avx2::Available();
-    SarSegments steps{H,
-                      b.L().data(),
-                      {S.data(), raw.data(), ScratchLine(v, 3, n).data(),
-                       ScratchLine(v, 4, n).data(), falling.data()},
-                      factors,
-                      {S[size_t(from - 1)], H[0], factors.start, 1.0f, 0.0f},
-                      lanes || wide::Available() ? avx2::TextOfOne : [](float x) { return AsText(x); }};
+    SarSegments steps{
+        H,
+        b.L().data(),
+        {S.data(), raw.data(), ScratchLine(v, 3, n).data(), ScratchLine(v, 4, n).data(),
+         falling.data()},
+        factors,
+        {S[size_t(from - 1)], H[0], factors.start, 1.0f, 0.0f},
+        lanes || wide::Available() ? avx2::TextOfOne : [](float x) { return AsText(x); }};
     // The runs meet within some tens of bars: a warm-up of 96 covers them.
     RunInSegments(steps, 1, from, n, 96, lanes ? 24 : 0, SarSegments::kMatchSteps);
     // One trend entry a bar: those of the start bars rising.

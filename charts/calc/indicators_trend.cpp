@@ -100,8 +100,7 @@ void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
 void StoreLineAndAverage(KLineCalc& view, int16_t n, const Series& line, bool texts, int16_t N,
                          Series& scratch) {
     const size_t count = size_t(std::max<int16_t>(n, 0));
-    if (avx2::Available() && count > 0 && line.size() == count &&
-        view.m_ZbData.size() >= count) {
+    if (avx2::Available() && count > 0 && line.size() == count && view.m_ZbData.size() >= count) {
         scratch.resize(count);
         avx2::LineAndAverage({.line = line.data(),
                               .texts = texts,
@@ -494,8 +493,18 @@ bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S
         a = 2.0f / float(N + 1);
         w = 1.0f - a;
     };
-    MacdSmoothing steps{b.C().data(), S.data(), G.data(), DIF.data(), DEA.data(), 0, 0, 0, 0, 0,
-                        0, {S[size_t(m - 1)], G[size_t(m - 1)], DEA[size_t(m - 1)]}};
+    MacdSmoothing steps{b.C().data(),
+                        S.data(),
+                        G.data(),
+                        DIF.data(),
+                        DEA.data(),
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        0,
+                        {S[size_t(m - 1)], G[size_t(m - 1)], DEA[size_t(m - 1)]}};
     weights(N1, steps.a1, steps.b1);
     weights(N2, steps.a2, steps.b2);
     weights(N3, steps.a3, steps.b3);
@@ -623,7 +632,7 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     if (wide::Available() || avx2::Available())
         from = avx2::StochasticValues(HH.data(), LL.data(), Ht.data(), Lt.data(), Ct.data(), end,
                                       RSV.data());
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = from; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
@@ -767,20 +776,20 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // The same lines and records in one pass (see ObvLines).
         const auto lines = wide::Available() ? wide::ObvLines : avx2::ObvLines;
         lines({.close = Ct.data(),
-                        .volume = Vt.data(),
-                        .n = size_t(n),
-                        .N = size_t(p.p1),
-                        .signedVolumes = signedVol.data(),
-                        .sums = OBV.data(),
-                        .windowed = R.data(),
-                        .averages = MAOBV.data(),
-                        .firstRecord = &v.m_ZbData[0].zb_1,
-                        .stride = sizeof(zb_Unit) / sizeof(float)});
+               .volume = Vt.data(),
+               .n = size_t(n),
+               .N = size_t(p.p1),
+               .signedVolumes = signedVol.data(),
+               .sums = OBV.data(),
+               .windowed = R.data(),
+               .averages = MAOBV.data(),
+               .firstRecord = &v.m_ZbData[0].zb_1,
+               .stride = sizeof(zb_Unit) / sizeof(float)});
     } else {
         ShiftedInto(Ct, 1, n, R);
         const float *close = Ct.data(), *previous = R.data(), *volumes = Vt.data();
         float* out = signedVol.data();
-        #pragma GCC ivdep
+        CHART_INDEPENDENT_ITERATIONS
         for (size_t i = 0; i < size_t(n); ++i) {
             // A float beyond 0.01 is one beyond 0.01f, the nearest float to
             // 0.01, which lies below it.
@@ -873,7 +882,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& SW = ScratchLine(v, 5, n);
     SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
     Series& CR = ScratchLine(v, 6, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
     // The averages are shifted 5 and 9 bars forward; the first bars, which
     // have no shifted value, hold "no value".
@@ -1008,7 +1017,7 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             at(i);
     } else {
         ShiftedInto(b.Ct(), 1, n, RC);
-        #pragma GCC ivdep
+        CHART_INDEPENDENT_ITERATIONS
         for (size_t i = 0; i < size_t(n); ++i) {
             // The first of the largest, as std::max of a list gives it.
             float range = Ht[i] - Lt[i];
@@ -1022,7 +1031,7 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             HD[0] = Ht[0] - RC[0];
             LD[0] = RC[0] - Lt[0];
         }
-        #pragma GCC ivdep
+        CHART_INDEPENDENT_ITERATIONS
         for (size_t i = 1; i < size_t(n); ++i) {
             HD[i] = Ht[i] - Ht[i - 1];
             LD[i] = Lt[i - 1] - Lt[i];
@@ -1050,7 +1059,7 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& PDI = ScratchLine(v, 6, n);
     Series& MDI = ScratchLine(v, 7, n);
     Series& ADX = ScratchLine(v, 8, n);
-    #pragma GCC ivdep
+    CHART_INDEPENDENT_ITERATIONS
     for (size_t i = 0; i < size_t(n); ++i) {
         const float pdi = Ratio(DMP[i] * 100.0f, TR[i]), mdi = Ratio(DMM[i] * 100.0f, TR[i]);
         PDI[i] = pdi;
