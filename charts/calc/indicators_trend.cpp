@@ -1040,8 +1040,8 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         TextsOf(LD.data(), LD.data(), LD.size());
         for (size_t i = 0; i < size_t(n); ++i) {
             const float hd = HD[i], ld = LD[i];
-            DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
-            DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
+            DMP[i] = ((hd > 0) & (hd > ld)) ? hd : 0.0f;
+            DMM[i] = ((ld > 0) & (ld > hd)) ? ld : 0.0f;
         }
     }
     // The true range is smoothed when there are more bars than its period,
