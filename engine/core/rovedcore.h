@@ -267,6 +267,9 @@ private:
     // Fails every job still running with 10000 and wakes every synchronous
     // caller (the engine stops).
     void EndRunningJobs();
+    // After the I/O threads have stopped: ends the jobs started since and
+    // delivers every completion still queued, on the calling thread.
+    void EndLeftJobs();
     // The route option whose call pattern matches, NULL when none has a
     // group.
     const TAROUTEOPTION* FindRouteOption(LPCSTR lpszCall);

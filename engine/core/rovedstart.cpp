@@ -47,6 +47,14 @@ void CTAEngine::ShutdownEx(DWORD dwWaitSeconds) {
     // Jobs still running end now, while the model can still deliver them.
     EndRunningJobs();
     Shutdown(nSeconds);
+    // A job the I/O threads started after the passes above may have joined
+    // the time chain or the watch list, each holding it (and through it its
+    // client and the engine) until taken off: with the threads gone, the
+    // passes are made once more.
+    DeliverTimeJobs(0, TRUE);
+    CheckConnectWatch(0, 0, TRUE);
+    // What the I/O threads left behind ends and is delivered on this thread.
+    EndLeftJobs();
     // A synchronous caller whose job could not be delivered any more waits
     // no longer.
     ForEachQueue([](zav::roved::CTASkepJobQueue* pQueue) { pQueue->AbortSyncCalls(); });
@@ -196,6 +204,25 @@ void CTAEngine::CheckJobTimeOut(DWORD dwQueue) {
         CSkepJob* pJob = static_cast<CSkepJob*>(expired.RemoveHead());
         pJob->OnTimeout();
         SKEP_DELREF(pJob);
+    }
+}
+
+// An I/O thread takes its quit request before the completions queued
+// behind it, so the jobs the stop ended while the threads ran mostly wait in
+// the complete queues; and a completion a thread was delivering meanwhile
+// may have started a composite job's next step after they were ended. Left
+// so, a composite job would never end: its client would keep its first job,
+// and the job its client, for good. With the threads gone, the jobs started
+// since are ended and every completion is delivered here, while the default
+// queue is still in place, until none is left. A filter may start a step for
+// each job it is given (a step that failed ends the composite job), so the
+// rounds are bounded: one that never stops cannot hold the engine's stop.
+void CTAEngine::EndLeftJobs() {
+    for (int nRound = 0; nRound < 16; ++nRound) {
+        EndRunningJobs();
+        UINT nDelivered = 0;
+        for (DWORD q = 0; q < GetPortCount(); ++q) nDelivered += DeliverCompletedJobs(q, FALSE);
+        if (nDelivered == 0) return;
     }
 }
 

@@ -164,8 +164,9 @@ protected:
     // Step 58 for one peer: its completed transactions to their callers.
     // Entered and left with the peer lock held.
     void DeliverPeerTransactions(CSkepPeer* pPeer);
-    // Step 59 and 60 for one port.
-    void DeliverCompletedJobs(DWORD dwPort, BOOL bCleanup);
+    // Step 59 and 60 for one port; the first returns how many jobs it
+    // delivered.
+    UINT DeliverCompletedJobs(DWORD dwPort, BOOL bCleanup);
     void DispatchJobMessages(DWORD dwPort, BOOL bCleanup);
     void DispatchJobMessage(LPSKEPJOBMSG pMsg, BOOL bCleanup);
     void DeliverJob(CSkepJob* pJob);

@@ -97,13 +97,13 @@ void CSkepCliModel::CompleteJob(CSkepJob* pJob) {
     if (bUnregistered) SKEP_DELREF(pJob);
 }
 
-void CSkepCliModel::DeliverCompletedJobs(DWORD dwPort, BOOL bCleanup) {
-    for (;;) {
+UINT CSkepCliModel::DeliverCompletedJobs(DWORD dwPort, BOOL bCleanup) {
+    for (UINT nDelivered = 0;; ++nDelivered) {
         CSkepJob* pJob = NULL;
         {
             CAutoLock lock(&m_lock);
             CClibPtrList* pQueue = QueueAt(m_apCompleteQueues, dwPort);
-            if (pQueue == NULL || pQueue->IsEmpty()) return;
+            if (pQueue == NULL || pQueue->IsEmpty()) return nDelivered;
             pJob = static_cast<CSkepJob*>(pQueue->RemoveHead());
             if (bCleanup && pJob->m_posExecute != NULL) {
                 CClibPtrList* pExecute = QueueAt(m_apExecuteQueues, pJob->m_dwExecuteQueue);
