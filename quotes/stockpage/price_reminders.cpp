@@ -29,6 +29,28 @@ std::optional<std::string> AlertRequest(const char* structName, uint64_t field,
     return AlertDataset(structName, {{field, value}});
 }
 
+// The rows of an alert list answer ("5103") that name the code, in the
+// answer's order: each one's id and its four thresholds as sent. None from
+// an answer whose return number is not 0.
+std::vector<CodeAlertSettings> CodeAlertRows(const std::string& keyData, const std::string& code) {
+    std::vector<CodeAlertSettings> rows;
+    IXCommon ix;
+    ix.ReadInitIXStr("5103", keyData);
+    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return rows;
+    auto field = [&ix](uint64_t id) {
+        return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit).value_or("");
+    };
+    do {
+        if (field(kFieldCode) != code) continue;
+        CodeAlertSettings row;
+        row.id = field(kFieldId);
+        const uint64_t ids[4] = {kFieldRise, kFieldFall, kFieldGain, kFieldLoss};
+        for (size_t k = 0; k < 4; ++k) row.thresholds[k] = field(ids[k]);
+        rows.push_back(std::move(row));
+    } while (ix.MoveNext());
+    return rows;
+}
+
 }  // namespace
 
 std::optional<std::string> AlertDataset(const char* structName,
@@ -112,22 +134,15 @@ std::optional<int> SubscriptionFlagOf(const platform::Array& rows, const std::st
 
 CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code) {
     CodeAlerts out;
-    IXCommon ix;
-    ix.ReadInitIXStr("5103", keyData);
-    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return out;
-    do {
-        auto field = [&ix](uint64_t id) {
-            return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit).value_or("");
-        };
-        if (field(kFieldCode) != code) continue;
-        out.ids.push_back(field(kFieldId));
+    for (const CodeAlertSettings& row : CodeAlertRows(keyData, code)) {
+        out.ids.push_back(row.id);
         // Thresholds of "0" are off: a sum within 0.00001 of 0 is no
         // reminder.
         float sum = 0;
-        for (uint64_t id : {kFieldRise, kFieldFall, kFieldGain, kFieldLoss})
-            sum += float(platform::TextDoubleValue(field(id)));
+        for (const std::string& threshold : row.thresholds)
+            sum += float(platform::TextDoubleValue(threshold));
         if (!(double(sum) > -0.00001 && double(sum) < 0.00001)) out.reminder = true;
-    } while (ix.MoveNext());
+    }
     return out;
 }
 
@@ -137,21 +152,9 @@ bool AlertThresholdSet(const std::string& text) {
 
 std::optional<CodeAlertSettings> ReadCodeAlertSettings(const std::string& keyData,
                                                        const std::string& code) {
-    IXCommon ix;
-    ix.ReadInitIXStr("5103", keyData);
-    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return std::nullopt;
-    auto field = [&ix](uint64_t id) {
-        return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit).value_or("");
-    };
-    do {
-        if (field(kFieldCode) != code) continue;
-        CodeAlertSettings out;
-        out.id = field(kFieldId);
-        const uint64_t ids[4] = {kFieldRise, kFieldFall, kFieldGain, kFieldLoss};
-        for (size_t k = 0; k < 4; ++k) out.thresholds[k] = field(ids[k]);
-        return out;
-    } while (ix.MoveNext());
-    return std::nullopt;
+    std::vector<CodeAlertSettings> rows = CodeAlertRows(keyData, code);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
 }
 
 std::optional<AlertQuoteTexts> ReadAlertQuote(const platform::Value& keyData, int decimals) {
