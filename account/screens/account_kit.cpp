@@ -210,19 +210,18 @@ std::optional<std::string> MobileNumber(const std::string& typed) {
 }
 
 std::optional<std::string> AccountScreen::FieldMobileNumber(ui::TextField* field) const {
-    if (!field) return std::nullopt;
-    std::optional<std::string> number = MobileNumber(field->text());
-    if (number && *number != field->text()) field->setText(*number);
+    std::optional<std::string> number = field ? MobileNumber(field->text()) : std::nullopt;
+    if (!number)
+        ShowPrompt(kWrongPhoneText);
+    else if (*number != field->text())
+        field->setText(*number);
     return number;
 }
 
 void AccountScreen::SendCodeRequest(CodeCountdown& countdown, ui::TextField* phoneField,
                                     const std::string& purpose) {
     const std::optional<std::string> phone = FieldMobileNumber(phoneField);
-    if (!phone) {
-        ShowPrompt(kWrongPhoneText);
-        return;
-    }
+    if (!phone) return;
     const int64_t sent =
         Call("PUL.new_yzm", NewCodeBody(*phone, purpose),
              LoginStateSessionType(configuredSessionType(), loginType()), NoticeFailure());

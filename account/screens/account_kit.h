@@ -119,7 +119,7 @@ protected:
     // within the delay run it once); nothing once the screen is gone.
     void Later(int64_t millis, std::function<void()> action);
     // The mobile number typed in the field (MobileNumber); when there is
-    // one, the field shows it as it goes out.
+    // one, the field shows it as it goes out, else kWrongPhoneText is shown.
     std::optional<std::string> FieldMobileNumber(ui::TextField* field) const;
     // The SMS-code request of the login and registration screens: a field
     // that holds no mobile number is refused with kWrongPhoneText, else

@@ -78,10 +78,7 @@ void ZavFindPasswordsViewController::btnOKClick() {
         return;
     }
     const std::optional<std::string> number = FieldMobileNumber(m_phoneNumber.get());
-    if (!number) {
-        ShowPrompt(kWrongPhoneText);
-        return;
-    }
+    if (!number) return;
     const std::string phone = *number;
     core::ZavUserInfo* record = user();
     const int32_t type =

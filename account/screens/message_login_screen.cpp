@@ -231,8 +231,9 @@ void ZavMessageLoginViewController::btnCodeSignInClick() {
 void ZavMessageLoginViewController::btnLoginClick() {
     if (m_loginType == 1) {
         const std::optional<std::string> phone = FieldMobileNumber(m_account.get());
+        if (!phone) return;
         const std::string code = m_checkCode ? m_checkCode->text() : std::string();
-        if (!phone || code.empty()) {
+        if (code.empty()) {
             ShowPrompt(kWrongPhoneText);
             return;
         }

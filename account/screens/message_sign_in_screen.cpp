@@ -130,10 +130,7 @@ void ZavMessageSignInViewController::btnSigninClick() {
         return;
     }
     const std::optional<std::string> number = FieldMobileNumber(m_phoneNumber.get());
-    if (!number) {
-        ShowPrompt(kWrongPhoneText);
-        return;
-    }
+    if (!number) return;
     const std::string& phone = *number;
     if (!m_checkButton || !m_checkButton->isSelected()) {
         ShowPrompt("请先同意条款");

@@ -121,10 +121,7 @@ void ZavBaseSignInViewController::btnQuickRegisterClick() {
 
 void ZavBaseSignInViewController::getCodeClick() {
     const std::optional<std::string> phone = FieldMobileNumber(m_phoneNumber.get());
-    if (!phone) {
-        ShowPrompt(kWrongPhoneText);
-        return;
-    }
+    if (!phone) return;
     Later(kCodeDebounceMillis, [this, number = *phone] { SendCode(number); });
 }
 
@@ -141,10 +138,7 @@ void ZavBaseSignInViewController::SendCode(const std::string& phone) {
 
 void ZavBaseSignInViewController::btnSigninClick() {
     const std::optional<std::string> phone = FieldMobileNumber(m_phoneNumber.get());
-    if (!phone) {
-        ShowPrompt(kWrongPhoneText);
-        return;
-    }
+    if (!phone) return;
     if (ui::TextField* first = ui::TextField::FirstResponder()) first->resignFirstResponder();
     if (m_signInButton) m_signInButton->setEnabled(false);
     if (m_activity) m_activity->startAnimating();

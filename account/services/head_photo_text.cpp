@@ -1,39 +1,22 @@
 #include "head_photo_text.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdint>
-
 #include "safevcrt_text.h"
 
 namespace account {
 
 std::string Base64Text(const std::string& bytes) {
-    static const char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-        if (n > 1) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        if (n > 2) group |= uint8_t(bytes[i + 2]);
-        out += kAlphabet[(group >> 18) & 63];
-        out += kAlphabet[(group >> 12) & 63];
-        out += n > 1 ? kAlphabet[(group >> 6) & 63] : '=';
-        out += n > 2 ? kAlphabet[group & 63] : '=';
-    }
-    return out;
+    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int n = Base64Encode(bytes.data(), int(bytes.size()), text.data(), int(text.size()));
+    text.resize(n > 0 ? size_t(n) : 0);
+    return text;
 }
 
+// Base64Decode skips every character outside the alphabet (padding, line
+// breaks, spaces), and reads a text whose padding is missing.
 std::string PhotoBytes(const std::string& text) {
-    std::string clean;
-    for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=')
-            clean += c;
-    std::string bytes(clean.size() / 4 * 3 + 4, '\0');
+    std::string bytes(text.size() / 4 * 3 + 4, '\0');
     const int n =
-        Base64Decode(clean.c_str(), reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
+        Base64Decode(text.c_str(), reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
     bytes.resize(n > 0 ? size_t(n) : 0);
     return bytes;
 }

@@ -93,7 +93,7 @@ void KwLoginServerZS::loginClientMembers(const std::string& teamType) {
 }
 
 void KwLoginServerZS::OnReceiveData(const platform::Value& answer, const platform::Value&) {
-    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
+    if (TransportFailed(answer)) {
         platform::SystemLogf("chat contacts: request %d failed: %s", int(m_beFuncionCalledOrder),
                              answer["ERR_INFO"].StringValue().c_str());
         return;

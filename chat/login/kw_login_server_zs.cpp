@@ -75,7 +75,7 @@ void KwLoginServerZS::kwLogin() {
 }
 
 void KwLoginServerZS::OnUserLogin(const platform::Value& answer, const platform::Value&) {
-    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
+    if (TransportFailed(answer)) {
         ShowChatAlert(kAlertTitle, answer["ERR_INFO"].StringValue());
         return;
     }

@@ -342,7 +342,7 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
 
 void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::Value& param) {
     // A failed upload shows no alert; the message is shown as not sent.
-    if (answer["ERR_CODE"].IntegerValue() != 0 || answer.Dict().Contains("CON_ERR")) {
+    if (TransportFailed(answer)) {
         platform::SystemLogf("chat: the upload of %s failed: %s", param.StringValue().c_str(),
                              answer["ERR_INFO"].StringValue().c_str());
         FileMessageDone(param.StringValue(), false);

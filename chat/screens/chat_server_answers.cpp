@@ -7,14 +7,6 @@
 #include "json/value_json.h"
 
 namespace chat {
-namespace {
-
-bool TransportFailed(const platform::Value& answer) {
-    return answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0;
-}
-
-}  // namespace
-
 Acceptance ReadAcceptedAnswer(const platform::Value& answer, IXCommon& ix) {
     if (TransportFailed(answer)) return {false, answer["ERR_INFO"].StringValue()};
     if (!ix.ReadInitIXStr("", answer["KEY_DATA"].StringValue()) || ix.GetReturnNo() != 0)

@@ -5,6 +5,7 @@
 // account is refused, and a connection without a login is told to log in.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "loopback/inet.h"
@@ -32,5 +33,16 @@ inline Caller CallerNamed(const ServiceCall& call, const std::string& named) {
 // The texts of the two refusals, as the client shows them.
 inline constexpr char kNotLoggedInText[] = "请先登录";
 inline constexpr char kOtherAccountText[] = "账号不符";
+
+// The code and text every service refuses a caller with (each in its own
+// answer's form): -3 without a login, -1 for another account.
+struct CallerRefusalCode {
+    int32_t code;
+    const char* text;
+};
+inline CallerRefusalCode RefusalOf(Caller caller) {
+    if (caller == Caller::kNotLoggedIn) return {-3, kNotLoggedInText};
+    return {-1, kOtherAccountText};
+}
 
 }  // namespace loopback

@@ -114,8 +114,10 @@ ServiceResult ChatServices::Login(const ServiceCall& call) {
     // The chat is the logged-in user's own: the account must be the
     // connection's login (or its one-account id).
     const Caller caller = CallerNamed(call, account);
-    if (caller == Caller::kNotLoggedIn) return ChatAnswer("101", -3, kNotLoggedInText, {120}, {});
-    if (caller == Caller::kOther) return ChatAnswer("101", -1, kOtherAccountText, {120}, {});
+    if (caller != Caller::kOwn) {
+        const CallerRefusalCode refusal = RefusalOf(caller);
+        return ChatAnswer("101", refusal.code, refusal.text, {120}, {});
+    }
     kwid = kwid.substr(0, 64);
     // Connections close without telling the services: the chat users of
     // those no longer open are forgotten at each login.

@@ -48,6 +48,12 @@ ServiceResult Table(int code, const std::string& message,
     return GbkReply(text + "]");
 }
 
+// The table of a request the connection's login does not allow.
+ServiceResult Refused(Caller caller) {
+    const CallerRefusalCode refusal = RefusalOf(caller);
+    return Table(refusal.code, refusal.text);
+}
+
 // "yyyy-MM-dd HH:mm" as the client sends it, with seconds for the list.
 std::string WithSeconds(const std::string& time) { return time.size() == 16 ? time + ":00" : time; }
 
@@ -117,7 +123,7 @@ public:
         const std::string body(call.body.begin(), call.body.end());
         const std::optional<std::string> ids = JsonMember(body, "CollectID");
         if (!ids) return Table(-1, "no CollectID");
-        if (call.user.empty()) return Table(-3, kNotLoggedInText);
+        if (call.user.empty()) return Refused(Caller::kNotLoggedIn);
         std::vector<std::string> wanted;
         size_t start = 0;
         while (start <= ids->size()) {
@@ -140,8 +146,7 @@ private:
         const std::optional<std::string> named = JsonMember(body, "ZAVID");
         if (!named || named->empty()) return ServiceRefusal("no ZAVID");
         const Caller caller = CallerNamed(call, *named);
-        if (caller == Caller::kNotLoggedIn) return Table(-3, kNotLoggedInText);
-        if (caller == Caller::kOther) return Table(-1, kOtherAccountText);
+        if (caller != Caller::kOwn) return Refused(caller);
         *user = OneAccountId(call.user);
         return std::nullopt;
     }

@@ -20,8 +20,8 @@ ServiceResult ServiceRefusal(const std::string& why, int32_t code) {
 }
 
 ServiceResult CallerRefusal(Caller caller) {
-    return caller == Caller::kNotLoggedIn ? ServiceRefusal(kNotLoggedInText, -3)
-                                          : ServiceRefusal(kOtherAccountText, -1);
+    const CallerRefusalCode refusal = RefusalOf(caller);
+    return ServiceRefusal(refusal.text, refusal.code);
 }
 
 std::optional<ServiceResult> OwnAccountKey(const ServiceCall& call, const std::string& named,

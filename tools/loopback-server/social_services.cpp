@@ -160,8 +160,8 @@ bool IsTradeCategory(const std::string& type) { return type == "1008" || type ==
 // The answers of a request for another user's bindings, or from a
 // connection without a login.
 ServiceResult Refused(Caller caller) {
-    return caller == Caller::kNotLoggedIn ? Table("-3", kNotLoggedInText, {})
-                                          : Table("-1", kOtherAccountText, {});
+    const CallerRefusalCode refusal = RefusalOf(caller);
+    return Table(std::to_string(refusal.code), refusal.text, {});
 }
 
 class SocialServices {
