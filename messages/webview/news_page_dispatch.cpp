@@ -30,10 +30,14 @@ NewsPageAction Pushed(platform::Dictionary message) {
     return action;
 }
 
-// Whether the page the view shows is one the address rule admits: only its
-// calls are served.
-bool PageAdmitted(const NewsPageState& state) {
-    return trade::ConfinePageAddress(state.shownPage, state.rule).has_value();
+// The refusal of a call from a sub-frame (unless any frame may make it) or
+// from a page the address rule does not admit (only the calls of the pages
+// it admits are served); nothing for a call the view serves.
+std::optional<NewsPageAction> RefusedCaller(const std::string& what, const NewsPageState& state,
+                                            bool fromAnyFrame = false) {
+    if (!state.mainFrame && !fromAnyFrame) return Refused(what + " in a sub-frame", state);
+    if (!trade::ConfinePageAddress(state.shownPage, state.rule)) return Refused(what, state);
+    return std::nullopt;
 }
 
 // A screen message of a page's call, with its address confined
@@ -53,9 +57,8 @@ NewsPageAction ScriptFormAction(const ScriptFormCall& call, const NewsPageState&
     const bool command = call.word == "Get_Ret" || call.word == "Get_Size";
     const std::string what =
         command || call.functionDecoded.empty() ? call.word : call.functionDecoded;
-    if (!state.mainFrame && call.word != "Get_Size")
-        return Refused(what + " in a sub-frame", state);
-    if (!PageAdmitted(state)) return Refused(what, state);
+    if (std::optional<NewsPageAction> refused = RefusedCaller(what, state, call.word == "Get_Size"))
+        return *refused;
     if (call.word == "Get_Ret") {
         GetRetRequest request =
             ReadGetRet(call, state.code, state.setcode, state.rule.webAppRoot, state.blackSkin);
@@ -138,8 +141,7 @@ NewsPageAction WebCallAction(FrameFormCall call, const NewsPageState& state) {
     // Every command is for the top-level page only, and for a page the
     // address rule admits: one that opens a screen or a trade login as much
     // as one that reads data.
-    if (!state.mainFrame) return Refused(id + " in a sub-frame", state);
-    if (!PageAdmitted(state)) return Refused(id, state);
+    if (std::optional<NewsPageAction> refused = RefusedCaller(id, state)) return *refused;
     if (id == "zavOpenUrl") {
         const std::string pageUrl = state.expand ? state.expand(state.pageUrl) : state.pageUrl;
         std::optional<platform::Dictionary> message =
@@ -202,9 +204,9 @@ NewsPageAction DecideNewsPageAddress(const std::string& url, const NewsPageState
         std::optional<FrameFormCall> call = ParseFrameForm(url);
         if (!call) return Action(Kind::kNone);
         if (call->word == "CallKwL") {
-            if (!state.mainFrame)
-                return Refused("CallKwL " + call->funcId + " in a sub-frame", state);
-            if (!PageAdmitted(state)) return Refused("CallKwL " + call->funcId, state);
+            if (std::optional<NewsPageAction> refused =
+                    RefusedCaller("CallKwL " + call->funcId, state))
+                return *refused;
             return CallKwLAction(std::move(*call));
         }
         if (call->word == "WebCall" && IsServedWebCall(call->funcId))

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "exchange_day.h"
 #include "temp_folder.h"
 #include "ui/web/web_view.h"
 #include "web_engine_release.h"
@@ -116,6 +117,15 @@ TEST_F(TradeWebViewTest, PageFunctionGoesToTheAccountAndTheAnswerToThePage) {
 
     Call("js-frame:Get_Ret;;1;;fm;;uinfo;;%5B%5D;;onId;;uinfo");
     EXPECT_TRUE(WaitForTitle("id 10001 fm")) << view->webView().title();
+}
+
+// The skin and the exchange's day join the page's query; a fragment the
+// page path names stays last, where the page reads it as one.
+TEST_F(TradeWebViewTest, TheSkinAndTheDayJoinTheQueryAheadOfTheFragment) {
+    ASSERT_TRUE(view->LoadPage("jyhtml/list.html#rows", false));
+    ASSERT_TRUE(WaitForTitle("ready"));
+    const std::string url = view->webView().url();
+    EXPECT_TRUE(url.ends_with("list.html?color=white&today=" + ExchangeDayText() + "#rows")) << url;
 }
 
 TEST_F(TradeWebViewTest, PagesOutsideTheFolderAndRefusedCallsGetNothing) {

@@ -270,14 +270,13 @@ bool Walker::Script(const std::string& script, std::string* answer, int64_t boun
 #endif
 }
 
-namespace {
-
-// A view that holds a view with exactly this text (or is it).
-bool Holds(ui::View* view, const std::string& text) {
+bool Holds(ui::View& view, const std::string& text) {
     bool found = false;
-    Walk(view, 0, [&](ui::View* v, int) { found = found || v->accessibilityText() == text; });
+    Walk(&view, 0, [&](ui::View* v, int) { found = found || v->accessibilityText() == text; });
     return found;
 }
+
+namespace {
 
 // Quotes text for a script.
 std::string ScriptText(const std::string& text) {
@@ -295,7 +294,7 @@ Step Tab(const std::string& title) {
     return {"tab " + title, [title](Walker& w) {
                 return w.TapWhenShown("the tab " + title, [&]() -> ui::View* {
                     for (ui::View* tab : w.OfClass("AKTab"))
-                        if (tab->accessibilityText() == title || Holds(tab, title)) return tab;
+                        if (Holds(*tab, title)) return tab;
                     return nullptr;
                 });
             }};

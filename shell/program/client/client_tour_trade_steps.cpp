@@ -37,14 +37,6 @@ std::string ShownHolding(Walker& w, const std::string& code) {
     return {};
 }
 
-// Whether a view or one inside it shows the text.
-bool Holds(ui::View& view, const std::string& text) {
-    if (view.accessibilityText() == text) return true;
-    for (const ui::ViewPtr& sub : view.subviews())
-        if (Holds(*sub, text)) return true;
-    return false;
-}
-
 }  // namespace
 
 Step TypeLogin(Login login, bool password) {

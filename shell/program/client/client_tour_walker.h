@@ -159,6 +159,9 @@ Step Answering(const std::string& answer, Step ask);
 // Anything else a road needs, named for the failure line.
 Step Do(const std::string& what, std::function<bool(Walker&)> run);
 
+// Whether the view, or a view inside it, shows exactly this text.
+bool Holds(ui::View& view, const std::string& text);
+
 // The roads, in the order the tour follows them.
 const std::vector<Road>& Roads();
 

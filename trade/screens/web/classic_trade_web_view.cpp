@@ -7,6 +7,7 @@
 #include "files/folders.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "page_address.h"
 #include "password_protection.h"
 #include "trade_colours.h"
 #include "trade_data_object.h"
@@ -90,8 +91,9 @@ bool ClassicTradeWebView::loadHtml2(const std::string& page) {
     }
     std::string url = TradePageUrl(*absolute, core::ZavUtil::GetSkinScheme() == 1);
     if (!query.empty()) url += "&" + query;
-    // The exchange's date for the pages' "today".
-    url += "&today=" + ExchangeDayText();
+    // The exchange's date for the pages' "today", in the query ahead of a
+    // fragment.
+    url = WithQueryParameter(url, "today=" + ExchangeDayText());
     webView().loadRequest(url);
     return true;
 }

@@ -6,6 +6,7 @@
 #include "exchange_day.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "page_address.h"
 #include "page_style.h"
 #include "session_call_param.h"
 #include "ui/url_opener.h"
@@ -87,8 +88,9 @@ bool TradeWebView::LoadPage(const std::string& pagePath, bool blackSkin) {
         return false;
     }
     // The pages take "today" from the exchange's date the address carries,
-    // not from the machine's clock.
-    m_webView->loadRequest(TradePageUrl(*path, blackSkin) + "&today=" + ExchangeDayText());
+    // not from the machine's clock; it joins the query, ahead of a fragment.
+    m_webView->loadRequest(
+        WithQueryParameter(TradePageUrl(*path, blackSkin), "today=" + ExchangeDayText()));
     return true;
 }
 
