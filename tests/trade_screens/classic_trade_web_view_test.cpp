@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "exchange_day.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "log/system_log.h"
@@ -18,6 +19,7 @@
 #include "trade_data_object.h"
 #include "ui/web/web_view.h"
 #include "web_password_check.h"
+#include "zav_util.h"
 
 namespace {
 
@@ -175,6 +177,31 @@ TEST_F(ClassicTradeWebViewTest, PathsOutsideTheFolderDoNotLoad) {
     EXPECT_FALSE(m_view->loadHtml3("user/tradefindhis.plist"));
     EXPECT_TRUE(m_view->loadHtml3("jyhtml/query/ggcd.html"));
     ASSERT_TRUE(WaitForTitle("ready"));
+}
+
+// A page's own query and fragment stay where they belong: the skin and the
+// exchange's date join the query ahead of the fragment, wherever the page
+// path puts its "#".
+TEST_F(ClassicTradeWebViewTest, ThePagesQueryAndFragmentKeepTheirPlaces) {
+    const std::string skin = core::ZavUtil::GetSkinScheme() == 1 ? "black" : "white";
+    const struct {
+        const char* page;
+        std::string ending;
+    } cases[] = {
+        {"query/ggcc.html?a=1#rows",
+         "ggcc.html?a=1&color=" + skin + "&today=" + trade::ExchangeDayText() + "#rows"},
+        {"query/ggcc.html#rows",
+         "ggcc.html?color=" + skin + "&today=" + trade::ExchangeDayText() + "#rows"},
+        {"query/ggcc.html#rows?a=1",
+         "ggcc.html?color=" + skin + "&today=" + trade::ExchangeDayText() + "#rows?a=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ASSERT_TRUE(m_view->loadHtml2(c.page));
+        EXPECT_TRUE(ui::WebView::ProcessEventsUntil(
+            [&] { return m_view->webView().url().ends_with(c.ending); }, kClassicWebBound))
+            << m_view->webView().url();
+    }
 }
 
 TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {

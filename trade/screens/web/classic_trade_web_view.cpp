@@ -25,13 +25,6 @@ constexpr int16_t kOtherFirstIndex = 4000, kOtherEndIndex = 5996;
 
 std::string HomeFolder() { return platform::Folders::Caches() + "/home"; }
 
-// A page path split from its query ("a.html?x=1" → "a.html", "x=1").
-std::pair<std::string, std::string> SplitQuery(const std::string& page) {
-    const size_t mark = page.find('?');
-    if (mark == std::string::npos) return {page, ""};
-    return {page.substr(0, mark), page.substr(mark + 1)};
-}
-
 }  // namespace
 
 // Receives the data object's answers and parsed replies for a view that may
@@ -81,20 +74,19 @@ bool ClassicTradeWebView::loadHtml2(const std::string& page) {
     }
     // The calls of the page shown until now get no answer in the new one.
     m_pending.clear();
-    const auto [path, query] = SplitQuery(page);
     platform::SystemLogf("webview width=%.0f height=%.0f", webView().bounds().width(),
                          webView().bounds().height());
-    const std::optional<std::string> absolute = ConfinePagePath(webAppRoot(), path);
+    // The page's own query and fragment stay with it: the file is confined,
+    // then the skin and the exchange's date join the query ahead of the
+    // fragment.
+    const std::optional<std::string> absolute = ConfinePagePath(webAppRoot(), page);
     if (!absolute) {
-        platform::SystemLogf("trade page refused: %s", path.c_str());
+        platform::SystemLogf("trade page refused: %s", page.c_str());
         return false;
     }
-    std::string url = TradePageUrl(*absolute, core::ZavUtil::GetSkinScheme() == 1);
-    if (!query.empty()) url += "&" + query;
-    // The exchange's date for the pages' "today", in the query ahead of a
-    // fragment.
-    url = WithQueryParameter(url, "today=" + ExchangeDayText());
-    webView().loadRequest(url);
+    webView().loadRequest(
+        WithQueryParameter(TradePageUrl(*absolute, core::ZavUtil::GetSkinScheme() == 1),
+                           "today=" + ExchangeDayText()));
     return true;
 }
 
