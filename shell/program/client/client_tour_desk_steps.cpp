@@ -25,6 +25,22 @@ charts::EZavFxtView* PageKLine(Walker& w) {
     return nullptr;
 }
 
+// Waits for the page's K-line to hold the bars of the series last chosen.
+// A new period keeps the old bars on show until its first answer comes
+// (the read count is 0 until then), and that answer hides the cross-hair
+// and resets the zoom, so a step that acts before it would see its effect
+// undone.
+charts::EZavFxtView* PageKLineLoaded(Walker& w) {
+    charts::EZavFxtView* chart = nullptr;
+    if (!w.WaitFor("the page's K-line with the bars of its period", [&] {
+            chart = PageKLine(w);
+            return chart != nullptr && chart->calc().m_ReadNum > 0 &&
+                   !chart->calc().m_AnalyseData.empty();
+        }))
+        return nullptr;
+    return chart;
+}
+
 ui::Point Middle(const ui::View& view) {
     return view.convertRectToView(view.bounds(), nullptr).Center();
 }
@@ -33,12 +49,8 @@ ui::Point Middle(const ui::View& view) {
 
 Step PageKLineWheel() {
     return Do("the wheel over the page's K-line", [](Walker& w) {
-        charts::EZavFxtView* chart = nullptr;
-        if (!w.WaitFor("the page's K-line with its bars", [&] {
-                chart = PageKLine(w);
-                return chart != nullptr && !chart->calc().m_AnalyseData.empty();
-            }))
-            return false;
+        charts::EZavFxtView* chart = PageKLineLoaded(w);
+        if (chart == nullptr) return false;
         const int before = chart->calc().m_DrawNum;
         // Away from the user: fewer bars, as fingers spread apart.
         w.hand().host().Wheel(Middle(*chart), {0, -40}, ui::WheelPhase::kStep);
@@ -56,8 +68,8 @@ Step PageKLineWheel() {
 
 Step PageKLineArrows() {
     return Do("the arrows on the page's K-line", [](Walker& w) {
-        charts::EZavFxtView* chart = PageKLine(w);
-        if (chart == nullptr) return w.Fail("no K-line on the page");
+        charts::EZavFxtView* chart = PageKLineLoaded(w);
+        if (chart == nullptr) return false;
         w.hand().PressKey(ui::KeyCode::kLeft);
         w.hand().Pass(100);
         if (!chart->crossShown) return w.Fail("Left shows no cross-hair");
