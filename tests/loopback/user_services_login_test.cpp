@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "iconv_text.h"
+#include "ix_request.h"
 #include "loopback/chat_conversation.h"
 #include "loopback/chat_services.h"
 #include "loopback/market_service.h"
@@ -21,11 +22,6 @@ using testsupport::Converted;
 namespace {
 
 namespace fs = std::filesystem;
-
-// An IX request of one row: "id,key" or field-id tags, values as given.
-std::string Ix(const std::string& name, const std::string& tags, const std::string& row) {
-    return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
-}
 
 class UserServicesLogin : public LoopbackServiceTest {
 protected:
