@@ -101,7 +101,8 @@ TEST_F(ChatConversationTest, AQueueTicketIsUsedAndLeftOnlyByTheConnectionThatToo
         for (int i = 0; i < 3; ++i) EXPECT_EQ(Poll(*s, ticket), "-1");
         EXPECT_EQ(ReturnNumber(CallNamed(*s, "IMS.5876", Ix("5876", "5310|", ticket + "|"))), 0);
         // Nothing was pushed to it: the next packet is its own answer.
-        EXPECT_EQ(rawclient::Text(CallNamed(*s, "echo", "mine")->body), "mine");
+        const auto echo = CallNamed(*s, "echo", "mine");
+        EXPECT_TRUE(echo && rawclient::Text(echo->body) == "mine");
     }
 
     // The ticket is as bob took it: three ahead, one off at each poll, and

@@ -342,7 +342,8 @@ TEST(ServerProgram, TheControlServiceIsTheOperatorsAlone) {
     };
     const auto applied = named("PUL.apply_sn", "[{}]");
     ASSERT_TRUE(applied);
-    const std::string serial = Text(applied->body).substr(Text(applied->body).find("\"SN") + 1, 10);
+    const std::string serial =
+        Text(applied->body).substr(Text(applied->body).rfind("\"SN") + 1, 10);
     const std::string list = "selfstock=10000001&group=mine&device=x&list=1600001\r\n";
     const std::string bodies[] = {
         list,
