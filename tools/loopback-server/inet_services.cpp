@@ -44,8 +44,8 @@ ServiceResult RuleRefusal(int32_t code, const std::string& text) {
 }
 
 // Whether the numbered function's rule lets the connection in: the
-// dispatcher's part of a user rule (the redirects and raw functions carry
-// no body an operator key could lead).
+// dispatcher's part of a user rule. An operator's function among them would
+// refuse everyone: their binary bodies carry no key.
 bool RuleAllows(const std::map<uint16_t, AccessRule>& rules, uint16_t number,
                 const InetServer::Peer& peer) {
     auto it = rules.find(number);

@@ -95,6 +95,11 @@ Assembly::Assembly(const Options& options)
     }
 }
 
+Assembly::~Assembly() {
+    http.Stop();
+    inet.Stop();
+}
+
 std::vector<loopback::ServiceEntry> Assembly::Registry() const {
     std::vector<loopback::ServiceEntry> all = inet.Registry();
     const std::vector<loopback::ServiceEntry> trades = http.Registry();

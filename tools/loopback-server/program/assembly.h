@@ -32,6 +32,9 @@ class Assembly {
 public:
     // The options' data folder must be set (made and writable).
     explicit Assembly(const Options& options);
+    // Stops the servers first: their loops call into the services below
+    // (hooks of closing connections, delayed pushes).
+    ~Assembly();
     Assembly(const Assembly&) = delete;
     Assembly& operator=(const Assembly&) = delete;
 
