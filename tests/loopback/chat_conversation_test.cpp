@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "chat_stack.h"
 #include "file_client.h"
 #include "fixture_clock.h"
 #include "iconv_text.h"
 #include "ix_request.h"
-#include "loopback/chat_conversation.h"
-#include "loopback/chat_services.h"
 #include "loopback/file_service.h"
 #include "loopback/ix_text_codec.h"
-#include "loopback/shell_services.h"
 #include "service_fixture.h"
 #include "wait_until.h"
 
@@ -38,21 +36,12 @@ protected:
             limits.idle_timeout_ms = 0;
             limits.request_timeout_ms = 0;
             server.server().SetLimits(limits);
-            shell_ =
-                std::make_unique<loopback::ShellServices>(server, loopback::ShellServiceSettings{});
-            shell_->Register();
-            chat_ = std::make_unique<loopback::ChatServices>(server, *shell_, folder_.Path());
-            chat_->Register();
-            conversation_ =
-                std::make_unique<loopback::ChatConversation>(server, *chat_, folder_.Path());
-            conversation_->Register();
+            chat_ = std::make_unique<ChatStack>(server, folder_.Path());
         });
     }
     void TearDown() override {
         LoopbackServiceTest::TearDown();
-        conversation_.reset();
         chat_.reset();
-        shell_.reset();
     }
 
     // The ticket a connection takes in the queue of type 1.
@@ -78,9 +67,7 @@ protected:
 
     testsupport::FixtureClock fixture_clock_;
     clib::ManualClock* clock_ = nullptr;
-    std::unique_ptr<loopback::ShellServices> shell_;
-    std::unique_ptr<loopback::ChatServices> chat_;
-    std::unique_ptr<loopback::ChatConversation> conversation_;
+    std::unique_ptr<ChatStack> chat_;
 };
 
 // Another connection, whoever is logged in on it, neither polls a ticket it
@@ -131,21 +118,21 @@ TEST_F(ChatConversationTest, QueueTicketsGoWithTheirConnectionsAndTheirTime) {
             many.push_back(std::make_unique<rawclient::Socket>(server_->port()));
             ASSERT_FALSE(Join(*many.back()).empty());
         }
-        EXPECT_EQ(conversation_->tickets(), 2u * 20);
+        EXPECT_EQ(chat_->conversation.tickets(), 2u * 20);
     }
     ASSERT_TRUE(server_->server().WaitClosed(closed + 20, 10000));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return conversation_->tickets() == 0; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return chat_->conversation.tickets() == 0; }));
 
     rawclient::Socket s(server_->port());
     std::string ticket;
     for (int i = 0; i < 50; ++i) ticket = Join(s);
-    EXPECT_EQ(conversation_->tickets(), 2u) << "one ticket, and its connection's note of it";
+    EXPECT_EQ(chat_->conversation.tickets(), 2u) << "one ticket, and its connection's note of it";
 
     clock_->Advance(loopback::ChatConversation::kTicketMillis - 1);
     EXPECT_EQ(Poll(s, ticket), "2|0|0|0|");
     clock_->Advance(1);
     EXPECT_EQ(Poll(s, ticket), "-1");
-    EXPECT_EQ(conversation_->tickets(), 0u);
+    EXPECT_EQ(chat_->conversation.tickets(), 0u);
 }
 
 // A picture uploaded into the chat partner's folder is its uploader's; the
