@@ -36,7 +36,7 @@ struct Setup {
         loopback::Http5xConfig config;
         config.data_folder = folder;
         server = std::make_unique<loopback::Http5xServer>(config);
-        server->AddTrade(302, [](const loopback::TradeCall&) {
+        server->AddTrade(302, loopback::OpenAccess(), [](const loopback::TradeCall&) {
             loopback::TradeResult r;
             r.text = "done";
             return r;

@@ -40,21 +40,10 @@
 #include <string>
 #include <vector>
 
-#include "control.h"
-#include "loopback/chat_conversation.h"
-#include "loopback/chat_services.h"
+#include "assembly.h"
 #include "loopback/exchange_time.h"
-#include "loopback/feedback_service.h"
 #include "loopback/framing.h"
-#include "loopback/http5x.h"
 #include "loopback/inet.h"
-#include "loopback/market_model.h"
-#include "loopback/market_service.h"
-#include "loopback/message_centre.h"
-#include "loopback/one_key.h"
-#include "loopback/shell_services.h"
-#include "loopback/social_services.h"
-#include "loopback/trade_sim.h"
 #include "loopback_servers.h"
 #include "scratch_folder.h"
 
@@ -99,49 +88,28 @@ const char* const kServiceNames[] = {
     "SMS:SendYZM", "SMS:CheckYZM", "PUL:check_yzm"};
 constexpr size_t kServiceCount = sizeof(kServiceNames) / sizeof(kServiceNames[0]);
 
+// The control service's key in these runs: the control service's requests
+// carry it, so that their bodies reach its parser.
+constexpr char kControlKey[] = "fuzz-control-key";
+
+lbprogram::Options ProgramOptions(const std::string& folder) {
+    lbprogram::Options options;
+    options.data_folder = folder;
+    options.market = true;
+    return options;
+}
+
 // The servers as the program makes them (without the HTTP server's
 // listener: no input goes there), over one data folder.
 struct Program {
-    explicit Program(const std::string& folder)
-        : inet(InFolder<loopback::InetConfig>(folder)),
-          http(InFolder<loopback::Http5xConfig>(folder)),
-          shell(inet, InFolder<loopback::ShellServiceSettings>(folder)),
-          one_key(std::make_shared<loopback::OneKeyBindings>()),
-          centre(inet, shell, folder, loopback::ShellServiceSettings{}.notice),
-          feedback(inet, folder),
-          trade_market(0),
-          trade(InFolder<loopback::TradeSimConfig>(folder), trade_market),
-          chat(inet, shell, folder),
-          conversation(inet, chat, folder) {
-        shell.Register();
-        loopback::AddSocialServices(inet);
-        loopback::AddOneKeyServices(inet, one_key);
-        centre.Register();
-        feedback.Register();
-        inet.SetUserLoginHook([this](uint64_t connection, const std::string& account) {
-            centre.SignIn(connection, account);
-        });
-        trade.Register(http);
-        chat.Register();
-        conversation.Register();
-        lbprogram::AddControlService(inet, http, shell, trade, folder, &chat, one_key.get(),
-                                     &centre);
-        market = std::make_unique<loopback::MarketService>(inet, loopback::MarketConfig{}, folder);
+    explicit Program(const std::string& folder) : assembly(ProgramOptions(folder)) {
+        inet.SetOperatorKey(kControlKey);
         if (!inet.Start()) __builtin_trap();
     }
     ~Program() { inet.Stop(); }
 
-    loopback::InetServer inet;
-    loopback::Http5xServer http;
-    loopback::ShellServices shell;
-    std::shared_ptr<loopback::OneKeyBindings> one_key;
-    loopback::MessageCentre centre;
-    loopback::FeedbackService feedback;
-    loopback::MarketModel trade_market;
-    loopback::TradeSim trade;
-    loopback::ChatServices chat;
-    loopback::ChatConversation conversation;
-    std::unique_ptr<loopback::MarketService> market;
+    lbprogram::Assembly assembly;
+    loopback::InetServer& inet = assembly.inet;
 };
 
 // The scratch folder's "program" folder holds the data folder and nothing
@@ -230,9 +198,13 @@ Bytes Requests(const uint8_t* data, size_t size, bool logged_in) {
         size -= 3 + length;
         // Faults are the command line's; they would slow or end the
         // connections of the inputs that follow.
-        if (std::strcmp(name, "control") == 0 &&
-            std::string(body.begin(), body.end()).find("fault=") != std::string::npos)
+        if (std::strcmp(name, "control") == 0) {
+            if (std::string(body.begin(), body.end()).find("fault=") != std::string::npos) continue;
+            const std::string keyed =
+                std::string("key=") + kControlKey + "&" + std::string(body.begin(), body.end());
+            Append(stream, Request(number++, name, keyed));
             continue;
+        }
         Append(stream, Request(number++, name, body));
     }
     return stream;

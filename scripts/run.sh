@@ -20,7 +20,10 @@
 #                             builds and keeps the loopback server running in
 #                             the foreground (fresh data folder unless --data
 #                             is given) until Ctrl-C; its first line gives the
-#                             ports; --help lists the options
+#                             ports and the data folder, whose control.key
+#                             (its owner's alone) the operator puts in front
+#                             of each request of the "control" service
+#                             ("key=<key>&..."); --help lists the options
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"

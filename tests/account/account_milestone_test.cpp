@@ -19,6 +19,7 @@
 #include "account_center.h"
 #include "account_file.h"
 #include "account_stack_rig.h"
+#include "control_key.h"
 #include "client_account_screens.h"
 #include "client_frame.h"
 #include "client_stack.h"
@@ -404,7 +405,10 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         auto answered = std::make_shared<platform::Value>();
         ASSERT_NE(
             delegate->locator()->GetSessionMgr()->CallKwL(
-                "control", "sms=deliver&from=" + oneKeyPhone + "&text=" + sms->body, 0,
+                "control",
+                testsupport::ControlBody(data,
+                                         "sms=deliver&from=" + oneKeyPhone + "&text=" + sms->body),
+                0,
                 account::AnswerRecord([answered](const platform::Value& answer,
                                                  const platform::Value&) { *answered = answer; })),
             0);

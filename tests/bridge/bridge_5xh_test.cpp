@@ -25,7 +25,7 @@ struct Trade5xh {
     explicit Trade5xh(const std::string& settings, const std::string& certRoot,
                       realcore::TradeKey tradeKey = realcore::TradeKey::kUnsigned)
         : core(settings, certRoot, tradeKey) {
-        core.server5x->AddTrade(302, [this](const loopback::TradeCall& c) {
+        core.server5x->AddTrade(302, loopback::OpenAccess(), [this](const loopback::TradeCall& c) {
             ++trades;
             loopback::TradeResult r;
             r.text = "echo;" + c.text;

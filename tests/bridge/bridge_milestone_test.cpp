@@ -22,7 +22,7 @@ using platform::Value;
 class BridgeMilestone : public ::testing::Test {
 protected:
     void SetUp() override {
-        core.server->AddRedirect(4650, [](const loopback::RedirectCall& c) {
+        core.server->AddRedirect(4650, loopback::OpenAccess(), [](const loopback::RedirectCall& c) {
             loopback::ServiceResult r;
             loopback::Bytes body = {0x00, 0x01, 0x02};
             body.insert(body.end(), c.body.begin(), c.body.end());

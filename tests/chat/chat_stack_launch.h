@@ -20,6 +20,7 @@
 #include "client_stack.h"
 #include "ix_common.h"
 #include "clock/clock.h"
+#include "control_key.h"
 #include "db_manager.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
@@ -77,7 +78,7 @@ inline bool RunUntil(const std::function<bool()>& done) {
 // One launch of the client: the session stack, the shell's services with
 // the chat's push receiver, the application delegate up to the tab frame.
 struct Launch {
-    Launch(ui::RootHost& host, uint16_t port, const std::string& data) {
+    Launch(ui::RootHost& host, uint16_t port, const std::string& data) : dataFolder(data) {
         stack = std::make_unique<client::SessionStack>();
         shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, port, data);
         o.initTradeCore = [] {
@@ -146,7 +147,7 @@ struct Launch {
     void Control(const std::string& body) {
         auto answers = std::make_shared<Answers>();
         ASSERT_NE(
-            bridgePtr->CallKwL("control", body, 0,
+            bridgePtr->CallKwL("control", testsupport::ControlBody(dataFolder, body), 0,
                                std::make_shared<SessionCallParam>(
                                    answers, platform::Operation2(&Answers::OnAnswer, "OnAnswer"))),
             0);
@@ -154,6 +155,8 @@ struct Launch {
         ASSERT_EQ(answers->last["ERR_CODE"].IntegerValue(), 0) << answers->last.Description();
     }
 
+    // The server's data folder, where its control key is.
+    std::string dataFolder;
     std::unique_ptr<client::SessionStack> stack;
     std::shared_ptr<shell::ShellServices> services;
     std::shared_ptr<shell::AppDelegate> delegate;

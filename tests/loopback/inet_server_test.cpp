@@ -12,6 +12,7 @@
 #include "clock.h"
 #include "fixture_clock.h"
 #include "loopback/accounts.h"
+#include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "raw_client.h"
 #include "raw_session.h"
@@ -31,7 +32,7 @@ protected:
         config.max_load = 300;
         config.current_load = 5;
         server_ = std::make_unique<loopback::InetServer>(config);
-        server_->AddRedirect(7, [](const loopback::RedirectCall& c) {
+        server_->AddRedirect(7, loopback::OpenAccess(), [](const loopback::RedirectCall& c) {
             loopback::ServiceResult r;
             Bytes body = {c.target, static_cast<uint8_t>(c.bridge ? 1 : 0)};
             body.insert(body.end(), c.body.begin(), c.body.end());
@@ -207,7 +208,7 @@ TEST_F(InetServerTest, AnswersLongerThanAPacketGoInSeveralFragments) {
     loopback::InetConfig config;
     config.data_folder = folder_.Path();
     server_ = std::make_unique<loopback::InetServer>(config);
-    server_->AddService("big", [](const loopback::ServiceCall&) {
+    server_->AddService("big", loopback::OpenAccess(), [](const loopback::ServiceCall&) {
         loopback::ServiceResult r;
         r.fragments.push_back({{}, Bytes(150000, 0x5A)});
         return r;
@@ -432,9 +433,10 @@ TEST_F(InetServerTest, GarbageClosesOnlyItsConnection) {
 namespace {
 
 // A name is one service: adding it twice (named or stream, over a built-in
-// one or not) stops the start, naming it; a service put in place of one by
-// name says so and takes its calls.
-TEST(InetServerServices, ANameAddedTwiceStopsTheStart) {
+// one or not) stops the start, naming it; so does a service of any table
+// registered without an access rule. A service put in place of one by name
+// says so and takes its calls.
+TEST(InetServerServices, ARegistrationTwiceOrWithoutARuleStopsTheStart) {
     auto answer = [](const std::string& text) {
         return [text](const loopback::ServiceCall&) {
             loopback::ServiceResult r;
@@ -443,33 +445,68 @@ TEST(InetServerServices, ANameAddedTwiceStopsTheStart) {
             return r;
         };
     };
-    const std::function<void(loopback::InetServer&)> twice[] = {
-        [&](loopback::InetServer& s) { s.AddService("echo", answer("mine")); },
-        [&](loopback::InetServer& s) {
-            s.AddService("mine", answer("a"));
-            s.AddService("mine", answer("b"));
-        },
-        [&](loopback::InetServer& s) {
-            s.AddStreamService("ZAVDFS.Delete",
-                               [](const loopback::ServiceCall&, loopback::InetServer::Reply&) {});
-        },
+    const loopback::AccessRule open = loopback::OpenAccess();
+    auto nothing = [](const auto&) { return loopback::ServiceResult{}; };
+    struct Case {
+        std::function<void(loopback::InetServer&)> add;
+        const char* says;
     };
-    for (const auto& add : twice) {
+    const Case cases[] = {
+        {[&](loopback::InetServer& s) { s.AddService("echo", open, answer("mine")); },
+         "the named service \"echo\" is registered twice"},
+        {[&](loopback::InetServer& s) {
+             s.AddService("mine", open, answer("a"));
+             s.AddService("mine", open, answer("b"));
+         },
+         "the named service \"mine\" is registered twice"},
+        {[&](loopback::InetServer& s) {
+             s.AddStreamService("ZAVDFS.Delete", open,
+                                [](const loopback::ServiceCall&, loopback::InetServer::Reply&) {});
+         },
+         "the named service \"ZAVDFS.Delete\" is registered twice"},
+        {[&](loopback::InetServer& s) { s.AddService("ruleless", {}, answer("a")); },
+         "the named service \"ruleless\" has no access rule"},
+        {[&](loopback::InetServer& s) {
+             s.AddStreamService("ruleless.stream", {},
+                                [](const loopback::ServiceCall&, loopback::InetServer::Reply&) {});
+         },
+         "the stream service \"ruleless.stream\" has no access rule"},
+        {[&](loopback::InetServer& s) { s.ReplaceService("echo", {}, answer("a")); },
+         "the named service \"echo\" has no access rule"},
+        {[&](loopback::InetServer& s) { s.AddRedirect(77, {}, nothing); },
+         "the redirect service \"77\" has no access rule"},
+        {[&](loopback::InetServer& s) { s.AddRaw(7777, {}, nothing); },
+         "the raw service \"7777\" has no access rule"},
+        {[&](loopback::InetServer& s) {
+             s.rpc().AddService("Svc.Ruleless", {},
+                                [](const loopback::RpcCall&) { return loopback::RpcResult{}; });
+         },
+         "the rpc service \"Svc.Ruleless\" has no access rule"},
+    };
+    for (const Case& c : cases) {
         TempFolder folder;
         loopback::InetConfig config;
         config.data_folder = folder.Path();
         loopback::InetServer server(config);
-        add(server);
+        c.add(server);
         EXPECT_FALSE(server.Start());
-        EXPECT_NE(server.error().find("is registered twice"), std::string::npos) << server.error();
+        EXPECT_EQ(server.error(), c.says);
     }
+    // The HTTP server's trade functions the same.
+    TempFolder http_folder;
+    loopback::Http5xConfig http_config;
+    http_config.data_folder = http_folder.Path();
+    loopback::Http5xServer http(http_config);
+    http.AddTrade(4242, {}, [](const loopback::TradeCall&) { return loopback::TradeResult{}; });
+    EXPECT_FALSE(http.Start());
+    EXPECT_EQ(http.error(), "the trade function 4242 has no access rule");
 
     TempFolder folder;
     loopback::InetConfig config;
     config.data_folder = folder.Path();
     loopback::InetServer server(config);
-    EXPECT_FALSE(server.ReplaceService("no such", answer("x")));
-    EXPECT_TRUE(server.ReplaceService("echo", answer("replaced")));
+    EXPECT_FALSE(server.ReplaceService("no such", open, answer("x")));
+    EXPECT_TRUE(server.ReplaceService("echo", open, answer("replaced")));
     ASSERT_TRUE(server.Start()) << server.error();
     rawclient::Socket s(server.port());
     rawclient::ClientProtection p;

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -17,6 +18,7 @@
 
 #include "clock.h"
 #include "loopback/market_model.h"
+#include "control_key.h"
 #include "raw_client.h"
 #include "server_process.h"
 #include "temp_folder.h"
@@ -281,7 +283,9 @@ TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
     ASSERT_TRUE(held.Send(Encode(Plain(kVersion, 1, VersionBody()))));
     // A third connection shows the server still accepts and reads.
     Socket third(server.inet_port());
-    ASSERT_TRUE(third.Send(Encode(Plain(kProgramService, 1, Of("fault=none"), "control"))));
+    ASSERT_TRUE(third.Send(
+        Encode(Plain(kProgramService, 1, Of(testsupport::ControlBody(server.data(), "fault=none")),
+                     "control"))));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(server.Stop(SIGTERM, kStopBoundMs), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStopBoundMs));
@@ -315,25 +319,92 @@ TEST(ServerProgram, SilentHeartbeatOverHttp) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// The control service is the operator's: a client's connection gets a
+// refusal for every body unless it starts with the key the program wrote,
+// its owner's alone, into its data folder, and nothing of what it asked is
+// done (a user's list stored, a message or chat message pushed in someone's
+// name, a serial number bound to a phone, a fault set).
+TEST(ServerProgram, TheControlServiceIsTheOperatorsAlone) {
+    ServerProcess server;
+    Started(&server, {});
+    struct stat st {};
+    ASSERT_EQ(stat((server.data() + "/control.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string key = testsupport::ControlKey(server.data());
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    Socket s(server.inet_port());
+    uint32_t number = 0;
+    auto named = [&](const std::string& name, const std::string& body) {
+        EXPECT_TRUE(s.Send(Encode(Plain(kProgramService, ++number, Of(body), name))));
+        return ReadPacket(s);
+    };
+    const auto applied = named("PUL.apply_sn", "[{}]");
+    ASSERT_TRUE(applied);
+    const std::string serial =
+        Text(applied->body).substr(Text(applied->body).rfind("\"SN") + 1, 10);
+    const std::string list = "selfstock=10000001&group=mine&device=x&list=1600001\r\n";
+    const std::string bodies[] = {
+        list,
+        "centre=push&category=3&user=10000001&title=t&abstract=a",
+        "chat=push&from=adv_li&text=hi",
+        "sms=deliver&from=13700000001&text=" + serial,
+        "fault=refuse&scope=inet",
+    };
+    const std::string keys[] = {"",
+                                "key=&",
+                                "key=" + std::string(32, '0') + "&",
+                                "key=" + key.substr(0, 31) + "&",
+                                key + "&",
+                                "key=" + key};
+    for (const std::string& body : bodies) {
+        for (const std::string& prefix : keys) {
+            const auto answer = named("control", prefix + body);
+            ASSERT_TRUE(answer);
+            EXPECT_EQ(answer->function, 100) << prefix + body;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(server.data() + "/selfstock/Z10000001/mine.blk"));
+    const auto poll = named("PUL.try_bind", R"([{"PHONEID":")" + serial + R"("}])");
+    ASSERT_TRUE(poll);
+    EXPECT_NE(Text(poll->body).find(R"(["1",""])"), std::string::npos) << Text(poll->body);
+    Socket later(server.inet_port());
+    ASSERT_TRUE(later.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+    EXPECT_TRUE(ReadPacket(later));
+
+    // The operator's request, the same but for its key, is done.
+    const auto done = named("control", testsupport::ControlBody(server.data(), list));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(Text(done->body), "ok");
+    EXPECT_TRUE(std::filesystem::exists(server.data() + "/selfstock/Z10000001/mine.blk"));
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
     ServerProcess server;
     Started(&server, {});
     Socket a(server.inet_port());
     Socket b(server.inet_port());
 
-    ASSERT_TRUE(a.Send(Encode(Plain(kProgramService, 1, Of("fault=nonsense"), "control"))));
+    ASSERT_TRUE(a.Send(
+        Encode(Plain(kProgramService, 1,
+                     Of(testsupport::ControlBody(server.data(), "fault=nonsense")), "control"))));
     auto refused = ReadPacket(a);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->function, 100);  // an error answer
-    ASSERT_TRUE(
-        a.Send(Encode(Plain(kProgramService, 2, Of("fault=none&scope=elsewhere"), "control"))));
+    ASSERT_TRUE(a.Send(Encode(Plain(
+        kProgramService, 2,
+        Of(testsupport::ControlBody(server.data(), "fault=none&scope=elsewhere")), "control"))));
     refused = ReadPacket(a);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->function, 100);
 
     // Its own connection: answered once more, then ended; the other one
     // goes on.
-    ASSERT_TRUE(a.Send(Encode(Plain(kProgramService, 3, Of("fault=drop-after=1"), "control"))));
+    ASSERT_TRUE(a.Send(Encode(
+        Plain(kProgramService, 3, Of(testsupport::ControlBody(server.data(), "fault=drop-after=1")),
+              "control"))));
     auto ok = ReadPacket(a);
     ASSERT_TRUE(ok);
     EXPECT_EQ(Text(ok->body), "ok");
@@ -344,8 +415,9 @@ TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
     EXPECT_TRUE(a.ClosedByServer());
 
     // The server's new connections.
-    ASSERT_TRUE(
-        b.Send(Encode(Plain(kProgramService, 1, Of("fault=refuse&scope=inet"), "control"))));
+    ASSERT_TRUE(b.Send(Encode(
+        Plain(kProgramService, 1,
+              Of(testsupport::ControlBody(server.data(), "fault=refuse&scope=inet")), "control"))));
     ok = ReadPacket(b);
     ASSERT_TRUE(ok);
     EXPECT_EQ(Text(ok->body), "ok");

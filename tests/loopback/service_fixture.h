@@ -106,6 +106,13 @@ protected:
                                  ix::Escape(ix::Protect(password, "IX-placeholder!")) + "|\r\n";
         return ReturnNumber(CallNamed(s, "ACL.checkuser", text));
     }
+    // A guest's login on the socket (a new guest, as the client's quote
+    // session asks for one); its return number.
+    int GuestLogin(rawclient::Socket& s) {
+        return ReturnNumber(
+            CallNamed(s, "ACL.anonymlogin",
+                      "IX,SPEC=2834,STRUCT=ACL.anonymlogin\r\n1,LoginType|\r\n99|\r\n"));
+    }
     // A new connection logged in as the account, which is added to the
     // server's accounts first (after Start).
     std::unique_ptr<rawclient::Socket> LoggedIn(const std::string& account) {

@@ -10,6 +10,7 @@
 #include "loopback/one_account.h"
 #include "loopback/social_services.h"
 #include "service_fixture.h"
+#include "wait_until.h"
 
 using namespace rawclient;
 
@@ -101,6 +102,42 @@ TEST_F(SocialServices, TradeAccountsBindWithTheirIdentityAndBranch) {
         Status("0", "unbound"));
 }
 
+// A trade account's number is no secret and its binding carries no proof
+// of the trade login: the binding serves no sign-on, with or without a
+// login, and whose it is is told to its holder alone (another user finds
+// none, a caller without a login is told to log in).
+TEST_F(SocialServices, TradeAccountBindingsServeNoSignOnAndAreToldOnlyToTheirHolder) {
+    server_->accounts().Add("alice", "pw-a");
+    server_->accounts().Add("bob", "pw-b");
+    Socket nobody(server_->port()), guest(server_->port()), alice(server_->port()),
+        bob(server_->port());
+    ASSERT_EQ(GuestLogin(guest), 0);
+    ASSERT_EQ(UserLogin(alice, "alice", "pw-a"), 0);
+    ASSERT_EQ(UserLogin(bob, "bob", "pw-b"), 0);
+    for (const char* type : {"1008", "1009"}) {
+        SCOPED_TRACE(type);
+        const std::string account = std::string("KHH-alice-") + type;
+        const std::string bind =
+            R"([{"BD_LOGINYYB":"0101","BD_AID":")" + account + R"(","OPT":"1","BD_ATYPE":")" +
+            type + R"(","BD_SID":{"QSID":"1","DLZH":"alice","ZHLB":"8","JYLX":"0"}}])";
+        ASSERT_EQ(Call(alice, "PUL.connect_account", bind).rfind("[[\"0\",\"bound\"]", 0), 0u);
+
+        const std::string sso = R"([{"ZHLB":")" + std::string(type) + R"(","ZAVID":")" + account +
+                                R"(","YYB":"9000","SSOMode":"2"}])";
+        for (Socket* s : {&nobody, &guest, &bob, &alice})
+            EXPECT_EQ(SignOnToken(Call(*s, "SSO:applysso", sso)), "");
+
+        const std::string lookup = R"([{"BTYPE":"300","ATYPE":")" + std::string(type) +
+                                   R"(","AID":")" + account + R"("}])";
+        EXPECT_EQ(Call(nobody, "PUL.cget_zh_connect", lookup), Status("-3", "请先登录"));
+        EXPECT_EQ(Call(guest, "PUL.cget_zh_connect", lookup), Status("-3", "请先登录"));
+        EXPECT_EQ(Call(bob, "PUL.cget_zh_connect", lookup), Status("0", ""));
+        EXPECT_EQ(
+            Call(alice, "PUL.cget_zh_connect", lookup),
+            std::string("[[\"0\",\"\"],") + kHead + R"(,["1","340","alice","","","","","",""]])");
+    }
+}
+
 // Bindings are the logged-in user's own: without a login nothing is bound,
 // unbound or listed, and a user neither takes, undoes nor lists another
 // user's bindings, nor signs on with a social account bound to another.
@@ -190,6 +227,36 @@ TEST_F(SocialServices, SignOnTokenLogsTheBoundUserInOnce) {
     EXPECT_NE(ok.find("Zloopback"), std::string::npos) << ok;
     EXPECT_EQ(SocialCheckUserReturn(checkUser("5", token)), -2) << "a spent token";
     EXPECT_EQ(SocialCheckUserReturn(checkUser("5", "SSO-000000000000000000000000")), -2);
+}
+
+// A sign-on token lives no longer than the connection it was given on:
+// connections that asked and closed leave nothing in the server's table,
+// and such a token logs no one in.
+TEST_F(SocialServices, SignOnTokensGoWithTheConnectionsTheyWereGivenOn) {
+    Socket user(server_->port());
+    ASSERT_EQ(UserLogin(user, "loopback", "loopback"), 0);
+    ASSERT_EQ(Call(user, "PUL.connect_account",
+                   R"([{"BD_AID":"wx-5","OPT":"1","BD_ATYPE":"310","BD_SID":"Wei"}])")
+                  .rfind("[[\"0\",", 0),
+              0u);
+    const std::string sso = R"([{"ZAVID":"wx-5","YYB":"9000","ZHLB":"310","SSOMode":"2"}])";
+    const uint64_t closed = server_->server().closed();
+    std::string token;
+    for (int i = 0; i < 20; ++i) {
+        Socket social(server_->port());
+        token = SignOnToken(Call(social, "SSO:applysso", sso));
+        ASSERT_EQ(token.size(), 28u);
+    }
+    ASSERT_TRUE(server_->server().WaitClosed(closed + 20, 10000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return server_->sign_on_tokens().entries() == 0; }));
+    Socket login(server_->port());
+    auto packet = CallNamed(login, "ACL.checkuser", SocialCheckUserText("5", token));
+    EXPECT_EQ(SocialCheckUserReturn(packet ? Text(packet->body) : std::string()), -2);
+
+    // One connection asking again and again holds a few.
+    Socket greedy(server_->port());
+    for (int i = 0; i < 50; ++i) SignOnToken(Call(greedy, "SSO:applysso", sso));
+    EXPECT_EQ(server_->sign_on_tokens().size(), loopback::SignOnTokens::kPerConnection);
 }
 
 // The registration that binds a social account: the new account's

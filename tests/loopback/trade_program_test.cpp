@@ -17,6 +17,7 @@
 #include "flood_client.h"
 #include "loopback/market_model.h"
 #include "loopback/sim_account.h"
+#include "control_key.h"
 #include "server_process.h"
 #include "temp_folder.h"
 #include "trade_client.h"
@@ -28,9 +29,10 @@ namespace {
 
 constexpr uint16_t kNamedService = 9803;
 
-// The control service's answer to a body: "ok" or an error answer
-// (function 100).
-std::string Control(uint16_t port, const std::string& body) {
+// The control service's answer to a body, sent with the control key of the
+// data folder: "ok" or an error answer (function 100).
+std::string Control(uint16_t port, const std::string& data, const std::string& text) {
+    const std::string body = testsupport::ControlBody(data, text);
     rawclient::Socket s(port);
     rawclient::Packet p;
     p.function = kNamedService;
@@ -52,24 +54,24 @@ TEST(TradeProgram, ControlServiceDrivesTheTradeService) {
     ASSERT_TRUE(server.ReadPorts());
     const uint16_t inet = server.inet_port();
 
-    EXPECT_EQ(Control(inet, "trade=104&error=-66&text=busy"), "ok");
+    EXPECT_EQ(Control(inet, folder.Path(), "trade=104&error=-66&text=busy"), "ok");
     TradeClient client(server.http_port());
     EXPECT_EQ(client.Call(104, "F132=0"), "E|-66|busy");
     EXPECT_TRUE(ReadReply(client.Call(1114, "")).ok);
-    EXPECT_EQ(Control(inet, "trade=104"), "ok");  // cleared
+    EXPECT_EQ(Control(inet, folder.Path(), "trade=104"), "ok");  // cleared
     EXPECT_TRUE(ReadReply(client.Call(104, "F132=0")).ok);
 
     for (const char* bad : {"trade=nonsense", "trade=104&then=later", "trade=104&delay=soon",
                             "trade=104&error=0", "trade-hours=sometimes"})
-        EXPECT_EQ(Control(inet, bad), "<refused>") << bad;
+        EXPECT_EQ(Control(inet, folder.Path(), bad), "<refused>") << bad;
 
-    EXPECT_EQ(Control(inet, "trade=all&then=break"), "ok");
+    EXPECT_EQ(Control(inet, folder.Path(), "trade=all&then=break"), "ok");
     client.Send(1116, "F120=loopback&F134=loopback&");
     EXPECT_TRUE(client.socket().ClosedByServer());
-    EXPECT_EQ(Control(inet, "trade=clear"), "ok");
+    EXPECT_EQ(Control(inet, folder.Path(), "trade=clear"), "ok");
     TradeClient again(server.http_port());
     EXPECT_TRUE(ReadReply(again.Call(1116, "")).ok);
-    EXPECT_EQ(Control(inet, "trade-risk=3"), "ok");
+    EXPECT_EQ(Control(inet, folder.Path(), "trade-risk=3"), "ok");
     EXPECT_EQ(ReadReply(again.Call(140, "")).Cell(0, 1223), "3");
     EXPECT_EQ(server.Stop(), 0);
 }

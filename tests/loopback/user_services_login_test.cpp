@@ -8,11 +8,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "chat_stack.h"
 #include "iconv_text.h"
-#include "loopback/chat_conversation.h"
-#include "loopback/chat_services.h"
+#include "ix_request.h"
 #include "loopback/market_service.h"
-#include "loopback/shell_services.h"
 #include "service_fixture.h"
 
 using namespace rawclient;
@@ -22,25 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An IX request of one row: "id,key" or field-id tags, values as given.
-std::string Ix(const std::string& name, const std::string& tags, const std::string& row) {
-    return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
-}
-
 class UserServicesLogin : public LoopbackServiceTest {
 protected:
     void SetUp() override {
         StartServer([this](loopback::InetServer& server) {
             market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
                                                                 folder_.Path());
-            shell_ =
-                std::make_unique<loopback::ShellServices>(server, loopback::ShellServiceSettings{});
-            shell_->Register();
-            chat_ = std::make_unique<loopback::ChatServices>(server, *shell_, folder_.Path());
-            chat_->Register();
-            conversation_ =
-                std::make_unique<loopback::ChatConversation>(server, *chat_, folder_.Path());
-            conversation_->Register();
+            chat_ = std::make_unique<ChatStack>(server, folder_.Path());
         });
     }
 
@@ -68,9 +55,7 @@ protected:
     }
 
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<loopback::ShellServices> shell_;
-    std::unique_ptr<loopback::ChatServices> chat_;
-    std::unique_ptr<loopback::ChatConversation> conversation_;
+    std::unique_ptr<ChatStack> chat_;
 };
 
 TEST_F(UserServicesLogin, EachServiceServesTheConnectionsOwnAccount) {
@@ -218,7 +203,7 @@ TEST_F(UserServicesLogin, ChatRepliesReachTheSendersOwnConnection) {
     Socket intruder(server_->port());
     EXPECT_NE(Call(intruder, "IMS.100", Ix("100", "120|", "Zbob|")).find("\r\n-3|"),
               std::string::npos);
-    EXPECT_EQ(chat_->users().size(), 1u);
+    EXPECT_EQ(chat_->chat.users().size(), 1u);
     EXPECT_NE(Call(bob, "IMS.5734", Ix("5734", "5080|5105|120|", "adv_li|hello|kw_Zbob|"))
                   .find("\r\n0||1|"),
               std::string::npos);

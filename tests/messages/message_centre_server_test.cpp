@@ -288,4 +288,39 @@ TEST_F(MessageCentreUsersTest, EachUserHasMessagesOfItsOwn) {
               std::string::npos);
 }
 
+// A user's message is its addressee's alone: read by content or marked
+// read only on a connection logged in as that user; any other caller
+// (without a login, a guest, another user) is told there is no such
+// message and marks nothing. A message to everyone (the store of the
+// connections without a login) is anyone's.
+TEST_F(MessageCentreUsersTest, AMessageIsReadAndMarkedOnlyByItsAddressee) {
+    Socket one(server_->port()), two(server_->port()), guest(server_->port()),
+        nobody(server_->port());
+    LogIn(one, "30001", "pw-one");
+    LogIn(two, "30002", "pw-two");
+    ASSERT_EQ(GuestLogin(guest), 0);
+    if (HasFatalFailure()) return;
+    auto page =
+        messages::ReadMessagePage(Call(one, "CMS.1022", messages::MessagePageBody(1, 0, 3)));
+    ASSERT_TRUE(page && !page->records.empty());
+    const std::string id = page->records[0].messageID;
+    const std::string title = page->records[0].title;
+    const std::string content = R"([{"msgid":")" + id + R"("}])";
+    const std::string mark = R"([{"r_account":"","msg_id":")" + id + R"(","read_flag":"1"}])";
+    const std::string none = R"([[-1,"no such message",0,"",0]])";
+    for (Socket* s : {&nobody, &guest, &two}) {
+        EXPECT_EQ(Call(*s, "CMS:ClientPMContent", content), none);
+        EXPECT_EQ(Call(*s, "CMS:SetReadFlag", mark), none);
+    }
+    EXPECT_FALSE(shell_->read(id));
+    EXPECT_NE(Call(one, "CMS:ClientPMContent", content).find(title), std::string::npos);
+    EXPECT_EQ(Call(one, "CMS:SetReadFlag", mark), R"([[0,"",0,"",0]])");
+    EXPECT_TRUE(shell_->read(id));
+
+    const std::string shared = centre_->Category(3).front().id;
+    EXPECT_NE(Call(two, "CMS:ClientPMContent", R"([{"msgid":")" + shared + R"("}])")
+                  .find(centre_->Category(3).front().title),
+              std::string::npos);
+}
+
 }  // namespace

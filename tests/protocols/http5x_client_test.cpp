@@ -30,12 +30,12 @@ protected:
         config.current_load = 5;
         config.max_load = 300;
         server_ = std::make_unique<loopback::Http5xServer>(config);
-        server_->AddTrade(302, [](const loopback::TradeCall& c) {
+        server_->AddTrade(302, loopback::OpenAccess(), [](const loopback::TradeCall& c) {
             loopback::TradeResult r;
             r.text = "echo;" + c.text;
             return r;
         });
-        server_->AddTrade(303, [](const loopback::TradeCall&) {
+        server_->AddTrade(303, loopback::OpenAccess(), [](const loopback::TradeCall&) {
             loopback::TradeResult r;
             r.ok = false;
             r.code = -100;

@@ -28,7 +28,7 @@ zav::roved::IJob* Service(Engine& e, zav::roved::IClient* c, const char* name,
 // The session layer's whole path over one connection at protection level 2.
 TEST(InetClient, OpensCallsAndReceivesPushesOverOneConnection) {
     Engine e([](loopback::InetServer& s) {
-        s.AddRedirect(7, [](const loopback::RedirectCall& c) {
+        s.AddRedirect(7, loopback::OpenAccess(), [](const loopback::RedirectCall& c) {
             loopback::ServiceResult r;
             std::string text = "quote:" + std::to_string(c.target) + (c.bridge ? ":b:" : ":");
             text.append(c.body.begin(), c.body.end());

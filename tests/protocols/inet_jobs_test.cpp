@@ -245,13 +245,13 @@ TEST(InetJobs, PushesOfEachCommandReachTheQueueParsed) {
 TEST(InetJobs, RouteInformationFollowsAnswersAndRouteErrors) {
     Engine e(
         [](loopback::InetServer& s) {
-            s.AddService("route.peek", [](const loopback::ServiceCall& c) {
+            s.AddService("route.peek", loopback::OpenAccess(), [](const loopback::ServiceCall& c) {
                 loopback::ServiceResult r;
                 r.fragments.push_back(
                     loopback::Fragment{{}, loopback::Bytes(c.option.begin(), c.option.end())});
                 return r;
             });
-            s.AddService("route.fail", [](const loopback::ServiceCall&) {
+            s.AddService("route.fail", loopback::OpenAccess(), [](const loopback::ServiceCall&) {
                 loopback::ServiceResult r;
                 r.error = -7430;
                 r.error_text = "route gone";

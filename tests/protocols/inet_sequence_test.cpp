@@ -27,19 +27,20 @@ TEST(InetSequence, StartRunsEveryStepAndSkipsTheCheckForALoginId) {
     std::atomic<int> checks{0};
     // An account check of the test's own in place of the server's.
     Engine e([&](loopback::InetServer& s) {
-        s.ReplaceService("checkacc", [&](const loopback::ServiceCall& call) {
-            ++checks;
-            const std::string text(call.body.begin(), call.body.end());
-            const bool ok = text.find("'PSWD':'pw'") != std::string::npos;
-            const std::string answer = ok ? "[[0, 'x']]" : "[[-1, 'no']]";
-            loopback::Bytes body;
-            loopback::ByteWriter w(body);
-            w.U32((uint32_t)answer.size());
-            w.Raw(answer.data(), answer.size());
-            loopback::ServiceResult r;
-            r.fragments.push_back(loopback::Fragment{{}, body});
-            return r;
-        });
+        s.ReplaceService("checkacc", loopback::OpenAccess(),
+                         [&](const loopback::ServiceCall& call) {
+                             ++checks;
+                             const std::string text(call.body.begin(), call.body.end());
+                             const bool ok = text.find("'PSWD':'pw'") != std::string::npos;
+                             const std::string answer = ok ? "[[0, 'x']]" : "[[-1, 'no']]";
+                             loopback::Bytes body;
+                             loopback::ByteWriter w(body);
+                             w.U32((uint32_t)answer.size());
+                             w.Raw(answer.data(), answer.size());
+                             loopback::ServiceResult r;
+                             r.fragments.push_back(loopback::Fragment{{}, body});
+                             return r;
+                         });
     });
     ASSERT_TRUE(e.started);
     for (const char* login : {"someone", ""}) {

@@ -45,7 +45,7 @@ struct Opened {
 TEST(RpcInvoke, RequestCarriesTheUserTheHeaderAndTheParameters) {
     Captured cap;
     Engine e({}, [&](loopback::InetServer& s) {
-        s.rpc().AddService("Svc.Call", [&](const loopback::RpcCall& call) {
+        s.rpc().AddService("Svc.Call", loopback::UserAccess(), [&](const loopback::RpcCall& call) {
             std::lock_guard<std::mutex> lock(cap.mu);
             cap.call = call;
             loopback::RpcResult r;

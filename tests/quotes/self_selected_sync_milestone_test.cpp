@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../shell_screens/screen_fixture.h"
+#include "control_key.h"
 #include "files/atomic_file.h"
 #include "frame_service_host.h"
 #include "market_client_rig.h"
@@ -293,8 +294,9 @@ TEST_F(SelfSelectedSyncMilestone, AListChangedOnTheServerMeetsALocalChangeAndAMe
 
     // Another device stores its own list meanwhile, and this one adds a
     // security: both lists changed since the last sync.
-    ASSERT_TRUE(phone->Control(std::string("selfstock=") + kAccount +
-                               "&group=zxg&device=tablet-b&list=0300001\r\n0000001\r\n"));
+    ASSERT_TRUE(phone->Control(testsupport::ControlBody(
+        m_data, std::string("selfstock=") + kAccount +
+                    "&group=zxg&device=tablet-b&list=0300001\r\n0000001\r\n")));
     EXPECT_EQ(ServerList(), "0300001\r\n0000001\r\n");
     ASSERT_TRUE(phone->list().AddZXG(SyncEntry("600007", 1)));
     ASSERT_NO_FATAL_FAILURE(ExpectScreenShows(screen, {"600007", "600001", "000001"}));

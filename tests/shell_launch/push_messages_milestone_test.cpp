@@ -18,6 +18,7 @@
 #include "real_stack_rig.h"
 #include "server_process.h"
 #include "shell_services.h"
+#include "control_key.h"
 #include "temp_folder.h"
 #include "test_pictures.h"
 #include "ui/bitmap.h"
@@ -117,7 +118,9 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
                 0);
             EXPECT_TRUE(RunUntil([&] { return answers->count > before; })) << name;
         };
-        Call("control", "push=message&id=m1&title=季度 报告&abstract=三季度报告已发布&row=0");
+        Call("control",
+             testsupport::ControlBody(
+                 data, "push=message&id=m1&title=季度 报告&abstract=三季度报告已发布&row=0"));
         ASSERT_TRUE(RunUntil([&] { return ShowsText(*host.rootView(), "季度报告"); }));
 
         const std::string picture = PictureFolder() + "/push-banner-2x.png";
@@ -146,7 +149,7 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
             const std::string text =
                 loopback::ixtext::WriteAnswer("push", 0, "", {{5324, "MARK", mark, false}});
             ASSERT_EQ(text.find('&'), std::string::npos);
-            Call("control", "push=text&type=105&text=" + text);
+            Call("control", testsupport::ControlBody(data, "push=text&type=105&text=" + text));
         }
         ASSERT_TRUE(RunUntil([&] { return !chats.empty(); }));
         EXPECT_EQ(chats.size(), 1u);

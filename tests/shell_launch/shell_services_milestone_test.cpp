@@ -25,6 +25,7 @@
 #include "temp_folder.h"
 #include "ui/alert_view.h"
 #include "ui/image.h"
+#include "control_key.h"
 #include "ui/root_host.h"
 #include "user_info.h"
 #include "zav_app_delegate.h"
@@ -117,7 +118,9 @@ TEST(ShellServicesMilestone, LoginsChecksNoticeAndPhotoAgainstTheServerProgram) 
                 ignore, platform::Operation2(&Ignore::OnAnswer, "OnAnswer"));
         };
         SessionMgrProtocol* bridge = delegate->bridge();
-        ASSERT_NE(bridge->CallKwL("control", "fault=drop-after=1", 0, record()), 0);
+        ASSERT_NE(bridge->CallKwL("control", testsupport::ControlBody(data, "fault=drop-after=1"),
+                                  0, record()),
+                  0);
         ASSERT_TRUE(RunUntil([&] { return ignore->answers == 1; }));
         const int before = connected;
         ASSERT_NE(bridge->CallKwL("echo", "hello", 0, record()), 0);

@@ -76,7 +76,7 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
     realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
     std::mutex lock;
     std::vector<std::string> seen;
-    core.server5x->AddTrade(100, [&](const loopback::TradeCall& c) {
+    core.server5x->AddTrade(100, loopback::OpenAccess(), [&](const loopback::TradeCall& c) {
         {
             std::lock_guard<std::mutex> hold(lock);
             seen.push_back("100");
@@ -93,7 +93,7 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
             "880001|样本客户|1|32|9|\r\n550001|样本客户|1|32|8|\r\n");
         return r;
     });
-    core.server5x->AddTrade(1122, [&](const loopback::TradeCall&) {
+    core.server5x->AddTrade(1122, loopback::OpenAccess(), [&](const loopback::TradeCall&) {
         {
             std::lock_guard<std::mutex> hold(lock);
             seen.push_back("1122");

@@ -74,7 +74,7 @@ private:
 
 struct MilestoneAccount {
     explicit MilestoneAccount(realcore::Core& core) {
-        core.server5x->AddTrade(100, [this](const loopback::TradeCall& c) {
+        core.server5x->AddTrade(100, loopback::OpenAccess(), [this](const loopback::TradeCall& c) {
             const auto f = Record(c);
             loopback::TradeResult r;
             if (f.at("F120") != "880001" || f.at("F134") != "pw&=%1") {
@@ -86,7 +86,7 @@ struct MilestoneAccount {
             r.text = Gbk("\r\nF120|客户号|0|F121|资金账号|0|\r\n880001|550001|\r\n");
             return r;
         });
-        core.server5x->AddTrade(1122, [this](const loopback::TradeCall& c) {
+        core.server5x->AddTrade(1122, loopback::OpenAccess(), [this](const loopback::TradeCall& c) {
             Record(c);
             loopback::TradeResult r;
             r.text =
@@ -94,7 +94,7 @@ struct MilestoneAccount {
                     "A000000001|样本客户|1|550001|\r\n0000000002|样本客户|0|550001|\r\n");
             return r;
         });
-        core.server5x->AddTrade(1124, [this](const loopback::TradeCall& c) {
+        core.server5x->AddTrade(1124, loopback::OpenAccess(), [this](const loopback::TradeCall& c) {
             Record(c);
             loopback::TradeResult r;
             r.text =

@@ -156,18 +156,23 @@ std::optional<std::string> UserProfiles::ImageId(const std::string& account) con
 void AddAccountProfileServices(InetServer& server, std::shared_ptr<OneAccountCodes> codes,
                                std::shared_ptr<UserProfiles> profiles) {
     InetServer* s = &server;
-    server.AddService("PUL.reset_password", [s, codes](const ServiceCall& c) {
-        return ProfileResetPassword(*s, *codes, c);
-    });
-    server.AddService("PUL.change_password", [s, profiles](const ServiceCall& c) {
-        return ProfileChangePassword(*s, *profiles, c);
-    });
-    server.AddService("PUL.update_individual", [profiles](const ServiceCall& c) {
-        return ProfileUpdateIndividual(*profiles, c);
-    });
-    server.AddService("PUL:upload_user_image", [profiles](const ServiceCall& c) {
-        return ProfileUploadImage(*profiles, c);
-    });
+    server.AddService(
+        "PUL.reset_password", OpenAccess("the request's SMS code"),
+        [s, codes](const ServiceCall& c) { return ProfileResetPassword(*s, *codes, c); });
+    const NoLoginAnswer no_login = [](const ServiceCall&) { return ProfileHead(-3, "请先登录"); };
+    server.AddService(
+        "PUL.change_password",
+        UserAccess("the handler: the login's own account (AID), with its old password"),
+        [s, profiles](const ServiceCall& c) { return ProfileChangePassword(*s, *profiles, c); },
+        no_login);
+    const AccessRule own = UserAccess("the handler: the login's own profile");
+    server.AddService(
+        "PUL.update_individual", own,
+        [profiles](const ServiceCall& c) { return ProfileUpdateIndividual(*profiles, c); },
+        no_login);
+    server.AddService(
+        "PUL:upload_user_image", own,
+        [profiles](const ServiceCall& c) { return ProfileUploadImage(*profiles, c); }, no_login);
 }
 
 }  // namespace loopback

@@ -340,9 +340,14 @@ std::shared_ptr<const AlertWatchCounts> AddAlertServices(InetServer& server,
                                                          const std::string& folder,
                                                          std::shared_ptr<const MarketModel> model) {
     auto alerts = std::make_shared<alert_store::Alerts>(folder, &server, std::move(model));
-    server.AddService("PDataSvc.5100", [alerts](const ServiceCall& c) { return alerts->Store(c); });
-    server.AddService("PDataSvc.5102", [alerts](const ServiceCall& c) { return alerts->List(c); });
-    server.AddService("PDataSvc.5106",
+    const AccessRule own = UserAccess(
+        "the handler: the login's own alerts; field 1000 or an alert id naming another user is "
+        "refused");
+    server.AddService("PDataSvc.5100", own,
+                      [alerts](const ServiceCall& c) { return alerts->Store(c); });
+    server.AddService("PDataSvc.5102", own,
+                      [alerts](const ServiceCall& c) { return alerts->List(c); });
+    server.AddService("PDataSvc.5106", own,
                       [alerts](const ServiceCall& c) { return alerts->Delete(c); });
     return alerts->counts();
 }

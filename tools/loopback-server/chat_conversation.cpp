@@ -1,10 +1,13 @@
 // The chat conversation services (see loopback/chat_conversation.h).
 #include "loopback/chat_conversation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
+#include "clock.h"
 #include "loopback/chat_wire.h"
+#include "loopback/file_service.h"
 
 namespace loopback {
 namespace {
@@ -55,16 +58,54 @@ ChatConversation::ChatConversation(InetServer& server, ChatServices& chat, std::
     : server_(server), chat_(chat), data_folder_(std::move(data_folder)) {}
 
 void ChatConversation::Register() {
-    auto add = [this](const std::string& name,
-                      ServiceResult (ChatConversation::*fn)(const ServiceCall&)) {
-        server_.AddService(name, [this, fn](const ServiceCall& c) { return (this->*fn)(c); });
+    auto add = [this](const std::string& name, const AccessRule& rule,
+                      ServiceResult (ChatConversation::*fn)(const ServiceCall&),
+                      NoLoginAnswer no_login = {}) {
+        server_.AddService(
+            name, rule, [this, fn](const ServiceCall& c) { return (this->*fn)(c); },
+            std::move(no_login));
     };
-    add("IMS.5734", &ChatConversation::Send);
-    add("IMS.5738", &ChatConversation::FileSent);
-    add("IMS.5874", &ChatConversation::JoinQueue);
-    add("IMS.5880", &ChatConversation::QueueState);
-    add("IMS.5876", &ChatConversation::LeaveQueue);
-    add("IMS.5908", &ChatConversation::AskRobot);
+    add("IMS.5734",
+        UserAccess("the handler: sent as the connection's own chat user (field 120 must name "
+                   "it)"),
+        &ChatConversation::Send,
+        [](const ServiceCall&) { return ChatAnswer("5735", -3, "请先登录聊天", {5105}, {}); });
+    add("IMS.5738",
+        OwnerAccess("the handler: the file's uploader (the chat user of the connection), whose "
+                    "partner may then download it"),
+        &ChatConversation::FileSent);
+    add("IMS.5874", OpenAccess("a ticket for the caller's own connection"),
+        &ChatConversation::JoinQueue);
+    const AccessRule ticket = OwnerAccess("the handler: the connection that took the ticket");
+    add("IMS.5880", ticket, &ChatConversation::QueueState);
+    add("IMS.5876", ticket, &ChatConversation::LeaveQueue);
+    add("IMS.5908", OpenAccess("the robot's answers"), &ChatConversation::AskRobot);
+    // A connection's place in the queue goes with it.
+    server_.server().OnClose([this](Connection& conn) {
+        std::lock_guard<std::mutex> lock(mu_);
+        auto it = ticket_of_.find(conn.id());
+        if (it != ticket_of_.end()) DropTicket(it->second);
+    });
+}
+
+size_t ChatConversation::tickets() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return waiting_.size() + ticket_of_.size();
+}
+
+void ChatConversation::DropTicket(const std::string& ticket) {
+    auto it = waiting_.find(ticket);
+    if (it == waiting_.end()) return;
+    auto of = ticket_of_.find(it->second.connection);
+    if (of != ticket_of_.end() && of->second == ticket) ticket_of_.erase(of);
+    waiting_.erase(it);
+}
+
+void ChatConversation::DropExpiredTickets(int64_t now) {
+    std::vector<std::string> expired;
+    for (const auto& [ticket, entry] : waiting_)
+        if (now >= entry.expires) expired.push_back(ticket);
+    for (const std::string& ticket : expired) DropTicket(ticket);
 }
 
 std::string ChatConversation::RobotAnswer(const std::string& question) {
@@ -117,7 +158,20 @@ ServiceResult ChatConversation::FileSent(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     if (!request || ChatField(*request, 5105).empty())
         return ChatAnswer("5739", -1, "文件名为空", {5105}, {});
-    return ChatAnswer("5739", 0, "", {5105}, {{ChatField(*request, 5105)}});
+    if (chat_.ChatId(call.connection).empty())
+        return ChatAnswer("5739", -3, "请先登录聊天", {5105}, {});
+    // "folder\partner\file": the upload the sender made into the partner's
+    // folder, which the partner may download from now on.
+    const std::string sent = ChatField(*request, 5105);
+    std::string remote = sent;
+    std::replace(remote.begin(), remote.end(), '\\', '|');
+    const size_t first = remote.find('|');
+    const size_t second = first == std::string::npos ? first : remote.find('|', first + 1);
+    const std::string partner =
+        second == std::string::npos ? std::string() : remote.substr(first + 1, second - first - 1);
+    if (partner.empty() || !server_.files().Share(remote, call.user, partner))
+        return ChatAnswer("5739", -1, "文件不存在", {5105}, {});
+    return ChatAnswer("5739", 0, "", {5105}, {{sent}});
 }
 
 ServiceResult ChatConversation::JoinQueue(const ServiceCall& call) {
@@ -125,9 +179,15 @@ ServiceResult ChatConversation::JoinQueue(const ServiceCall& call) {
     const std::string type = request ? ChatField(*request, 5124) : std::string();
     if (type < "1" || type > "4" || type.size() != 1)
         return ChatAnswer("5875", 0, "", {5310, 5311}, {{"-1", "0"}});
+    const int64_t now = clib::ClockMonotonicMillis();
     std::lock_guard<std::mutex> lock(mu_);
+    DropExpiredTickets(now);
+    // One place in the queue a connection: a new one takes the old one's.
+    if (auto held = ticket_of_.find(call.connection); held != ticket_of_.end())
+        DropTicket(held->second);
     const std::string ticket = "Q" + std::to_string(next_ticket_++);
-    waiting_[ticket] = kPeopleAhead;
+    waiting_[ticket] = Ticket{call.connection, kPeopleAhead, now + kTicketMillis};
+    ticket_of_[call.connection] = ticket;
     return ChatAnswer("5875", 0, "", {5310, 5311}, {{ticket, std::to_string(kPeopleAhead)}});
 }
 
@@ -142,11 +202,14 @@ ServiceResult ChatConversation::QueueState(const ServiceCall& call) {
     bool served = false;
     {
         std::lock_guard<std::mutex> lock(mu_);
+        DropExpiredTickets(clib::ClockMonotonicMillis());
+        // Another connection's ticket is no ticket of this one.
         auto it = waiting_.find(ticket);
-        if (it == waiting_.end()) return ChatAnswer("5881", -1, "排队号无效", {5312}, {});
-        ahead = --it->second;
+        if (it == waiting_.end() || it->second.connection != call.connection)
+            return ChatAnswer("5881", -1, "排队号无效", {5312}, {});
+        ahead = --it->second.ahead;
         if (ahead <= 0) {
-            waiting_.erase(it);
+            DropTicket(ticket);
             served = true;
         }
     }
@@ -174,7 +237,10 @@ ServiceResult ChatConversation::LeaveQueue(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     const std::string ticket = request ? ChatField(*request, 5310) : std::string();
     std::lock_guard<std::mutex> lock(mu_);
-    waiting_.erase(ticket);
+    // Only the connection's own place goes; leaving one it does not hold
+    // changes nothing and says nothing of it.
+    auto it = waiting_.find(ticket);
+    if (it != waiting_.end() && it->second.connection == call.connection) DropTicket(ticket);
     return ChatAnswer("5877", 0, "", {5310}, {{ticket}});
 }
 

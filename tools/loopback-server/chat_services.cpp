@@ -63,6 +63,17 @@ bool PlainChatId(const std::string& id) {
                std::string::npos;
 }
 
+std::string ChatIdOf(const std::string& account) {
+    std::string kwid = "kw_";
+    for (char c : account)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') kwid += c;
+    return kwid.substr(0, 64);
+}
+
+bool ChatIdOfUser(const std::string& chat_id, const std::string& user) {
+    return !user.empty() && (chat_id == ChatIdOf(user) || chat_id == ChatIdOf(OneAccountId(user)));
+}
+
 ServiceResult ChatAnswer(const std::string& function, int32_t return_no, const std::string& message,
                          const std::vector<uint16_t>& fields,
                          const std::vector<std::vector<std::string>>& rows) {
@@ -92,23 +103,29 @@ ChatServices::ChatServices(InetServer& server, ShellServices& shell, std::string
     : server_(server), shell_(shell), data_folder_(std::move(data_folder)) {}
 
 void ChatServices::Register() {
-    auto add = [this](const std::string& name,
-                      ServiceResult (ChatServices::*fn)(const ServiceCall&)) {
-        server_.AddService(name, [this, fn](const ServiceCall& c) { return (this->*fn)(c); });
+    auto add = [this](const std::string& name, const AccessRule& rule,
+                      ServiceResult (ChatServices::*fn)(const ServiceCall&),
+                      NoLoginAnswer no_login = {}) {
+        server_.AddService(
+            name, rule, [this, fn](const ServiceCall& c) { return (this->*fn)(c); },
+            std::move(no_login));
     };
-    add("IMS.100", &ChatServices::Login);
-    add("IMS.5718", &ChatServices::Departments);
-    add("IMS.5830", &ChatServices::DepartmentMembers);
-    add("IMS.5728", &ChatServices::Team);
-    add("IMS.5720", &ChatServices::TeamMembers);
+    add("IMS.100", UserAccess("the handler: the chat of the login's own account (field 120)"),
+        &ChatServices::Login, [](const ServiceCall&) {
+            const CallerRefusalCode refusal = RefusalOf(Caller::kNotLoggedIn);
+            return ChatAnswer("101", refusal.code, refusal.text, {120}, {});
+        });
+    const AccessRule staff = OpenAccess("the invented staff directory");
+    add("IMS.5718", staff, &ChatServices::Departments);
+    add("IMS.5830", staff, &ChatServices::DepartmentMembers);
+    add("IMS.5728", staff, &ChatServices::Team);
+    add("IMS.5720", staff, &ChatServices::TeamMembers);
 }
 
 ServiceResult ChatServices::Login(const ServiceCall& call) {
     std::optional<ixtext::Request> request = ChatRequest(call);
     const std::string account = request ? ChatField(*request, 120) : std::string();
-    std::string kwid = "kw_";
-    for (char c : account)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') kwid += c;
+    const std::string kwid = ChatIdOf(account);
     if (account.empty() || kwid.size() == 3)
         return ChatAnswer("101", -1, "聊天账号为空", {120}, {});
     // The chat is the logged-in user's own: the account must be the
@@ -118,7 +135,6 @@ ServiceResult ChatServices::Login(const ServiceCall& call) {
         const CallerRefusalCode refusal = RefusalOf(caller);
         return ChatAnswer("101", refusal.code, refusal.text, {120}, {});
     }
-    kwid = kwid.substr(0, 64);
     // Connections close without telling the services: the chat users of
     // those no longer open are forgotten at each login.
     const std::optional<std::set<uint64_t>> open = server_.server().OpenConnectionIds();

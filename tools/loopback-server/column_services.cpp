@@ -125,10 +125,13 @@ private:
 void AddColumnServices(InetServer& server, const std::string& folder) {
     using column_store::ColumnSubscriptions;
     auto columns = std::make_shared<ColumnSubscriptions>(folder);
-    server.AddService("CMS:GetColumns2", &ColumnSubscriptions::Columns);
-    server.AddService("CMS:GetSubColumns2",
+    server.AddService("CMS:GetColumns2", OpenAccess("the server's column list"),
+                      &ColumnSubscriptions::Columns);
+    const AccessRule own = UserAccess(
+        "the handler: the login's own subscriptions; an r_account naming another is refused");
+    server.AddService("CMS:GetSubColumns2", own,
                       [columns](const ServiceCall& c) { return columns->Subscribed(c); });
-    server.AddService("CMS:Subscribe2",
+    server.AddService("CMS:Subscribe2", own,
                       [columns](const ServiceCall& c) { return columns->Subscribe(c); });
 }
 

@@ -183,17 +183,25 @@ ServiceResult ShareInsert(const std::shared_ptr<uint64_t>& counter, std::mutex& 
 void AddFavouriteServices(InetServer& server) {
     using namespace favourite_store;
     auto favourites = std::make_shared<Favourites>();
-    server.AddService("ZXG.CLOUD_COLLECT_ADD",
-                      [favourites](const ServiceCall& c) { return favourites->Add(c); });
-    server.AddService("ZXG.CLOUD_COLLECT_QUERY",
-                      [favourites](const ServiceCall& c) { return favourites->Query(c); });
-    server.AddService("ZXG.CLOUD_COLLECT_ISEXIST",
-                      [favourites](const ServiceCall& c) { return favourites->Exists(c); });
-    server.AddService("ZXG.CLOUD_COLLECT_DELETE",
-                      [favourites](const ServiceCall& c) { return favourites->Delete(c); });
+    const AccessRule own = UserAccess(
+        "the handler: the login's own favourites; a ZAVID naming another is refused, a delete "
+        "takes the login's own records only");
+    const NoLoginAnswer no_login = [](const ServiceCall&) { return Refused(Caller::kNotLoggedIn); };
+    server.AddService(
+        "ZXG.CLOUD_COLLECT_ADD", own,
+        [favourites](const ServiceCall& c) { return favourites->Add(c); }, no_login);
+    server.AddService(
+        "ZXG.CLOUD_COLLECT_QUERY", own,
+        [favourites](const ServiceCall& c) { return favourites->Query(c); }, no_login);
+    server.AddService(
+        "ZXG.CLOUD_COLLECT_ISEXIST", own,
+        [favourites](const ServiceCall& c) { return favourites->Exists(c); }, no_login);
+    server.AddService(
+        "ZXG.CLOUD_COLLECT_DELETE", own,
+        [favourites](const ServiceCall& c) { return favourites->Delete(c); }, no_login);
     auto shares = std::make_shared<uint64_t>(0);
     auto mu = std::make_shared<std::mutex>();
-    server.AddService("SHARE:shareinsert",
+    server.AddService("SHARE:shareinsert", OpenAccess("a made-up link for the request's content"),
                       [shares, mu](const ServiceCall& c) { return ShareInsert(shares, *mu, c); });
 }
 

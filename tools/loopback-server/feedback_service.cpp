@@ -20,7 +20,9 @@ FeedbackService::FeedbackService(InetServer& server, std::string data_folder)
     : server_(server), data_folder_(std::move(data_folder)) {}
 
 void FeedbackService::Register() {
-    server_.AddService(kName, [this](const ServiceCall& call) { return Take(call); });
+    // Anyone may leave a comment; nothing is answered but its receipt.
+    server_.AddService(kName, OpenAccess("takes a comment; answers its receipt only"),
+                       [this](const ServiceCall& call) { return Take(call); });
 }
 
 std::vector<Feedback> FeedbackService::received() {

@@ -17,6 +17,7 @@
 
 #include "file_owners.h"
 #include "file_requests.h"
+#include "loopback/chat_services.h"
 #include "loopback/hex_text.h"
 #include "upload_digest.h"
 
@@ -246,17 +247,33 @@ void FileService::Register(InetServer& server) {
     constexpr InetServer::Gate kOpened = InetServer::Gate::kOpenedSession;
     constexpr InetServer::Gate kChecked = InetServer::Gate::kCheckedAccount;
     server.AddStreamService(
-        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kChecked);
+        "ZAVDFS.Delete",
+        OwnerAccess("the dispatcher: an opened session and an account check; the handler: the "
+                    "file's uploader"),
+        [this](const ServiceCall& c, R& r) { Delete(c, r); }, kChecked);
+    const AccessRule download = OwnerAccess(
+        "the dispatcher: an opened session; the handler: an uploaded file's uploader and the chat "
+        "partners it was sent to (the server's own files: anyone)");
     server.AddStreamService(
-        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kOpened);
+        "ZAVDFS.DownLoad", download, [this](const ServiceCall& c, R& r) { Download(c, r, false); },
+        kOpened);
     server.AddStreamService(
-        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); }, kOpened);
+        "ZAVDFS.DownLoadEX", download, [this](const ServiceCall& c, R& r) { Download(c, r, true); },
+        kOpened);
     server.AddStreamService(
-        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kChecked);
+        "ZAVDFS.UpLoadHead",
+        UserAccess("the dispatcher: an opened session and an account check; the handler: "
+                   "replaces the login's own files only"),
+        [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kChecked);
+    const AccessRule handle = OwnerAccess(
+        "the dispatcher: an opened session and an account check; the handler: the connection "
+        "that announced the upload");
     server.AddStreamService(
-        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kChecked);
+        "ZAVDFS.UpLoadBody", handle, [this](const ServiceCall& c, R& r) { UploadBody(c, r); },
+        kChecked);
     server.AddStreamService(
-        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kChecked);
+        "ZAVDFS.UpLoadOver", handle, [this](const ServiceCall& c, R& r) { UploadOver(c, r); },
+        kChecked);
     // The uploads a connection leaves unfinished go with it.
     server.server().OnClose([this](Connection& conn) { Closed(conn.id()); });
 }
@@ -305,7 +322,28 @@ void FileService::Delete(const ServiceCall& call, InetServer::Reply& reply) {
         return;
     }
     owners_->Forget(path);
+    readers_.erase(path);
     reply.Send(OneByte(0), 100);
+}
+
+bool FileService::MayDownload(const std::string& path, const std::string& user) {
+    const std::string owner = owners_->Of(path);
+    if (owner.empty() || owner == user) return true;
+    auto it = readers_.find(path);
+    if (it == readers_.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(),
+                       [&](const std::string& chat_id) { return ChatIdOfUser(chat_id, user); });
+}
+
+bool FileService::Share(const std::string& name, const std::string& owner,
+                        const std::string& partner) {
+    std::string path;
+    struct stat st;
+    if (owner.empty() || partner.empty() || !Resolve(root_, name, &path) ||
+        stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || owners_->Of(path) != owner)
+        return false;
+    readers_[path].insert(partner);
+    return true;
 }
 
 void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bool resumable) {
@@ -315,7 +353,7 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
     std::string path;
     const CachedFile* file = nullptr;
     if (!ReadFileDownload(call.body, resumable, &request) || !PathOf(request.name, &path) ||
-        (file = Load(path)) == nullptr) {
+        !MayDownload(path, call.user) || (file = Load(path)) == nullptr) {
         head[0] = 1;
         reply.Send(head, 100);
         return;
@@ -641,7 +679,10 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
              std::rename(up->temp.c_str(), up->path.c_str()) == 0;
         if (ok) up->temp.clear();  // in place: not removed with the upload
     }
-    if (ok) owners_->Set(up->path, up->owner);
+    if (ok) {
+        owners_->Set(up->path, up->owner);
+        readers_.erase(up->path);  // new bytes: sent to nobody yet
+    }
     if (ok) {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.uploads_done;

@@ -57,14 +57,27 @@ Http5xServer::Http5xServer(Http5xConfig config) : config_(std::move(config)) {}
 
 Http5xServer::~Http5xServer() { Stop(); }
 
-void Http5xServer::AddTrade(uint32_t func_id, TradeHandler handler) {
+void Http5xServer::AddTrade(uint32_t func_id, AccessRule rule, TradeHandler handler) {
     trades_[func_id] = std::move(handler);
+    rules_[func_id] = std::move(rule);
+}
+
+std::vector<ServiceEntry> Http5xServer::Registry() const {
+    std::vector<ServiceEntry> out;
+    for (const auto& [id, rule] : rules_)
+        out.push_back(ServiceEntry{"http", "trade", std::to_string(id), rule});
+    return out;
 }
 
 bool Http5xServer::Start() {
     const std::string path =
         config_.data_folder + "/http5x-0-" + std::to_string(config_.size_code) + ".key";
     error_.clear();
+    for (const auto& [id, rule] : rules_) {
+        if (rule.access != Access::kUndeclared) continue;
+        error_ = "the trade function " + std::to_string(id) + " has no access rule";
+        return false;
+    }
     if (!LoadOrMakeKeyPair(path, PKI_TYPE_SMALLRSA, config_.size_code, config_.renew_keys, &key_,
                            &error_))
         return false;

@@ -14,26 +14,70 @@ InetServer::InetServer(InetConfig config)
       files_(std::make_unique<FileService>(config_.data_folder + "/files")) {
     AddBuiltinServices();
     files_->Register(*this);
+    // A connection's sign-on tokens go with it.
+    server_.OnClose([this](Connection& conn) { sign_on_tokens_.Closed(conn.id()); });
 }
 
 InetServer::~InetServer() { Stop(); }
 
-void InetServer::AddService(const std::string& name, ServiceHandler handler) {
-    if (services_.count(name) != 0 || stream_services_.count(name) != 0) twice_.push_back(name);
-    services_[name] = std::move(handler);
+void InetServer::Register(const std::string& kind, const std::string& name,
+                          const AccessRule& rule) {
+    for (ServiceEntry& entry : registry_) {
+        if (entry.server == "inet" && entry.kind == kind && entry.name == name) {
+            entry.rule = rule;
+            return;
+        }
+    }
+    registry_.push_back(ServiceEntry{"inet", kind, name, rule});
 }
 
-bool InetServer::ReplaceService(const std::string& name, ServiceHandler handler) {
+void InetServer::AddService(const std::string& name, AccessRule rule, ServiceHandler handler,
+                            NoLoginAnswer no_login) {
+    if (services_.count(name) != 0 || stream_services_.count(name) != 0) twice_.push_back(name);
+    services_[name] = std::move(handler);
+    rules_[name] = rule;
+    no_login_[name] = std::move(no_login);
+    Register("named", name, rule);
+}
+
+bool InetServer::ReplaceService(const std::string& name, AccessRule rule, ServiceHandler handler,
+                                NoLoginAnswer no_login) {
     auto it = services_.find(name);
     if (it == services_.end()) return false;
     it->second = std::move(handler);
+    rules_[name] = rule;
+    no_login_[name] = std::move(no_login);
+    Register("named", name, rule);
     return true;
 }
 
-void InetServer::AddStreamService(const std::string& name, StreamHandler handler, Gate gate) {
+void InetServer::AddStreamService(const std::string& name, AccessRule rule, StreamHandler handler,
+                                  Gate gate) {
     if (services_.count(name) != 0 || stream_services_.count(name) != 0) twice_.push_back(name);
     stream_services_[name] = std::move(handler);
-    gates_[name] = gate;
+    gates_[name] = rule.access == Access::kUser ? Gate::kCheckedAccount : gate;
+    rules_[name] = rule;
+    Register("stream", name, rule);
+}
+
+std::vector<ServiceEntry> InetServer::Registry() const {
+    std::vector<ServiceEntry> all = registry_;
+    const std::vector<ServiceEntry> rpc = rpc_.Registry();
+    all.insert(all.end(), rpc.begin(), rpc.end());
+    return all;
+}
+
+bool InetServer::OperatorCall(Bytes* body) const {
+    const std::string prefix = "key=" + operator_key_ + "&";
+    if (operator_key_.empty() || body->size() < prefix.size()) return false;
+    // Compared in full whatever the first difference, so that the time an
+    // answer takes tells nothing of the key.
+    unsigned char differ = 0;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        differ |= static_cast<unsigned char>((*body)[i] ^ static_cast<unsigned char>(prefix[i]));
+    if (differ != 0) return false;
+    body->erase(body->begin(), body->begin() + static_cast<long>(prefix.size()));
+    return true;
 }
 
 void InetServer::SetConnectionUser(uint64_t connection, const std::string& account) {
@@ -82,18 +126,27 @@ void InetServer::Reply::After(int milliseconds, std::function<void(Reply&)> fn) 
     });
 }
 
-void InetServer::AddRedirect(uint16_t req_no, RedirectHandler handler) {
+void InetServer::AddRedirect(uint16_t req_no, AccessRule rule, RedirectHandler handler) {
     redirects_[req_no] = std::move(handler);
+    redirect_rules_[req_no] = rule;
+    Register("redirect", std::to_string(req_no), rule);
 }
 
-void InetServer::AddRaw(uint16_t function, RawHandler handler) {
+void InetServer::AddRaw(uint16_t function, AccessRule rule, RawHandler handler) {
     raws_[function] = std::move(handler);
+    raw_rules_[function] = rule;
+    Register("raw", std::to_string(function), rule);
 }
 
 bool InetServer::Start() {
     error_.clear();
     if (!twice_.empty()) {
         error_ = "the named service \"" + twice_.front() + "\" is registered twice";
+        return false;
+    }
+    for (const ServiceEntry& entry : Registry()) {
+        if (entry.rule.access != Access::kUndeclared) continue;
+        error_ = "the " + entry.kind + " service \"" + entry.name + "\" has no access rule";
         return false;
     }
     if (!keys_.Load(config_.data_folder, config_.keys, &error_) ||

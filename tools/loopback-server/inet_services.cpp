@@ -31,6 +31,29 @@ std::map<std::string, std::string> Pairs(const std::string& text) {
     return out;
 }
 
+// The dispatcher's refusals: a caller without the login a user service
+// needs, and a caller of an operator service without the operator key.
+constexpr int32_t kRuleNotLoggedIn = -3;
+constexpr int32_t kRuleOperatorOnly = -13;
+
+ServiceResult RuleRefusal(int32_t code, const std::string& text) {
+    ServiceResult r;
+    r.error = code;
+    r.error_text = text;
+    return r;
+}
+
+// Whether the numbered function's rule lets the connection in: the
+// dispatcher's part of a user rule. An operator's function among them would
+// refuse everyone: their binary bodies carry no key.
+bool RuleAllows(const std::map<uint16_t, AccessRule>& rules, uint16_t number,
+                const InetServer::Peer& peer) {
+    auto it = rules.find(number);
+    if (it == rules.end()) return true;  // no such function: its own answer says so
+    if (it->second.access == Access::kUser) return !peer.user.empty();
+    return it->second.access != Access::kOperator;
+}
+
 ServiceResult One(Bytes body, std::string option = {}) {
     ServiceResult r;
     r.fragments.push_back(Fragment{std::move(option), std::move(body)});
@@ -49,10 +72,13 @@ Bytes CheckAccAnswer(const std::string& text) {
 }  // namespace
 
 void InetServer::AddBuiltinServices() {
-    AddService("echo", [](const ServiceCall& c) { return One(c.body); });
+    // The test services answer the caller's own bytes (or push to the
+    // caller's own connection): nobody else's data.
+    const AccessRule own_bytes = OpenAccess("answers the request's own bytes");
+    AddService("echo", own_bytes, [](const ServiceCall& c) { return One(c.body); });
     // The body back in three fragments: its first half, an empty one, the
     // rest.
-    AddService("echo.fragments", [](const ServiceCall& c) {
+    AddService("echo.fragments", own_bytes, [](const ServiceCall& c) {
         ServiceResult r;
         const size_t half = c.body.size() / 2;
         r.fragments.push_back(Fragment{{}, Bytes(c.body.begin(), c.body.begin() + half)});
@@ -61,7 +87,7 @@ void InetServer::AddBuiltinServices() {
         return r;
     });
     // The body is a count N (1-99, default 3): N fragments "part<i>;".
-    AddService("fragments", [](const ServiceCall& c) {
+    AddService("fragments", own_bytes, [](const ServiceCall& c) {
         int n = std::atoi(Text(c.body).c_str());
         if (n < 1 || n > 99) n = 3;
         ServiceResult r;
@@ -72,7 +98,7 @@ void InetServer::AddBuiltinServices() {
         return r;
     });
     // Route information: the body text comes back as the option's "RI".
-    AddService("route", [](const ServiceCall& c) {
+    AddService("route", own_bytes, [](const ServiceCall& c) {
         std::string ri;
         for (char ch : Text(c.body)) {
             if (ch == '"' || ch == '\\') ri.push_back('\\');
@@ -81,7 +107,7 @@ void InetServer::AddBuiltinServices() {
         return One(Bytes{'o', 'k'}, "{\"RI\":\"" + ri + "\"}");
     });
     // "<code>|<text>": a server error with that code and text.
-    AddService("error", [](const ServiceCall& c) {
+    AddService("error", own_bytes, [](const ServiceCall& c) {
         const std::string text = Text(c.body);
         const size_t bar = text.find('|');
         ServiceResult r;
@@ -90,7 +116,13 @@ void InetServer::AddBuiltinServices() {
         r.error_text = bar == std::string::npos ? "error" : text.substr(bar + 1);
         return r;
     });
-    AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
+    AddStreamService("push", OpenAccess("pushes to the caller's own connection only"),
+                     [this](const ServiceCall& c, Reply& reply) {
+                         const ServiceResult r = PushService(reply.connection(), c);
+                         reply.Send(r.fragments.front().body, 100);
+                     });
+    AddService("checkacc", OpenAccess("the request's account and password"),
+               [this](const ServiceCall& c) { return CheckAcc(c); });
     TradeLoginSettings logins;
     logins.data_folder = config_.data_folder;
     // The one-account codes serve both their own services and the SMS-code
@@ -190,8 +222,10 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
     const size_t rest = name_length + 1;
     if (rest < size) call.option.assign(option + rest, strnlen(option + rest, size - rest));
     call.body = body;
-    if (call.name == "push") {
-        SendResult(conn, peer, request, PushService(conn, call));
+    const auto rule = rules_.find(call.name);
+    if (rule != rules_.end() && rule->second.access == Access::kOperator &&
+        !OperatorCall(&call.body)) {
+        Error(conn, request, kRuleOperatorOnly, call.name + " is the operator's");
         return;
     }
     if (auto stream = stream_services_.find(call.name); stream != stream_services_.end()) {
@@ -222,6 +256,12 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
         Error(conn, request, -7, "no such service: " + call.name);
         return;
     }
+    if (rule->second.access == Access::kUser && call.user.empty()) {
+        const NoLoginAnswer& no_login = no_login_[call.name];
+        SendResult(conn, peer, request,
+                   no_login ? no_login(call) : RuleRefusal(kRuleNotLoggedIn, "请先登录"));
+        return;
+    }
     SendResult(conn, peer, request, it->second(call));
 }
 
@@ -234,6 +274,10 @@ void InetServer::OnRedirect(Connection& conn, Peer& peer, const Request& request
     RedirectCall call;
     call.connection = conn.id();
     call.req_no = ByteReader(request.option).U16At(0);
+    if (!RuleAllows(redirect_rules_, call.req_no, peer)) {
+        Error(conn, request, kRuleNotLoggedIn, "请先登录");
+        return;
+    }
     call.target = request.option[2];
     call.bridge = request.option.size() >= 4 && request.option[3] != 0;
     call.hong_kong_real_time = peer.hong_kong_real_time;
@@ -250,6 +294,10 @@ void InetServer::OnRaw(Connection& conn, Peer& peer, const Request& request, con
     auto it = raws_.find(request.function);
     if (it == raws_.end()) {
         OnUnknown(conn, peer, request, body);
+        return;
+    }
+    if (!RuleAllows(raw_rules_, request.function, peer)) {
+        Error(conn, request, kRuleNotLoggedIn, "请先登录");
         return;
     }
     RawCall call;

@@ -68,12 +68,13 @@ void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> mode
         {4632, &XmlBlockAnswer},      {4657, &OverviewSectorAnswer},
         {4670, &FiveDayMinuteAnswer},
     };
+    const AccessRule market = OpenAccess("market data");
     for (const auto& [number, fn] : records)
-        server.AddRedirect(number, [model, fn = fn](const RedirectCall& c) {
+        server.AddRedirect(number, market, [model, fn = fn](const RedirectCall& c) {
             const HongKongDelayScope delay(c.hong_kong_real_time ? 0 : kHongKongDelayMillis);
             return RecordResult(fn(*model, c.body, MarketWallMillis()));
         });
-    server.AddRaw(10003, [model](const RawCall& c) {
+    server.AddRaw(10003, market, [model](const RawCall& c) {
         return RecordResult(SymbolSearchAnswer(*model, c.body));
     });
 }
@@ -183,11 +184,13 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddNewsServices(server, model_);
     AddFavouriteServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
-    server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
-        auto self = weak.lock();
-        if (!self) return Pushes::Reply(c, -1, "market service gone");
-        return self->Subscribe(c, self);
-    });
+    server.AddService("FastHQ.Subscribe",
+                      OpenAccess("market data, pushed to the caller's own connection"),
+                      [weak](const ServiceCall& c) {
+                          auto self = weak.lock();
+                          if (!self) return Pushes::Reply(c, -1, "market service gone");
+                          return self->Subscribe(c, self);
+                      });
 }
 
 MarketService::~MarketService() = default;

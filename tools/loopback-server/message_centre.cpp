@@ -183,6 +183,7 @@ void MessageCentre::Add(const CentreMessage& message, const std::string& text,
     content.text1 = text;
     content.images = message.images;
     content.time = message.time;
+    content.owner = user;
     shell_.AddMessage(content);
     std::lock_guard<std::mutex> lock(mu_);
     texts_[message.id] = text;
@@ -235,6 +236,7 @@ std::string MessageCentre::PushNew(const std::string& user, int category, const 
     pushed.abstract = abstract;
     pushed.text1 = abstract;
     pushed.time = m.time;
+    pushed.owner = user;
     std::vector<uint64_t> connections;
     {
         std::lock_guard<std::mutex> lock(mu_);
@@ -247,18 +249,29 @@ std::string MessageCentre::PushNew(const std::string& user, int category, const 
 }
 
 void MessageCentre::Register() {
-    server_.AddService("CMS.1022", [this](const ServiceCall& c) { return Page(c); });
-    server_.AddService("CMS:ClientDelMsg", [this](const ServiceCall& c) { return Delete(c); });
-    server_.AddService("CMS:SetAllRead", [this](const ServiceCall& c) { return AllRead(c); });
-    server_.AddService("CMS:QueryMsgCount", [this](const ServiceCall& c) { return Count(c); });
+    // Each caller reaches its own store only: its login's, or without a
+    // login the store the connections without one share.
+    const AccessRule own = OpenAccess(
+        "the handler: the caller's own messages (its login's; without a login, the shared ones)");
+    server_.AddService("CMS.1022", own, [this](const ServiceCall& c) { return Page(c); });
+    server_.AddService("CMS:ClientDelMsg", own, [this](const ServiceCall& c) { return Delete(c); });
+    server_.AddService("CMS:SetAllRead", own, [this](const ServiceCall& c) { return AllRead(c); });
+    server_.AddService("CMS:QueryMsgCount", own, [this](const ServiceCall& c) { return Count(c); });
     // The notices' pages in place of the shell's day's notice, when the
     // shell's services are there.
+    const AccessRule broker = OpenAccess("the broker's notices");
     ServiceHandler notices = [this](const ServiceCall& c) { return Notices(c); };
-    if (!server_.ReplaceService("NOTICE:QueryNotice", notices))
-        server_.AddService("NOTICE:QueryNotice", notices);
-    server_.AddService("CMS:GetColumns", [this](const ServiceCall& c) { return Columns(c); });
-    server_.AddService("CMS:GetSubColumns", [this](const ServiceCall& c) { return SubColumns(c); });
-    server_.AddService("CMS:Subscribe", [this](const ServiceCall& c) { return Subscribe(c); });
+    if (!server_.ReplaceService("NOTICE:QueryNotice", broker, notices))
+        server_.AddService("NOTICE:QueryNotice", broker, notices);
+    const AccessRule columns = OpenAccess(
+        "the handler: the caller's own column choices (its login's; without a login, the shared "
+        "ones)");
+    server_.AddService("CMS:GetColumns", columns,
+                       [this](const ServiceCall& c) { return Columns(c); });
+    server_.AddService("CMS:GetSubColumns", columns,
+                       [this](const ServiceCall& c) { return SubColumns(c); });
+    server_.AddService("CMS:Subscribe", columns,
+                       [this](const ServiceCall& c) { return Subscribe(c); });
 }
 
 ServiceResult MessageCentre::Page(const ServiceCall& call) {
@@ -321,6 +334,7 @@ ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
         content.images = m.images;
         content.time = m.time;
         content.read = true;
+        content.owner = user;
         shell_.AddMessage(content);
     }
     return GbkReply(Table({}, {}, 0));

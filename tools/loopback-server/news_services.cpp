@@ -83,8 +83,7 @@ std::string ArticleTime(uint32_t shift, int n, int64_t now) {
     if (!tools::IsTradingDay(false, date)) date = tools::TradingDaysFrom(false, date, -1);
     size_t slot = 0;
     // Today's slots still to come are not yet published.
-    while (date == at.date && slot < std::size(kSlots) &&
-           (kSlots[slot] + shift) * 60 > at.seconds)
+    while (date == at.date && slot < std::size(kSlots) && (kSlots[slot] + shift) * 60 > at.seconds)
         ++slot;
     for (int k = 1; k <= n; ++k) {
         if (k > 1) ++slot;
@@ -181,9 +180,8 @@ ServiceResult List(const ServiceCall& call) {
     if (column == nullptr && !self_selected) return ServiceRefusal("没有这个栏目");
     const int page = std::atoi(JsonMember(body, "page").value_or("1").c_str());
     if (page < 1) return ServiceRefusal("bad page");
-    const auto listed = self_selected
-                            ? ListedSecurities(JsonMember(body, "codes").value_or(""))
-                            : std::vector<const tools::SecurityRow*>();
+    const auto listed = self_selected ? ListedSecurities(JsonMember(body, "codes").value_or(""))
+                                      : std::vector<const tools::SecurityRow*>();
     std::string json = "{\"Column\":" + Quoted(self_selected ? "自选股新闻" : column->name) +
                        ",\"Page\":" + std::to_string(page) + ",\"Items\":[";
     if (page <= kPages && (!self_selected || !listed.empty())) {
@@ -251,8 +249,7 @@ ServiceResult Notices(const ServiceCall& call, const MarketModel& model) {
     for (size_t i = 0; i < listed.size(); ++i) {
         const Security* s = model.Find(listed[i]->market, listed[i]->code);
         if (s == nullptr) continue;
-        for (Announcement& a : ListedAnnouncements(*s, now))
-            rows.push_back({std::move(a), s, i});
+        for (Announcement& a : ListedAnnouncements(*s, now)) rows.push_back({std::move(a), s, i});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return a.announcement.date > b.announcement.date;
@@ -275,9 +272,10 @@ ServiceResult Notices(const ServiceCall& call, const MarketModel& model) {
 }  // namespace
 
 void AddNewsServices(InetServer& server, std::shared_ptr<const MarketModel> model) {
-    server.AddService("ZX:NewsList", [](const ServiceCall& c) { return List(c); });
-    server.AddService("ZX:NewsArticle", [](const ServiceCall& c) { return Read(c); });
-    server.AddService("ZX:NoticeList",
+    const AccessRule market = OpenAccess("market news");
+    server.AddService("ZX:NewsList", market, [](const ServiceCall& c) { return List(c); });
+    server.AddService("ZX:NewsArticle", market, [](const ServiceCall& c) { return Read(c); });
+    server.AddService("ZX:NoticeList", market,
                       [model](const ServiceCall& c) { return Notices(c, *model); });
 }
 

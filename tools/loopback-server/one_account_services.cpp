@@ -104,7 +104,7 @@ ServiceResult AccountRegister(InetServer& server, OneAccountCodes& codes, const 
         if (!known) {
             accounts.Add(*aid, RandomHexText(32));
         }
-        token = server.sign_on_tokens().Issue(*aid);
+        token = server.sign_on_tokens().Issue(*aid, call.connection);
     }
     const std::string head = "[0," + AccountQuoted("注册成功") + ",1," + AccountQuoted(token) +
                              ",0,\"\"," + AccountQuoted(*aid) + "]";
@@ -137,10 +137,12 @@ void SetOneAccountCodeLog(std::function<void(const std::string&)> log) {
 void AddOneAccountServices(InetServer& server, std::shared_ptr<OneAccountCodes> codes) {
     InetServer* s = &server;
     server.AddService("PUL.new_yzm",
+                      OpenAccess("sends a code to the phone named, never to the caller"),
                       [codes](const ServiceCall& c) { return AccountNewCode(*codes, c); });
-    server.AddService("PUL.register_account",
+    server.AddService("PUL.register_account", OpenAccess("the request's SMS code"),
                       [s, codes](const ServiceCall& c) { return AccountRegister(*s, *codes, c); });
-    server.AddService("PUL.device_offline", [](const ServiceCall&) { return AccountHead(0, ""); });
+    server.AddService("PUL.device_offline", OpenAccess("answers a fixed head"),
+                      [](const ServiceCall&) { return AccountHead(0, ""); });
 }
 
 }  // namespace loopback

@@ -59,7 +59,7 @@ ServiceResult TryBind(InetServer& server, OneKeyBindings& bindings, const Servic
         // by SMS code; the token logs it in once.
         if (!server.accounts().Has(poll.phone))
             server.accounts().Add(poll.phone, RandomHexText(32));
-        token = server.sign_on_tokens().Issue(poll.phone);
+        token = server.sign_on_tokens().Issue(poll.phone, call.connection);
     }
     return OneKeyAnswer(OneKeyTable(token, {"STATUS", "PHONE"}, {"2", poll.phone}));
 }
@@ -115,11 +115,12 @@ void OneKeyBindings::DropExpired(int64_t now) {
 }
 
 void AddOneKeyServices(InetServer& server, std::shared_ptr<OneKeyBindings> bindings) {
-    server.AddService("PUL.apply_sn", [bindings](const ServiceCall&) {
-        return OneKeyAnswer(OneKeyTable("", {"SN"}, {bindings->Apply()}));
-    });
+    server.AddService("PUL.apply_sn", OpenAccess("a new serial number"),
+                      [bindings](const ServiceCall&) {
+                          return OneKeyAnswer(OneKeyTable("", {"SN"}, {bindings->Apply()}));
+                      });
     InetServer* s = &server;
-    server.AddService("PUL.try_bind",
+    server.AddService("PUL.try_bind", OpenAccess("the request's serial number"),
                       [s, bindings](const ServiceCall& c) { return TryBind(*s, *bindings, c); });
 }
 

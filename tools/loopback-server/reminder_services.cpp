@@ -145,9 +145,11 @@ private:
 
 void AddReminderServices(InetServer& server, const std::string& folder) {
     auto reminders = std::make_shared<Reminders>(folder);
-    server.AddService("CMS:GetStockSubscribes",
+    const AccessRule own = UserAccess(
+        "the handler: the login's own subscriptions; an r_account naming another is refused");
+    server.AddService("CMS:GetStockSubscribes", own,
                       [reminders](const ServiceCall& c) { return reminders->List(c); });
-    server.AddService("CMS:StockSubscribe",
+    server.AddService("CMS:StockSubscribe", own,
                       [reminders](const ServiceCall& c) { return reminders->Subscribe(c); });
 }
 

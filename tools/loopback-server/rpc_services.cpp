@@ -18,24 +18,28 @@ RpcResult Text(const std::string& text) {
 RpcSide::RpcSide(PushFn push) : push_(std::move(push)) { AddBuiltinServices(); }
 
 void RpcSide::AddBuiltinServices() {
-    AddService("echo", [](const RpcCall& c) {
+    // Each answers (or pushes to) the caller's own connection, about the
+    // call it made.
+    const AccessRule own_call =
+        UserAccess("the dispatcher: the connection's RPC login; answers the caller's own call");
+    AddService("echo", own_call, [](const RpcCall& c) {
         RpcResult r = Text("vuid=" + std::to_string(c.vuser_id) + " uid=" + c.user.uid +
                            " server=" + std::to_string(c.server_id) + " name=" + c.name + "|");
         r.body.insert(r.body.end(), c.params.begin(), c.params.end());
         return r;
     });
-    AddService("silent", [](const RpcCall&) {
+    AddService("silent", own_call, [](const RpcCall&) {
         RpcResult r;
         r.silent = true;
         return r;
     });
-    AddService("error", [](const RpcCall& c) {
+    AddService("error", own_call, [](const RpcCall& c) {
         RpcResult r;
         r.error = std::atoi(std::string(c.params.begin(), c.params.end()).c_str());
         r.error_text = "RPC service error";
         return r;
     });
-    AddService("route", [](const RpcCall& c) {
+    AddService("route", own_call, [](const RpcCall& c) {
         const std::string params(c.params.begin(), c.params.end());
         RpcResult r;
         if (!params.empty() && params[0] == '-') {
@@ -47,7 +51,7 @@ void RpcSide::AddBuiltinServices() {
         r.option = "{\"RI\":\"" + params + "\"}";
         return r;
     });
-    AddService("kickout", [this](const RpcCall& c) {
+    AddService("kickout", own_call, [this](const RpcCall& c) {
         PushMessage message;
         message.type = 102;
         message.ap = "kick";
@@ -56,7 +60,7 @@ void RpcSide::AddBuiltinServices() {
         push_(message, c.connection);
         return Text("ok");
     });
-    AddService("usermanage", [this](const RpcCall& c) {
+    AddService("usermanage", own_call, [this](const RpcCall& c) {
         RpcUserRecord user = c.user;
         user.uname.assign(c.params.begin(), c.params.end());
         PushMessage manage;

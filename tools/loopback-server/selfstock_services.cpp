@@ -253,10 +253,20 @@ bool WriteDataFile(const std::string& path, const std::string& data) {
 
 void AddSelfStockServices(InetServer& server, const std::string& folder) {
     auto lists = std::make_shared<SelfStockLists>(folder);
-    server.AddService("ZXG:QueryVer", [lists](const ServiceCall& c) { return lists->QueryVer(c); });
-    server.AddService("ZXG:DownSelfStock",
-                      [lists](const ServiceCall& c) { return lists->Down(c); });
-    server.AddService("ZXG:UpSelfStock", [lists](const ServiceCall& c) { return lists->Up(c); });
+    const AccessRule own_lists = UserAccess(
+        "the handler: the login's own lists; a ZAVID naming another account is refused (-7)");
+    const NoLoginAnswer no_login = [](const ServiceCall& c) {
+        return IxResult(c.name, -6, kNotLoggedInText, {}, {});
+    };
+    server.AddService(
+        "ZXG:QueryVer", own_lists, [lists](const ServiceCall& c) { return lists->QueryVer(c); },
+        no_login);
+    server.AddService(
+        "ZXG:DownSelfStock", own_lists, [lists](const ServiceCall& c) { return lists->Down(c); },
+        no_login);
+    server.AddService(
+        "ZXG:UpSelfStock", own_lists, [lists](const ServiceCall& c) { return lists->Up(c); },
+        no_login);
 }
 
 }  // namespace loopback

@@ -45,6 +45,14 @@ const std::vector<std::string> kShellMessageFields = {
 
 std::string ShellUnreadable() { return JsonAnswer(-9, "request unreadable", {}, {}); }
 
+// Whether the caller may read or mark the message: a message to a user is
+// that user's login's alone, and another caller is told there is no such
+// message (the ids are easy to guess; whether one exists is the
+// addressee's to know).
+bool Addressee(const ServerMessage& message, const ServiceCall& call) {
+    return message.owner.empty() || message.owner == call.user;
+}
+
 void PngChunk(Bytes& out, const char type[4], const Bytes& data) {
     const uint32_t n = static_cast<uint32_t>(data.size());
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(n >> shift));
@@ -157,14 +165,18 @@ ShellServices::ShellServices(InetServer& server, ShellServiceSettings settings)
     : server_(server), settings_(std::move(settings)), upgrade_(settings_.upgrade) {}
 
 void ShellServices::Register() {
-    auto add = [this](const std::string& name,
+    auto add = [this](const std::string& name, const AccessRule& rule,
                       ServiceResult (ShellServices::*fn)(const ServiceCall&)) {
-        server_.AddService(name, [this, fn](const ServiceCall& c) { return (this->*fn)(c); });
+        server_.AddService(name, rule, [this, fn](const ServiceCall& c) { return (this->*fn)(c); });
     };
-    add("NOTICE:QueryNotice", &ShellServices::Notice);
-    add("CMS:ClientPMContent", &ShellServices::Content);
-    add("CMS:SetReadFlag", &ShellServices::ReadFlag);
-    add("VersionAdm2:QueryUpgradeInfo", &ShellServices::Version);
+    add("NOTICE:QueryNotice", OpenAccess("the day's notice"), &ShellServices::Notice);
+    // A message to a user is that user's alone; one to everyone is anyone's.
+    const AccessRule addressee =
+        OwnerAccess("the handler: the message's addressee (a message to everyone: anyone)");
+    add("CMS:ClientPMContent", addressee, &ShellServices::Content);
+    add("CMS:SetReadFlag", addressee, &ShellServices::ReadFlag);
+    add("VersionAdm2:QueryUpgradeInfo", OpenAccess("the server's upgrade offer"),
+        &ShellServices::Version);
 }
 
 void ShellServices::SetUpgrade(ClientUpgrade upgrade) {
@@ -223,7 +235,8 @@ ServiceResult ShellServices::Content(const ServiceCall& call) {
     if (!id) return ShellText(ShellUnreadable());
     std::lock_guard<std::mutex> lock(mu_);
     auto it = messages_.find(*id);
-    if (it == messages_.end()) return ShellText(JsonAnswer(-1, "no such message", {}, {}));
+    if (it == messages_.end() || !Addressee(it->second, call))
+        return ShellText(JsonAnswer(-1, "no such message", {}, {}));
     const ServerMessage& m = it->second;
     std::string images = "[";
     for (size_t i = 0; i < m.images.size(); ++i)
@@ -240,7 +253,8 @@ ServiceResult ShellServices::ReadFlag(const ServiceCall& call) {
     if (!id) return ShellText(ShellUnreadable());
     std::lock_guard<std::mutex> lock(mu_);
     auto it = messages_.find(*id);
-    if (it == messages_.end()) return ShellText(JsonAnswer(-1, "no such message", {}, {}));
+    if (it == messages_.end() || !Addressee(it->second, call))
+        return ShellText(JsonAnswer(-1, "no such message", {}, {}));
     it->second.read = JsonMember(body, "read_flag").value_or("1") == "1";
     return ShellText(JsonAnswer(0, "", {}, {}));
 }

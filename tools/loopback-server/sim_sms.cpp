@@ -172,12 +172,18 @@ bool SetFixedSmsCode(const std::string& digits) {
 
 void AddSmsServices(InetServer& server) {
     auto codes = std::make_shared<SmsCodes>();
-    server.AddService("SMS:SendYZM", [codes](const ServiceCall& c) { return SendCode(*codes, c); });
-    server.AddService("SMS:CheckYZM",
+    // A code goes to its phone, never into an answer; a check takes the
+    // code itself as its proof.
+    server.AddService("SMS:SendYZM",
+                      OpenAccess("sends a code to the phone named, never to the caller"),
+                      [codes](const ServiceCall& c) { return SendCode(*codes, c); });
+    const AccessRule code = OpenAccess("the request's SMS code");
+    server.AddService("SMS:CheckYZM", code,
                       [codes](const ServiceCall& c) { return CheckPhoneCode(*codes, c); });
-    server.AddService("PUL:check_yzm",
+    server.AddService("PUL:check_yzm", code,
                       [codes](const ServiceCall& c) { return CheckAccountCode(*codes, c); });
-    server.AddRaw(SmsCodes::kBindEntry, [codes](const RawCall& c) { return Bind(*codes, c); });
+    server.AddRaw(SmsCodes::kBindEntry, OpenAccess("answers whether the phone named was verified"),
+                  [codes](const RawCall& c) { return Bind(*codes, c); });
 }
 
 }  // namespace loopback

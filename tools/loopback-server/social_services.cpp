@@ -178,7 +178,10 @@ public:
 
     // A social account's user is found for anyone (the social login asks
     // before it has a login); a user's bound accounts are listed for that
-    // user's own login only.
+    // user's own login only, and a trade account's binding is told only to
+    // the user who holds it: its number is no secret, and whose it is is
+    // that user's own data. Another login finds no binding, as if there
+    // were none.
     ServiceResult Lookup(const ServiceCall& call) {
         std::map<std::string, std::string> m;
         if (!Read(call, &m)) return Table("-9", "request unreadable", {});
@@ -188,8 +191,11 @@ public:
             if (caller != Caller::kOwn) return Refused(caller);
             for (const auto& [key, b] : bindings_.Of(call.user))
                 rows.push_back(Bound(key.first, key.second, b.nickname, b.branch));
+        } else if (IsTradeCategory(m["ATYPE"]) && call.user.empty()) {
+            return Refused(Caller::kNotLoggedIn);
         } else if (auto found = bindings_.Find({m["ATYPE"], m["AID"]})) {
-            rows.push_back(Bound("340", found->user, ""));
+            if (!IsTradeCategory(m["ATYPE"]) || found->user == call.user)
+                rows.push_back(Bound("340", found->user, ""));
         }
         return Table("0", "", rows);
     }
@@ -244,10 +250,18 @@ bool ReadSocialRequest(const std::string& text,
 
 void AddSocialServices(InetServer& server, SocialServiceSettings settings) {
     auto services = std::make_shared<SocialServices>(settings, server.social_bindings());
-    server.AddService("PUL.cget_zh_connect",
-                      [services](const ServiceCall& c) { return services->Lookup(c); });
-    server.AddService("PUL.connect_account",
-                      [services](const ServiceCall& c) { return services->Connect(c); });
+    server.AddService(
+        "PUL.cget_zh_connect",
+        OpenAccess("the handler: a social account's user for anyone (the social login asks "
+                   "before it has a login); the bound accounts of type 340 and a trade "
+                   "account's binding for their own user's login only"),
+        [services](const ServiceCall& c) { return services->Lookup(c); });
+    server.AddService(
+        "PUL.connect_account",
+        UserAccess("the handler: binds and unbinds for the login only; an account another "
+                   "user holds is refused (-4)"),
+        [services](const ServiceCall& c) { return services->Connect(c); },
+        [](const ServiceCall&) { return Refused(Caller::kNotLoggedIn); });
 }
 
 }  // namespace loopback

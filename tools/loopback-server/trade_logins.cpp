@@ -235,12 +235,20 @@ std::string TradeLogins::FileTokenAccount(const std::string& token) const {
     return {};
 }
 
+// The account types of the social accounts (WeChat, QQ, Weibo): their
+// sign-on is the social platform's login, which the client made.
+bool SocialAccountType(const std::string& type) {
+    return type == "310" || type == "311" || type == "320";
+}
+
 // One service for both single sign-on roads. A connection with a login
 // gets a token for that login only: the request may name the account (type
 // 340) or a social account bound to it; any other name is refused. A
 // connection without one gets a sign-on token for the user a social account
 // is bound to, which only a check-user login of type 5 takes (the binding was
-// made by that user's own login).
+// made by that user's own login). A trade account's binding serves no
+// sign-on: its binding carries no proof of the trade login, and its number is
+// no secret.
 ServiceResult TradeLogins::ApplySso(const ServiceCall& call) {
     std::vector<std::pair<std::string, std::string>> members;
     if (!ReadSocialRequest(std::string(call.body.begin(), call.body.end()), &members))
@@ -250,16 +258,17 @@ ServiceResult TradeLogins::ApplySso(const ServiceCall& call) {
         if (key == "ZAVID") id = value;
         if (key == "ZHLB") type = value;
     }
-    const bool social = type != kOneAccountCategory && !type.empty();
+    const bool one_account = type == kOneAccountCategory || type.empty();
     const std::optional<SocialBindings::Binding> bound =
-        social ? server_.social_bindings().Find({type, id}) : std::nullopt;
+        SocialAccountType(type) ? server_.social_bindings().Find({type, id}) : std::nullopt;
     if (call.user.empty()) {
-        if (!social) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
+        if (one_account) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
         if (!bound) return Answer(JsonAnswer(kRefused, "no bound user", {}, {}));
-        return Answer(JsonAnswer(0, "", {"token"}, {sign_on_tokens_.Issue(bound->user)}));
+        return Answer(
+            JsonAnswer(0, "", {"token"}, {sign_on_tokens_.Issue(bound->user, call.connection)}));
     }
     const bool own =
-        social ? bound && bound->user == call.user : CallerNamed(call, id) == Caller::kOwn;
+        one_account ? CallerNamed(call, id) == Caller::kOwn : bound && bound->user == call.user;
     if (!own) return Answer(JsonAnswer(kRefused, "not the account logged in", {}, {}));
     std::lock_guard<std::mutex> lock(mu_);
     const std::string fresh = RandomHexText(32);
@@ -386,18 +395,33 @@ ServiceResult TradeLogins::MultiQuery(const ServiceCall& call) {
 void AddTradeLoginServices(InetServer& server, TradeLoginSettings settings) {
     const std::string prefix = settings.multi_prefix;
     auto logins = std::make_shared<TradeLogins>(server, std::move(settings));
-    auto add = [&](const std::string& name, ServiceResult (TradeLogins::*fn)(const ServiceCall&)) {
-        server.AddService(name, [logins, fn](const ServiceCall& c) { return ((*logins).*fn)(c); });
+    auto add = [&](const std::string& name, const AccessRule& rule,
+                   ServiceResult (TradeLogins::*fn)(const ServiceCall&)) {
+        ServiceHandler handler = [logins, fn](const ServiceCall& c) { return ((*logins).*fn)(c); };
+        // A user service answers a caller without a login in its own form:
+        // its handler's refusal.
+        server.AddService(name, rule, handler, handler);
     };
-    add("ACL.checkuser", &TradeLogins::CheckUser);
-    add("ACL.anonymlogin", &TradeLogins::AnonymLogin);
-    add("ACL.userinfo", &TradeLogins::UserInfo);
-    add("SSO:applysso", &TradeLogins::ApplySso);
-    add("PUL:get_user_image", &TradeLogins::UserImage);
-    add(prefix + ":100", &TradeLogins::MultiLogin);
-    add(prefix + ":112", &TradeLogins::MultiCacheData);
-    add(prefix + ":login", &TradeLogins::OneStepLogin);
-    add(prefix + ":300", &TradeLogins::MultiQuery);
+    const AccessRule password = OpenAccess("the request's password");
+    add("ACL.checkuser",
+        OpenAccess("the request's password, SMS code or token; a guest's token is no user's"),
+        &TradeLogins::CheckUser);
+    add("ACL.anonymlogin", OpenAccess("a guest, or a guest's own token"),
+        &TradeLogins::AnonymLogin);
+    add("ACL.userinfo", UserAccess("the handler: answers the login's own account"),
+        &TradeLogins::UserInfo);
+    add("SSO:applysso",
+        OpenAccess("the handler: with a login, a token for that login only; without one, only "
+                   "for a social account bound to a user, never a trade account"),
+        &TradeLogins::ApplySso);
+    add("PUL:get_user_image", UserAccess("the handler: the login's own photo"),
+        &TradeLogins::UserImage);
+    add(prefix + ":100", OpenAccess("the request's password, or its own session token"),
+        &TradeLogins::MultiLogin);
+    add(prefix + ":112", password, &TradeLogins::MultiCacheData);
+    add(prefix + ":login", password, &TradeLogins::OneStepLogin);
+    add(prefix + ":300", OpenAccess("the request's session cookie, which names its account"),
+        &TradeLogins::MultiQuery);
 }
 
 }  // namespace loopback

@@ -189,8 +189,7 @@ struct TradeSim::Impl {
         if (s == nullptr) return out;
         const SimQuote now = ToSim(*s, model.QuoteNow(*s));
         const uint64_t day = now.tick / 100000ULL * 100000ULL;
-        const int64_t midnight_ms =
-            ExchangeWallMillis(static_cast<uint32_t>(day / 100000ULL), 0);
+        const int64_t midnight_ms = ExchangeWallMillis(static_cast<uint32_t>(day / 100000ULL), 0);
         for (uint64_t t = std::max(after + 1, day); t < now.tick && out.size() < 1000; ++t) {
             const uint32_t second =
                 MarketModel::ClockSeconds(*s, static_cast<uint32_t>(t - day) * 30);
@@ -395,8 +394,14 @@ void TradeSim::Register(Http5xServer& http) {
     const std::vector<uint32_t> services = TradeServiceFunctions();
     functions.insert(functions.end(), services.begin(), services.end());
     functions.insert(functions.end(), {100, 106, 108});
+    // Every call, the login's included, names its login and trade password,
+    // which Handle checks before it touches that login's account.
+    const AccessRule own_account = UserAccess(
+        "the handler: the call's own login and trade password (F120, F134) on every call; a "
+        "counterpart account (F298) must be that login's");
     for (uint32_t f : functions)
-        http.AddTrade(f, [this, f](const TradeCall& call) { return Call(f, call.text); });
+        http.AddTrade(f, own_account,
+                      [this, f](const TradeCall& call) { return Call(f, call.text); });
 }
 
 void TradeSim::SetControl(uint32_t function, const TradeControl& control) {

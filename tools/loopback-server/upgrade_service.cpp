@@ -53,9 +53,10 @@ bool SameText(const std::string& a, const std::string& b) {
 }  // namespace
 
 void UpgradeService::Register(InetServer& server) {
-    server.AddService("VersionAdm2:QueryUpgradeInfo",
+    server.AddService("VersionAdm2:QueryUpgradeInfo", OpenAccess("the server's upgrade offers"),
                       [this](const ServiceCall& call) { return Query(call); });
-    server.AddRaw(kFnPackageRange, [this](const RawCall& c) { return Range(c.body); });
+    server.AddRaw(kFnPackageRange, OpenAccess("the server's upgrade packages"),
+                  [this](const RawCall& c) { return Range(c.body); });
 }
 
 void UpgradeService::SetOffers(std::vector<UpgradeOffer> offers) {

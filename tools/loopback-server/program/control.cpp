@@ -1,8 +1,16 @@
 // The control service: faults set by a client while the server runs.
 #include "control.h"
 
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "loopback/market_service.h"
@@ -187,12 +195,45 @@ loopback::ServiceResult SmsControl(const std::string& text, loopback::OneKeyBind
 
 }  // namespace
 
+bool WriteControlKey(const std::string& data_folder, std::string* key, std::string* error) {
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        *error = std::string("no random bytes: ") + std::strerror(errno);
+        return false;
+    }
+    key->clear();
+    for (unsigned char b : bytes) {
+        static const char kHex[] = "0123456789abcdef";
+        key->push_back(kHex[b >> 4]);
+        key->push_back(kHex[b & 15]);
+    }
+    // Written to a file of its own (mkstemp makes it 0600) and renamed over
+    // the key file, which replaces whatever was there (a link too) whole.
+    const std::string path = data_folder + "/" + kControlKeyFile;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string line = *key + "\n";
+    bool ok = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ok = fchmod(fd, 0600) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        *error = path + ": " + std::strerror(errno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
                        const std::string& data_folder, loopback::ChatServices* chat,
                        loopback::OneKeyBindings* one_key, loopback::MessageCentre* centre) {
-    inet.AddService("control", [&inet, &http, &shell, &trade, chat, one_key, centre,
-                                data_folder](const loopback::ServiceCall& call) {
+    auto control = [&inet, &http, &shell, &trade, chat, one_key, centre,
+                    data_folder](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
         if (text.rfind("centre=", 0) == 0 && centre != nullptr) return CentreControl(text, *centre);
         if (text.rfind("chat=", 0) == 0 && chat != nullptr) return ChatControl(text, *chat);
@@ -219,7 +260,10 @@ void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
             return Failure("unknown scope");
         }
         return Ok();
-    });
+    };
+    // The dispatcher hands on only the operator's requests, the key taken
+    // off their bodies.
+    inet.AddService("control", loopback::OperatorAccess(), control);
 }
 
 }  // namespace lbprogram

@@ -1,5 +1,11 @@
-// The "control" named service of the loopback server program: a client
-// changes faults while the server runs. Its body is a text
+// The "control" named service of the loopback server program: the operator
+// changes faults while the server runs. It is the operator's alone: every
+// request's body starts with
+//   key=<the control key>&
+// the 32 hexadecimal digits the program writes, new at each start, into
+// the data folder's "control.key" (WriteControlKey; the file is its owner's
+// alone, 0600). Any other request gets an error answer. After the key, the
+// body is a text
 //   fault=<fault>[&scope=connection|inet|http]
 // (fault names as on the command line, e.g. "fault=delay=250"): scope
 // "connection" (the default) sets the caller's own connection from after
@@ -58,6 +64,15 @@
 #include "loopback/trade_sim.h"
 
 namespace lbprogram {
+
+// The control key's file in the data folder.
+inline constexpr char kControlKeyFile[] = "control.key";
+
+// Makes a new control key and writes it into the data folder's
+// kControlKeyFile, readable by the folder's owner alone (a file of another
+// kind in its place is replaced). False, with the reason, when it cannot be
+// written.
+bool WriteControlKey(const std::string& data_folder, std::string* key, std::string* error);
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,

@@ -6,7 +6,8 @@
 namespace lbprogram {
 
 void AddDemoTables(loopback::InetServer& inet, loopback::Http5xServer& http) {
-    inet.AddRedirect(kEchoRedirect, [](const loopback::RedirectCall& call) {
+    const loopback::AccessRule own_bytes = loopback::OpenAccess("answers the request's own bytes");
+    inet.AddRedirect(kEchoRedirect, own_bytes, [](const loopback::RedirectCall& call) {
         std::string text = "echo:" + std::to_string(call.target) + ":";
         text.append(call.body.begin(), call.body.end());
         loopback::ServiceResult result;
@@ -14,7 +15,7 @@ void AddDemoTables(loopback::InetServer& inet, loopback::Http5xServer& http) {
             loopback::Fragment{{}, loopback::Bytes(text.begin(), text.end())});
         return result;
     });
-    http.AddTrade(kEchoTrade, [](const loopback::TradeCall& call) {
+    http.AddTrade(kEchoTrade, own_bytes, [](const loopback::TradeCall& call) {
         loopback::TradeResult result;
         result.text = "echo;" + call.text;
         return result;

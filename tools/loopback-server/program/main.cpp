@@ -19,28 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "assembly.h"
 #include "control.h"
-#include "demo_tables.h"
 #include "loopback/exchange_time.h"
-#include "loopback/message_centre.h"
-#include "loopback/one_key.h"
-#include "loopback/chat_conversation.h"
-#include "loopback/http5x.h"
-#include "loopback/inet.h"
-#include "loopback/market_service.h"
 #include "loopback/push.h"
-#include "loopback/feedback_service.h"
-#include "loopback/shell_services.h"
 #include "loopback/sim_sms.h"
-#include "loopback/social_services.h"
-#include "loopback/trade_sim.h"
 #include "loopback/trading.h"
 #include "options.h"
 
 namespace {
-
-// How long after a user's login its --login-message is pushed.
-constexpr int kLoginMessageDelayMs = 1000;
 
 // A fresh folder under the system temp folder; empty when it cannot be
 // made.
@@ -204,79 +191,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (options.list_services) {
+        // The services with their rules, made as the program makes them
+        // (over the data folder, which a fresh run removes again).
+        {
+            const lbprogram::Assembly assembly(options);
+            std::printf("%s", loopback::AccessTable(assembly.Registry()).c_str());
+        }
+        if (fresh) std::filesystem::remove_all(options.data_folder, fs_error);
+        return 0;
+    }
+
     int code = 0;
     {
-        loopback::InetConfig inet_config;
-        inet_config.data_folder = options.data_folder;
-        inet_config.keys.renew = options.renew_keys;
-        loopback::Http5xConfig http_config;
-        http_config.data_folder = options.data_folder;
-        http_config.renew_keys = options.renew_keys;
-        loopback::InetServer inet(inet_config);
-        // The trade server's key is signed by the same test root key as the
-        // INET server's, so clients that trust loopback.pfx trust both.
-        http_config.sign_key = [&inet](const loopback::Bytes& key) {
-            return inet.keys().Sign(key);
-        };
+        lbprogram::Assembly assembly(options);
+        loopback::InetServer& inet = assembly.inet;
+        loopback::Http5xServer& http = assembly.http;
+        loopback::TradeSim& trade = assembly.trade;
         std::vector<std::unique_ptr<loopback::TradingServer>> trading;
-        loopback::Http5xServer http(http_config);
-        // The app shell's services (its logins are the INET server's own).
-        loopback::ShellServiceSettings shell_settings;
-        shell_settings.data_folder = options.data_folder;
-        loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
-        loopback::ShellServices shell(inet, shell_settings);
-        shell.Register();
-        // The one-account user's bound social and trade accounts.
-        loopback::AddSocialServices(inet);
-        // The one-key registration; the control service reports its messages.
-        auto one_key = std::make_shared<loopback::OneKeyBindings>();
-        loopback::AddOneKeyServices(inet, one_key);
-        loopback::MessageCentre message_centre(inet, shell, options.data_folder,
-                                               shell_settings.notice);
-        message_centre.Register();
-        loopback::FeedbackService feedback(inet, options.data_folder);
-        feedback.Register();
-        // A user's login gives the connection that user's own messages; with
-        // --login-message the user also gets a message of its own, kept for
-        // its content request and pushed to that connection a while after
-        // the answer: a client's session takes pushes only once it has taken
-        // the login's answer, and a push right behind it may come first.
-        inet.SetUserLoginHook([&inet, &shell, &message_centre, title = options.login_message](
-                                  uint64_t connection, const std::string& account) {
-            message_centre.SignIn(connection, account);
-            if (title.empty()) return;
-            loopback::ServerMessage message;
-            message.id = "login-" + account;
-            message.title = title;
-            message.abstract = title;
-            message.text1 = title;
-            inet.server().PostAfter(kLoginMessageDelayMs, [&shell, message, connection] {
-                shell.Push(message, connection);
-            });
-        });
-        // The trade service's accounts trade in the market of the seed
-        // (--market's, or seed 0).
-        const loopback::MarketModel trade_market(options.market_seed);
-        loopback::TradeSimConfig trade_config;
-        trade_config.data_folder = options.data_folder;
-        trade_config.always_open = options.trade_always_open;
-        loopback::TradeSim trade(trade_config, trade_market);
-        trade.Register(http);
-        // The chat service on the server session's connections.
-        loopback::ChatServices chat(inet, shell, options.data_folder);
-        chat.Register();
-        loopback::ChatConversation conversation(inet, chat, options.data_folder);
-        conversation.Register();
-        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat,
-                                     one_key.get(), &message_centre);
-        lbprogram::AddDemoTables(inet, http);
-        std::unique_ptr<loopback::MarketService> market;
-        if (options.market) {
-            loopback::MarketConfig market_config;
-            market_config.seed = options.market_seed;
-            market =
-                std::make_unique<loopback::MarketService>(inet, market_config, options.data_folder);
-        }
         inet.server().SetListenAddress(options.host, options.inet_port);
         http.server().SetListenAddress(options.host, options.http_port);
         inet.server().SetFault(options.inet_fault.fault, options.inet_fault.argument);
@@ -284,8 +216,19 @@ int main(int argc, char** argv) {
         const loopback::Limits limits = ConnectionLimits(options);
         inet.server().SetLimits(limits);
         http.server().SetLimits(limits);
+        // The control service is the operator's: its requests carry the key
+        // written, new at each start, into the data folder (its owner's
+        // alone).
+        std::string control_key, key_error;
+        const bool keyed =
+            lbprogram::WriteControlKey(options.data_folder, &control_key, &key_error);
+        inet.SetOperatorKey(control_key);
         std::string trade_error;
-        if (!trade.Load(&trade_error)) {
+        if (!keyed) {
+            std::fprintf(stderr, "loopback-server: the control key cannot be written: %s\n",
+                         key_error.c_str());
+            code = 1;
+        } else if (!trade.Load(&trade_error)) {
             std::fprintf(stderr, "loopback-server: the trade service cannot start: %s\n",
                          trade_error.c_str());
             code = 1;
@@ -300,6 +243,10 @@ int main(int argc, char** argv) {
         } else if (!StartTrading(options, limits, trade, &trading)) {
             code = 1;
         } else {
+            std::fprintf(stderr,
+                         "loopback-server: control requests start with key=<the key in "
+                         "%s/%s>&\n",
+                         options.data_folder.c_str(), lbprogram::kControlKeyFile);
             std::printf("listening inet=%u http=%u data=%s\n", inet.port(), http.port(),
                         options.data_folder.c_str());
             PrintTradingPorts(trading);

@@ -127,6 +127,9 @@ const char* Usage() {
            "  --sms-code DIGITS    every SMS code the simulated carrier sends is\n"
            "                       these six digits (scripted runs that type the\n"
            "                       code); default random codes\n"
+           "  --list services      print every service of the INET and HTTP servers\n"
+           "                       with its access rule (a Markdown table; with\n"
+           "                       --market, its services too) and exit\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -152,7 +155,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                                           "--client-upgrade",
                                           "--trade-hours",
                                           "--login-message",
-                                          "--sms-code"};
+                                          "--sms-code",
+                                          "--list"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -179,8 +183,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                 options->market_seed = n;
             } else if (arg == "--market-clock") {
                 if (!loopback::MarketClockOffsetFor(value, 0)) {
-                    *error = "--market-clock: real, HH:MM, YYYY-MM-DDTHH:MM or an offset "
-                             "such as +2h, not " + value;
+                    *error =
+                        "--market-clock: real, HH:MM, YYYY-MM-DDTHH:MM or an offset "
+                        "such as +2h, not " +
+                        value;
                     return false;
                 }
                 options->market_clock = value;
@@ -211,6 +217,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     return false;
                 }
                 options->login_message = value;
+            } else if (arg == "--list") {
+                if (value != "services") {
+                    *error = "--list: only services can be listed: " + value;
+                    return false;
+                }
+                options->list_services = true;
             } else if (arg == "--sms-code") {
                 if (value.size() != 6 ||
                     value.find_first_not_of("0123456789") != std::string::npos) {

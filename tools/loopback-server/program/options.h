@@ -49,6 +49,8 @@ struct Options {
     // Every SMS code the simulated carrier sends (six digits; empty: random
     // codes), for scripted runs that type the code.
     std::string sms_code;
+    // Print the services with their access rules and exit (--list services).
+    bool list_services = false;
     bool help = false;
 };
 

@@ -44,6 +44,12 @@ namespace loopback {
 // Whether the chat ID may name a folder of the file service: 1 to 64
 // letters, digits, "_" and "-".
 bool PlainChatId(const std::string& id);
+// The chat ID of the account the chat login names: "kw_" and its letters,
+// digits, "_" and "-", 64 characters at most.
+std::string ChatIdOf(const std::string& account);
+// Whether the chat ID is one the user's login may take: the login names the
+// user's account or its one-account id.
+bool ChatIdOfUser(const std::string& chat_id, const std::string& user);
 
 class ChatServices {
 public:

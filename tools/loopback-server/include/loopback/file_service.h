@@ -25,8 +25,11 @@
 // passed an account check ("checkacc" or a user's login). A file carries
 // its owner, the account logged in on the connection that uploaded it
 // (kept beside the folder as "<folder>.owners"): only that account deletes
-// it or uploads over it; files no upload put there (the server's own) are
-// no client's to delete or replace. Upload handles
+// it or uploads over it, and only that account downloads it, with the chat
+// partners its owner sent it to (Share); files no upload put there (the
+// server's own) are anyone's to download and no client's to delete or
+// replace. A download refused is answered as one of a missing file. Upload
+// handles
 // are random and belong to the connection that announced the upload:
 // another connection cannot name it. A connection has at most kMaxUploads
 // uploads under way; those it leaves unfinished are dropped, temporary file
@@ -45,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -130,6 +134,10 @@ public:
     // The path of a remote name inside the folder; false when the name is
     // refused.
     static bool Resolve(const std::string& root, const std::string& name, std::string* path);
+    // The owner of the file of the remote name sent it in a chat message to
+    // the partner of that chat ID, who may download it from now on (loop
+    // thread). False when the file is not the owner's upload.
+    bool Share(const std::string& name, const std::string& owner, const std::string& partner);
 
     struct Upload;
 
@@ -167,6 +175,11 @@ private:
     std::unique_ptr<CachedFile> cache_;
     // Who uploaded each file (loop thread only).
     std::unique_ptr<FileOwners> owners_;
+    // The chat IDs each uploaded file was sent to, by path (loop thread
+    // only; a file's list goes when it is replaced or deleted).
+    std::map<std::string, std::set<std::string>> readers_;
+    // Whether the caller may download the file at the path.
+    bool MayDownload(const std::string& path, const std::string& user);
 
     std::string root_;
     mutable std::mutex mu_;

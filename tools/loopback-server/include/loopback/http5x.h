@@ -26,7 +26,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "loopback/access.h"
 #include "loopback/bytes.h"
 #include "loopback/server.h"
 #include "loopback/server_keys.h"
@@ -83,9 +85,14 @@ public:
     Http5xServer(const Http5xServer&) = delete;
     Http5xServer& operator=(const Http5xServer&) = delete;
 
-    // Trade calls by FUNCID, set before Start; without a handler a call is
-    // answered "1|-1|unknown function <id>".
-    void AddTrade(uint32_t func_id, TradeHandler handler);
+    // Trade calls by FUNCID, set before Start, each with its access rule
+    // (loopback/access.h; one without a rule makes Start fail). A trade call
+    // carries its login and password itself: the handlers check them, the
+    // dispatcher has no login of its own to look at. Without a handler a
+    // call is answered "1|-1|unknown function <id>".
+    void AddTrade(uint32_t func_id, AccessRule rule, TradeHandler handler);
+    // The trade functions with their rules, by number.
+    std::vector<ServiceEntry> Registry() const;
     // Loads or makes the key pair, then listens; false on failure, with the
     // reason in error().
     bool Start();
@@ -114,6 +121,7 @@ private:
     Server server_{Family::k14000};
     KeyPair key_;
     std::map<uint32_t, TradeHandler> trades_;
+    std::map<uint32_t, AccessRule> rules_;
     std::string error_;
 };
 

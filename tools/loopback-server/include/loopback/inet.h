@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "loopback/access.h"
 #include "loopback/accounts.h"
 #include "loopback/protection.h"
 #include "loopback/push.h"
@@ -117,6 +118,9 @@ struct RawCall {
 };
 
 using ServiceHandler = std::function<ServiceResult(const ServiceCall&)>;
+// The answer a user service gives a caller without a login, in the
+// service's own form (a dataset, a JSON head, ...).
+using NoLoginAnswer = std::function<ServiceResult(const ServiceCall&)>;
 using RedirectHandler = std::function<ServiceResult(const RedirectCall&)>;
 using RawHandler = std::function<ServiceResult(const RawCall&)>;
 
@@ -134,13 +138,30 @@ public:
     // "checkacc". A name is added once: adding a name that a service
     // (named or stream) already has makes Start fail, naming it, so that no
     // service silently takes another's place.
-    void AddService(const std::string& name, ServiceHandler handler);
+    //
+    // Every service comes with its access rule (loopback/access.h); one
+    // registered without a rule makes Start fail, naming it. The dispatcher
+    // checks the rule's own part before the handler runs: a user service
+    // answers a caller without a login with `no_login` (an error answer -3
+    // when none is given), an operator service takes only requests whose
+    // body starts with "key=<operator key>&" (see SetOperatorKey), which it
+    // hands on without that prefix, and refuses every other with an error
+    // answer. Owners of named objects are the handlers' to check.
+    void AddService(const std::string& name, AccessRule rule, ServiceHandler handler,
+                    NoLoginAnswer no_login = {});
     // Puts the handler in place of the named service added before (a
     // service that answers a name in a fuller way than the one it
     // replaces); false when there is none of that name.
-    bool ReplaceService(const std::string& name, ServiceHandler handler);
-    void AddRedirect(uint16_t req_no, RedirectHandler handler);
-    void AddRaw(uint16_t function, RawHandler handler);
+    bool ReplaceService(const std::string& name, AccessRule rule, ServiceHandler handler,
+                        NoLoginAnswer no_login = {});
+    void AddRedirect(uint16_t req_no, AccessRule rule, RedirectHandler handler);
+    void AddRaw(uint16_t function, AccessRule rule, RawHandler handler);
+    // Every service registered (named, stream, redirects, raw functions,
+    // then the RPC side's), with its rule, in the order of registration.
+    std::vector<ServiceEntry> Registry() const;
+    // The key operator services take (before Start); while none is set they
+    // refuse every request.
+    void SetOperatorKey(std::string key) { operator_key_ = std::move(key); }
 
     // The answers of a named service that answers by itself (the file
     // service): any number of fragments, now or later.
@@ -171,7 +192,9 @@ public:
         // user's check-user login by password or token
         kCheckedAccount,
     };
-    void AddStreamService(const std::string& name, StreamHandler handler, Gate gate = Gate::kNone);
+    // A user rule needs the account check as kCheckedAccount does.
+    void AddStreamService(const std::string& name, AccessRule rule, StreamHandler handler,
+                          Gate gate = Gate::kNone);
     // Records the account logged in on the connection: a user's check-user
     // login, a passed account check ("checkacc") or, on a connection
     // without a login, the registration of a new account with its SMS code.
@@ -242,6 +265,11 @@ private:
     void OnRpcInvoke(Connection&, Peer&, const Request&, const Bytes&);
     ServiceResult CheckAcc(const ServiceCall& call);
     ServiceResult PushService(Connection& conn, const ServiceCall& call);
+    // Records a registration (a rule replaced for a name that is there).
+    void Register(const std::string& kind, const std::string& name, const AccessRule& rule);
+    // The dispatcher's part of an operator rule: whether the body starts
+    // with the operator key, which is then taken off it.
+    bool OperatorCall(Bytes* body) const;
 
     InetConfig config_;
     Server server_{Family::k11};
@@ -253,6 +281,11 @@ private:
     std::map<std::string, ServiceHandler> services_;
     std::map<std::string, StreamHandler> stream_services_;
     std::map<std::string, Gate> gates_;
+    std::map<std::string, AccessRule> rules_;  // named and stream services
+    std::map<std::string, NoLoginAnswer> no_login_;
+    std::map<uint16_t, AccessRule> redirect_rules_, raw_rules_;
+    std::vector<ServiceEntry> registry_;
+    std::string operator_key_;
     // Names added twice (Start fails on them).
     std::vector<std::string> twice_;
     std::unique_ptr<FileService> files_;

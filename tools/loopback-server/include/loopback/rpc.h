@@ -30,7 +30,9 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "loopback/access.h"
 #include "loopback/bytes.h"
 #include "loopback/push.h"
 
@@ -113,10 +115,21 @@ public:
     using PushFn = std::function<void(const PushMessage&, uint64_t)>;
     explicit RpcSide(PushFn push);
 
-    // Services are added before the server starts; one of a built-in name
-    // replaces it.
-    void AddService(const std::string& name, RpcHandler handler) {
+    // Services are added before the server starts, each with its access
+    // rule; one of a built-in name replaces it. Every invoke needs the RPC
+    // login of its connection (the dispatcher answers -102 before one), so
+    // a service serves only logged-in callers whatever its rule says
+    // beyond that.
+    void AddService(const std::string& name, AccessRule rule, RpcHandler handler) {
         services_[name] = std::move(handler);
+        rules_[name] = std::move(rule);
+    }
+    // The services with their rules, by name.
+    std::vector<ServiceEntry> Registry() const {
+        std::vector<ServiceEntry> out;
+        for (const auto& [name, rule] : rules_)
+            out.push_back(ServiceEntry{"inet", "rpc", name, rule});
+        return out;
     }
     const RpcHandler* FindService(const std::string& name) const {
         auto it = services_.find(name);
@@ -151,6 +164,7 @@ private:
 
     PushFn push_;
     std::map<std::string, RpcHandler> services_;
+    std::map<std::string, AccessRule> rules_;
     mutable std::mutex mu_;
     std::map<uint32_t, uint64_t> callers_;
 };

@@ -9,10 +9,12 @@
 //   "CMS:ClientPMContent"  a message's content for [{"msgid": id}]: the head,
 //        nine field names ["msgid", "title", "source", "abstract", "text1",
 //        "images", "text2", "read", "time"], their infos and the row (the
-//        images as the text of a JSON array of addresses); an unknown id
-//        answers the head [-1, "no such message", 0, "", 0]
+//        images as the text of a JSON array of addresses); an unknown id,
+//        or the id of a message to another user than the one logged in on
+//        the connection, answers the head [-1, "no such message", 0, "", 0]
 //   "CMS:SetReadFlag"      [{"r_account": "", "msg_id": id, "read_flag": "1"}]:
-//        marks the message read; the head alone, -1 for an unknown id
+//        marks the message read; the head alone, -1 for an unknown id or
+//        another user's message
 //   "VersionAdm2:QueryUpgradeInfo"  the client's version check: an IX answer
 //        (option word 0x222, struct "1114") with the columns "PKGFileName",
 //        "TipInfo" and "VersionST": no row when the client is up to date,
@@ -61,6 +63,9 @@ struct ServerMessage {
     std::string time = "2026-12-15 09:30";
     int row = 0;
     bool read = false;
+    // The addressee, a user's account: only a connection logged in as it
+    // reads the message or marks it. Empty: a message to everyone.
+    std::string owner;
 };
 
 class ShellServices {
