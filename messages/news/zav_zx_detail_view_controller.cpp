@@ -94,6 +94,13 @@ void ZavZXDetailViewController::viewDidLoad() {
     m_webView->setBackgroundColor(shell::TableColour(
         colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
     view()->addSubview(m_webView);
+    // The article takes the chosen text size each time it has loaded (a
+    // reload resets the page's own).
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_webView->onPageLoaded = [weak] {
+        if (auto self = std::static_pointer_cast<ZavZXDetailViewController>(weak.lock()))
+            self->ApplyFontSize(self->m_appDelegate.ctrlSetting().showBigSize);
+    };
     m_webView->loadPage();
 
     m_bOnlySetFont = !bIsTJCJ && m_dropDownDataArray.size() == 1;
@@ -125,9 +132,10 @@ void ZavZXDetailViewController::viewDidAppear(bool animated) {
 }
 
 void ZavZXDetailViewController::ApplyFontSize(bool big) {
+    if (!m_webView || !m_webView->pageLoaded()) return;
     const std::string script = big ? "changeFontSize(2)" : "changeFontSize(1)";
     m_scripts.push_back(script);
-    if (m_webView) m_webView->webView().evaluateJavaScript(script, {});
+    m_webView->webView().evaluateJavaScript(script, {});
 }
 
 void ZavZXDetailViewController::SetFontButtonImages() {

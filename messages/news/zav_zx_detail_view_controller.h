@@ -104,6 +104,9 @@ public:
 private:
     void RunAction(const std::string& itemID);
     void ReloadMenu();
+    // Calls the article's text size function, once the article has loaded:
+    // before, the page has no such function, and the end of its load gives
+    // it the size.
     void ApplyFontSize(bool big);
     void SetFontButtonImages();
     bool ShareCheck();
