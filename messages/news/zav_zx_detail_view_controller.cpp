@@ -126,6 +126,15 @@ void ZavZXDetailViewController::viewDidLoad() {
     }
 }
 
+void ZavZXDetailViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    // Once the page's view stands below the navigation bar, the article
+    // fills it, also after the window was made smaller or larger.
+    if (m_webView)
+        m_webView->setFrame(
+            ui::Rect(0, 0, view()->bounds().size.width, view()->bounds().size.height));
+}
+
 void ZavZXDetailViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     ApplyFontSize(m_appDelegate.ctrlSetting().showBigSize);

@@ -64,6 +64,7 @@ public:
     void setVcdelegate(std::weak_ptr<shell::ZavVCProtocol> router) { m_vcdelegate = router; }
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
 
     void back();

@@ -306,6 +306,21 @@ TEST_F(NewsDetailTest, TheArticleTakesTheChosenSizeOnceLoadedAndNoCallMissesTheP
         EXPECT_EQ(line.find("is not defined"), std::string::npos) << line;
 }
 
+// The window made narrower and shorter while an article shows: the article
+// takes the page's new size, and its text wraps within it.
+TEST_F(NewsDetailTest, TheArticleFollowsThePagesSize) {
+    auto page = ShowArticle({{"ZXMORE_ZZAV"}, {}});
+    // Shown below the navigation bar, the article fills the page.
+    const ui::Rect before = page->view()->frame();
+    EXPECT_EQ(page->webView()->frame(), ui::Rect(0, 0, before.size.width, before.size.height));
+    page->view()->setFrame(ui::Rect(before.origin.x, before.origin.y, before.size.width - 55,
+                                    before.size.height - 40));
+    m_driver.RunTurn();
+    EXPECT_EQ(page->webView()->frame(),
+              ui::Rect(0, 0, before.size.width - 55, before.size.height - 40));
+    EXPECT_EQ(page->webView()->webView().frame().size.width, before.size.width - 55);
+}
+
 TEST_F(NewsDetailTest, EachShareTargetIsRecordedWithItsValues) {
     auto page = Show(kFullMenu);
     page->OnbtnShare2qqClick();
