@@ -94,6 +94,13 @@ void ZavZXDetailViewController::viewDidLoad() {
     m_webView->setBackgroundColor(shell::TableColour(
         colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
     view()->addSubview(m_webView);
+    // The article takes the chosen text size each time it has loaded (a
+    // reload resets the page's own).
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    m_webView->onPageLoaded = [weak] {
+        if (auto self = std::static_pointer_cast<ZavZXDetailViewController>(weak.lock()))
+            self->ApplyFontSize(self->m_appDelegate.ctrlSetting().showBigSize);
+    };
     m_webView->loadPage();
 
     m_bOnlySetFont = !bIsTJCJ && m_dropDownDataArray.size() == 1;
@@ -119,15 +126,25 @@ void ZavZXDetailViewController::viewDidLoad() {
     }
 }
 
+void ZavZXDetailViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    // Once the page's view stands below the navigation bar, the article
+    // fills it, also after the window was made smaller or larger.
+    if (m_webView)
+        m_webView->setFrame(
+            ui::Rect(0, 0, view()->bounds().size.width, view()->bounds().size.height));
+}
+
 void ZavZXDetailViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     ApplyFontSize(m_appDelegate.ctrlSetting().showBigSize);
 }
 
 void ZavZXDetailViewController::ApplyFontSize(bool big) {
+    if (!m_webView || !m_webView->pageLoaded()) return;
     const std::string script = big ? "changeFontSize(2)" : "changeFontSize(1)";
     m_scripts.push_back(script);
-    if (m_webView) m_webView->webView().evaluateJavaScript(script, {});
+    m_webView->webView().evaluateJavaScript(script, {});
 }
 
 void ZavZXDetailViewController::SetFontButtonImages() {

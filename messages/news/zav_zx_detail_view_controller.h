@@ -64,6 +64,7 @@ public:
     void setVcdelegate(std::weak_ptr<shell::ZavVCProtocol> router) { m_vcdelegate = router; }
 
     void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
 
     void back();
@@ -104,6 +105,9 @@ public:
 private:
     void RunAction(const std::string& itemID);
     void ReloadMenu();
+    // Calls the article's text size function, once the article has loaded:
+    // before, the page has no such function, and the end of its load gives
+    // it the size.
     void ApplyFontSize(bool big);
     void SetFontButtonImages();
     bool ShareCheck();

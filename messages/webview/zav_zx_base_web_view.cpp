@@ -180,6 +180,8 @@ void ZavZXBaseWebView::changeScheme() {
 
 void ZavZXBaseWebView::refreshWebView() { m_web->reload(); }
 
+void ZavZXBaseWebView::webViewDidStartLoad(ui::WebView&) { m_pageLoaded = false; }
+
 void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView& webView) {
     // The status is the load's own: a host's 404 covers its page, and the
     // next page that loads well (a local one too, which has no status)
@@ -189,9 +191,12 @@ void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView& webView) {
     if (m_activity->isAnimating()) m_activity->stopAnimating();
     const bool reachable = !m_env.networkReachable || m_env.networkReachable();
     m_cover->setHidden(reachable && m_statusCode != 404);
+    m_pageLoaded = true;
+    if (onPageLoaded) onPageLoaded();
 }
 
 void ZavZXBaseWebView::didFailLoadWithError(ui::WebView& webView, const std::string&) {
+    m_pageLoaded = false;
     m_statusCode = webView.httpStatus();
     m_refresh->endRefreshing();
     if (m_activity->isAnimating()) m_activity->stopAnimating();

@@ -124,6 +124,13 @@ public:
     // page that came over no HTTP, a local one): a finished page whose host
     // answered 404 is covered.
     int64_t statusCode() const { return m_statusCode; }
+    // Whether the page shown has loaded: its last load ended finished and
+    // no other runs. A script for the page's own functions waits for that.
+    bool pageLoaded() const { return m_pageLoaded; }
+    // Told each time a page's load ends finished, after the view took its
+    // end: the owner gives the page then what it keeps of it (the text
+    // size), a reloaded page as much as the first.
+    std::function<void()> onPageLoaded;
 
     // The bridge's decision for an address a page loads
     // (DecideNewsPageAddress), carried out: false for the two bridge forms
@@ -135,6 +142,7 @@ public:
     // ui::WebViewDelegate
     bool shouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
                                     ui::WebNavigationType type) override;
+    void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
     void didFailLoadWithError(ui::WebView& webView, const std::string& url) override;
 
@@ -176,6 +184,7 @@ private:
     std::string m_loadedUrl;
     std::string m_lastScriptUrl;
     int64_t m_statusCode = 0;
+    bool m_pageLoaded = false;
     std::string m_code;
     int64_t m_setcode = 0;
     std::weak_ptr<shell::ZavVCProtocol> m_vcdelegate;

@@ -11,12 +11,15 @@
 #include "device/device_info.h"
 #include "device/main_screen.h"
 #include "json/value_json.h"
+#include "log/system_log.h"
 #include "news_screens.h"
 #include "pushed_screen.h"
 #include "screen_registry.h"
 #include "share/share_intent.h"
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
+#include "ui/toolkit_log.h"
+#include "ui/web/web_view.h"
 #include "zav_find_detail_view_controller.h"
 #include "zav_zx_detail_view_controller.h"
 
@@ -58,6 +61,29 @@ protected:
         page->bIsTJCJ = tjcj;
         m_nav = ShowPushed(m_driver, page);
         return page;
+    }
+    // The pack's article page in an article page, shown; waits until it
+    // has loaded (real time, in the engine).
+    std::shared_ptr<ZavZXDetailViewController> ShowArticle(ArticleMenus menus) {
+        messages::NewsWebEnvironment env;
+        env.webAppFolder = m_caches + "/home/webApp/app";
+        auto page = std::make_shared<ZavZXDetailViewController>(m_locator, env, std::move(menus));
+        page->url = env.webAppFolder + "/mainhtml/zxinfo/article.html?id=yw-1";
+        page->urlTitle = "早报";
+        page->shareURL = page->url;
+        m_nav = ShowPushed(m_driver, page);
+        EXPECT_TRUE(Until([&] { return page->webView()->pageLoaded(); }));
+        return page;
+    }
+    // Runs the engine and the screens until the condition holds (a bound
+    // only a hang reaches).
+    bool Until(const std::function<bool()>& done) {
+        return ui::WebView::ProcessEventsUntil(
+            [&] {
+                m_driver.RunTurn();
+                return done();
+            },
+            60000);
     }
     // The calls of a function name, in order.
     std::vector<FakeSessionMgr::Call> CallsOf(const std::string& name) const {
@@ -220,10 +246,10 @@ TEST_F(NewsDetailTest, RightItemFollowsTheMenusAndTheUserSwitches) {
 }
 
 TEST_F(NewsDetailTest, TextSizeButtonSwitchesTheScriptAndWritesTheSetting) {
-    auto page = Show({{"ZXMORE_ZZAV"}, {}});
+    auto page = ShowArticle({{"ZXMORE_ZZAV"}, {}});
     ASSERT_NE(page->setFontButton(), nullptr);
     EXPECT_EQ(page->setFontButton()->frame().size.width, 54);
-    // Shown: the setting's size.
+    // Shown and loaded: the setting's size.
     ASSERT_FALSE(page->scripts().empty());
     EXPECT_EQ(page->scripts().back(), "changeFontSize(1)");
     m_driver.Tap(*page->setFontButton());
@@ -234,8 +260,65 @@ TEST_F(NewsDetailTest, TextSizeButtonSwitchesTheScriptAndWritesTheSetting) {
     EXPECT_EQ(page->RowLabel("ZXMORE_ZZAV"), "减小字体");
 
     // A page opened after the change applies the large size.
-    auto next = Show({{"ZXMORE_ZZAV"}, {}});
+    auto next = ShowArticle({{"ZXMORE_ZZAV"}, {}});
+    ASSERT_FALSE(next->scripts().empty());
     EXPECT_EQ(next->scripts().back(), "changeFontSize(2)");
+}
+
+// The pack's article page in the real engine, with large text chosen: the
+// article shows in that size once it has loaded, and the page is never
+// asked for a function it does not have (no such line in the log, where
+// the client sends what the engine reports of its pages). The button
+// switches the size; a reload of the page keeps it.
+TEST_F(NewsDetailTest, TheArticleTakesTheChosenSizeOnceLoadedAndNoCallMissesThePage) {
+    ui::SendToolkitMessagesToSystemLog(false);
+    platform::LogCapture log;
+    m_settings.showBigSize = true;
+    auto page = ShowArticle({{"ZXMORE_ZZAV"}, {}});
+    ui::WebView& web = page->webView()->webView();
+    auto eval = [&](const std::string& script) {
+        std::string result;
+        bool done = false;
+        web.evaluateJavaScript(script, [&](const std::string& r) {
+            result = r;
+            done = true;
+        });
+        EXPECT_TRUE(Until([&] { return done; }));
+        return result;
+    };
+    const std::string size = "getComputedStyle(document.body).fontSize";
+    ASSERT_EQ(eval("typeof changeFontSize"), "function");
+    EXPECT_TRUE(Until([&] { return eval(size) == "19px"; })) << eval(size);
+
+    m_driver.Tap(*page->setFontButton());
+    EXPECT_EQ(eval(size), "15px");
+    m_driver.Tap(*page->setFontButton());
+    EXPECT_EQ(eval(size), "19px");
+    // The document before the reload carries a mark the new one has not.
+    eval("window.before = 1");
+    page->webView()->refreshWebView();
+    ASSERT_TRUE(Until([&] {
+        return page->webView()->pageLoaded() && eval("typeof window.before") == "undefined";
+    }));
+    EXPECT_TRUE(Until([&] { return eval(size) == "19px"; })) << eval(size);
+
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("is not defined"), std::string::npos) << line;
+}
+
+// The window made narrower and shorter while an article shows: the article
+// takes the page's new size, and its text wraps within it.
+TEST_F(NewsDetailTest, TheArticleFollowsThePagesSize) {
+    auto page = ShowArticle({{"ZXMORE_ZZAV"}, {}});
+    // Shown below the navigation bar, the article fills the page.
+    const ui::Rect before = page->view()->frame();
+    EXPECT_EQ(page->webView()->frame(), ui::Rect(0, 0, before.size.width, before.size.height));
+    page->view()->setFrame(ui::Rect(before.origin.x, before.origin.y, before.size.width - 55,
+                                    before.size.height - 40));
+    m_driver.RunTurn();
+    EXPECT_EQ(page->webView()->frame(),
+              ui::Rect(0, 0, before.size.width - 55, before.size.height - 40));
+    EXPECT_EQ(page->webView()->webView().frame().size.width, before.size.width - 55);
 }
 
 TEST_F(NewsDetailTest, EachShareTargetIsRecordedWithItsValues) {

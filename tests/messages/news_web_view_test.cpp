@@ -31,7 +31,11 @@ struct PageRouter : shell::ZavVCProtocol {
 
 struct Resize : messages::ZavZXBaseWebViewDelegate {
     double height = 0;
-    void OnResize(messages::ZavZXBaseWebView&, double h) override { height = h; }
+    std::vector<double> heights;  // every height asked for, in order
+    void OnResize(messages::ZavZXBaseWebView&, double h) override {
+        height = h;
+        heights.push_back(h);
+    }
 };
 
 // A logged-in account of host type 0 that keeps what is sent.
@@ -69,6 +73,7 @@ protected:
     }
     void TearDown() override {
         m_view.reset();
+        if (m_hostsSet) ui::WebView::SetAllowedHosts({});
         ScreenTest::TearDown();
     }
     void Make(const std::string& url, int pageType = 0) {
@@ -108,6 +113,35 @@ protected:
         return out;
     }
     uint32_t LastJob() const { return m_fake->Pending().back(); }
+    // Serves the folder caches/www on 127.0.0.1 as one of the client's hosts
+    // (until the test ends); answers the host ("http://127.0.0.1:port"), or
+    // "" when the server cannot run here.
+    std::string ServeAsClientsHost() {
+        const std::string python = proxytest::FindProgram("python3");
+        if (python.empty()) return {};
+        std::filesystem::create_directories(m_caches + "/www");
+        uint16_t port = 0;
+        bool started = false;
+        // A port found free may be taken before the server binds it.
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            port = proxytest::FreeLoopbackPort();
+            if (port == 0) return {};
+            started = m_server.Start(
+                {python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), m_caches + "/www"}, port,
+                m_serverLogs.Path("server.log"), 60000);
+        }
+        if (!started) return {};
+        const std::string host = "http://127.0.0.1:" + std::to_string(port);
+        ui::WebView::SetAllowedHosts({host});
+        m_hostsSet = true;
+        return host;
+    }
+    // Waits until the view's page has loaded and the view took its end
+    // (the activity indicator stops then).
+    bool WaitForLoadEnd() {
+        return Wait(
+            [&] { return !m_view->webView().isLoading() && !m_view->activity().isAnimating(); });
+    }
 
     std::string m_app;
     Account m_account;
@@ -115,6 +149,9 @@ protected:
     Resize m_resize;
     std::vector<std::string> m_dialled;
     std::shared_ptr<messages::ZavZXBaseWebView> m_view;
+    proxytest::TempDir m_serverLogs;
+    proxytest::ProxyProcess m_server;
+    bool m_hostsSet = false;
 };
 
 TEST_F(NewsWebViewTest, NamedServiceCallReachesTheBridgeAndItsAnswerThePage) {
@@ -318,6 +355,106 @@ TEST_F(NewsWebViewTest, APageAsksForAHeightThatHoldsItWhole) {
     }
 }
 
+// Pages that call the client while they load: the call in the body, a
+// height asked for in the head, five in a loop, and a page of a configured
+// host asking in its head. Each call is served, in order; the page is read
+// whole (its last script runs) and it is never covered.
+TEST_F(NewsWebViewTest, APageThatCallsWhileItLoadsIsServedReadWholeAndNotCovered) {
+    auto size = [](const std::string& height) {
+        return "js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22" + height +
+               "%22%7D%5D;;";
+    };
+    const std::string host = ServeAsClientsHost();
+    struct Case {
+        const char* what;
+        std::string file, page;
+        std::vector<std::string> dialled;
+        std::vector<double> heights;
+    } cases[] = {
+        {"a call in the body",
+         "t/body_call.html",
+         "<!doctype html><html><head><title>b</title></head><body><p>a</p><script>location.href="
+         "'zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;'</script><p>b</"
+         "p><script>document.title='body-done'</script></body></html>",
+         {"95555"},
+         {}},
+        {"a height in the head",
+         "t/head_call.html",
+         "<!doctype html><html><head><title>h</title><script>location.href='" + size("321.5") +
+             "'</script></head><body><p>a</p><script>document.title='body-done'</script></body></"
+             "html>",
+         {},
+         {321.5}},
+        {"five in a loop",
+         "t/loop_call.html",
+         "<!doctype html><html><head><title>l</title><script>for (var i = 1; i <= 5; i++) "
+         "location.href='" +
+             size("' + (100 + i) + '") +
+             "';</script></head><body><p>a</p><script>document.title='body-done'</script></body></"
+             "html>",
+         {},
+         {101, 102, 103, 104, 105}},
+        {"a configured host's page",
+         "host",
+         "<!doctype html><html><head><title>r</title><script>location.href='" + size("222") +
+             "'</script></head><body><p>a</p><script>document.title='body-done'</script></body></"
+             "html>",
+         {},
+         {222}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string url = m_app + "/" + c.file;
+        if (c.file == "host") {
+            if (host.empty()) continue;  // no page server here
+            WriteAt(m_caches + "/www/head_call.html", c.page);
+            url = host + "/head_call.html";
+        } else {
+            WriteAt(url, c.page);
+        }
+        m_dialled.clear();
+        m_resize.heights.clear();
+        Make(url);
+        ASSERT_TRUE(WaitForLoadEnd());
+        EXPECT_TRUE(WaitForTitle("body-done")) << m_view->webView().title();
+        EXPECT_TRUE(Wait([&] { return m_dialled == c.dialled && m_resize.heights == c.heights; }));
+        EXPECT_FALSE(m_view->coverShown());
+        std::string read;
+        m_view->webView().evaluateJavaScript("String(document.getElementsByTagName('p').length)",
+                                             [&](const std::string& r) { read = r; });
+        ASSERT_TRUE(Wait([&] { return !read.empty(); }));
+        EXPECT_EQ(read, c.file == "t/body_call.html" ? "2" : "1");
+    }
+}
+
+// A page that stands loaded opens a frame of a host that is not configured,
+// and follows a link to one: both are refused and logged, and the page
+// stays uncovered.
+TEST_F(NewsWebViewTest, AnAddressRefusedToALoadedPageLeavesItUncovered) {
+    Make(m_app + "/t/page.html");
+    ASSERT_TRUE(WaitForLoadEnd());
+    ASSERT_TRUE(WaitForTitle("ready"));
+    const std::string frame = "https://evil.example/frame.html";
+    const std::string link = "https://evil.example/link.html";
+    const std::vector<std::pair<std::string, std::string>> tries{
+        {frame, "var f = document.createElement('iframe'); f.src = '" + frame +
+                    "'; document.body.appendChild(f);"},
+        {link, pageleave::LeaveScript("link", link)}};
+    for (const auto& [to, script] : tries) {
+        SCOPED_TRACE(to);
+        platform::LogCapture log;
+        m_view->webView().evaluateJavaScript(script);
+        ASSERT_TRUE(Wait([&] { return log.Contains("web page refused: " + to); }));
+        // Whatever the engine reports of it has come once a script has
+        // made its round trip.
+        bool settled = false;
+        m_view->webView().evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+        ASSERT_TRUE(Wait([&] { return settled; }));
+        EXPECT_FALSE(m_view->coverShown());
+        EXPECT_EQ(m_view->webView().title(), "ready");
+    }
+}
+
 TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
     Make(m_app + "/t/missing.html");
     ASSERT_TRUE(Wait([&] { return m_view->coverShown(); }));
@@ -333,27 +470,9 @@ TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
 // next page that loads well lifts it, a local page (which has no status)
 // as much as one the host answers with success.
 TEST_F(NewsWebViewTest, TheHostsNotFoundAnswerCoversItsPage) {
-    const std::string python = proxytest::FindProgram("python3");
-    if (python.empty()) GTEST_SKIP() << "python3 is not installed";
     WriteAt(m_caches + "/www/page.html", kPage);
-    proxytest::TempDir logs;
-    proxytest::ProxyProcess server;
-    uint16_t port = 0;
-    bool started = false;
-    // A port found free may be taken before the server binds it.
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        port = proxytest::FreeLoopbackPort();
-        ASSERT_NE(port, 0);
-        started = server.Start(
-            {python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), m_caches + "/www"}, port,
-            logs.Path("server.log"), 60000);
-    }
-    ASSERT_TRUE(started);
-    const std::string host = "http://127.0.0.1:" + std::to_string(port);
-    ui::WebView::SetAllowedHosts({host});
-    struct ResetHosts {
-        ~ResetHosts() { ui::WebView::SetAllowedHosts({}); }
-    } resetHosts;
+    const std::string host = ServeAsClientsHost();
+    if (host.empty()) GTEST_SKIP() << "no page server (python3) here";
 
     // Each page's title differs from the one before it: a load has ended
     // once the new title shows and the engine is done.

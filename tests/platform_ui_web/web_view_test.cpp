@@ -27,14 +27,17 @@ constexpr int kBound = 120000;
 
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> asked;
+    // Whether each address asked about was the top-level frame's.
+    std::vector<bool> askedMainFrame;
     std::vector<std::string> failed;
     int finished = 0;
     // The web view's HTTP status as each end of a load was told.
     std::vector<int> statuses;
     bool refuse = false;
-    bool shouldStartLoadWithRequest(WebView&, const std::string& url,
+    bool shouldStartLoadWithRequest(WebView& web, const std::string& url,
                                     ui::WebNavigationType) override {
         asked.push_back(url);
+        askedMainFrame.push_back(web.RequestIsForMainFrame());
         return !refuse;
     }
     void webViewDidFinishLoad(WebView& web) override {
@@ -173,66 +176,90 @@ TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
     EXPECT_FALSE(web->isLoading());
 }
 
-// A page that calls the client while it loads (the trade pages call once
-// their document is read): the engine stops the page's load with the
-// request it was told not to make. That load ends once, told as the page
-// was read: loaded when it was read whole, failed when the request cut its
-// reading short. A reload of the page read whole ends the same way.
-TEST_F(WebViewTest, ARequestOfThePageWhileItLoadsEndsTheLoadAsThePageWasRead) {
-    const std::string request = "js-frame:Get_Ret;;1;;f1;;1114;;%5B%5D;;zavAnswer1;;1114";
+// Ends of loads the delegate was told, once nothing more can come: every
+// queued event and two script round trips after the count was reached.
+size_t SettledEnds(WebView& web, const RecordingDelegate& told, size_t atLeast) {
+    EXPECT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return told.finished + told.failed.size() >= atLeast; }, kBound));
+    for (int i = 0; i < 2; ++i) {
+        bool settled = false;
+        web.evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+        EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+    }
+    return told.finished + told.failed.size();
+}
+
+// The requests to the client the delegate was asked about, in order, and
+// whether each was asked for the top-level frame.
+std::vector<std::pair<std::string, bool>> ClientRequests(const RecordingDelegate& told) {
+    std::vector<std::pair<std::string, bool>> out;
+    for (size_t i = 0; i < told.asked.size(); ++i)
+        if (told.asked[i].starts_with("js-frame:") || told.asked[i].starts_with("zav-frame:"))
+            out.emplace_back(told.asked[i], told.askedMainFrame[i]);
+    return out;
+}
+
+// A page that calls the client while it loads: in its head, in its body,
+// several times in a loop, once its document is read. Every call reaches
+// the delegate, in order, as the top-level frame's; the page goes on: it is
+// read whole (its last script runs) and its load ends once, finished. A
+// reload ends the same way.
+TEST_F(WebViewTest, APageThatCallsTheClientWhileItLoadsIsReadWholeAndLoads) {
+    const std::string tel =
+        "zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;";
+    auto size = [](const std::string& height) {
+        return "js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22" + height +
+               "%22%7D%5D;;";
+    };
     struct Case {
         const char* what;
-        std::string script;
-        bool whole;
+        std::string head, body;
+        std::vector<std::string> calls;
     } cases[] = {
+        {"in the body", "", "<script>location.href = '" + tel + "';</script>", {tel}},
+        {"in the head",
+         "<script>location.href = '" + size("300") + "';</script>",
+         "",
+         {size("300")}},
+        {"five in a loop",
+         "<script>for (var i = 1; i <= 5; ++i) location.href = '" + size("' + i + '") +
+             "';</script>",
+         "",
+         {size("1"), size("2"), size("3"), size("4"), size("5")}},
         {"once read",
-         "document.addEventListener('DOMContentLoaded', function () { location.href = '" + request +
-             "'; });",
-         true},
-        {"while read", "location.href = '" + request + "';", false},
+         "<script>document.addEventListener('DOMContentLoaded', function () { location.href = '" +
+             tel + "'; });</script>",
+         "",
+         {tel}},
     };
+    folder.Write("site/style.css", "body { color: black; }");
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingDelegate told;
         web->setDelegate(&told);
-        folder.Write("site/style.css", "body { color: black; }");
-        const std::string page =
-            folder.Write(std::string("site/") + (c.whole ? "whole" : "cut") + ".html",
-                         "<!DOCTYPE html><html><head><title>p</title>"
-                         "<link rel='stylesheet' href='style.css'></head><body><div id='a'></div>"
-                         "<script>" +
-                             c.script + "</script><div id='b'></div></body></html>");
+        const std::string page = folder.Write(
+            "site/calls" + std::to_string(++n) + ".html",
+            "<!DOCTYPE html><html><head><title>p</title><link rel='stylesheet' href='style.css'>" +
+                c.head + "</head><body><div id='a'></div>" + c.body +
+                "<div id='b'></div><script>document.title = 'body-done';</script></body></html>");
         const std::string address = "file://" + page + "?color=white&today=20261218";
-        // Ends told so far, once nothing more can come: every queued event
-        // and two script round trips after the first end.
-        auto ends = [&](size_t atLeast) {
-            EXPECT_TRUE(WebView::ProcessEventsUntil(
-                [&] { return told.finished + told.failed.size() >= atLeast; }, kBound));
-            for (int i = 0; i < 2; ++i) {
-                bool settled = false;
-                web->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
-                EXPECT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
-            }
-            return told.finished + told.failed.size();
-        };
         web->loadRequest(address);
-        ASSERT_EQ(ends(1), 1u);
-        EXPECT_NE(std::find(told.asked.begin(), told.asked.end(), request), told.asked.end());
-        EXPECT_EQ(told.finished, c.whole ? 1 : 0);
-        EXPECT_EQ(told.failed,
-                  c.whole ? std::vector<std::string>{} : std::vector<std::string>{address});
+        ASSERT_EQ(SettledEnds(*web, told, 1), 1u);
+        EXPECT_EQ(told.finished, 1);
+        EXPECT_TRUE(told.failed.empty()) << told.failed.front();
         EXPECT_FALSE(web->isLoading());
-        std::string read;
-        web->evaluateJavaScript("String(!!document.getElementById('b'))",
-                                [&](const std::string& r) { read = r; });
-        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !read.empty(); }, kBound));
-        EXPECT_EQ(read, c.whole ? "true" : "false");
-        if (c.whole) {
-            web->reload();
-            EXPECT_EQ(ends(2), 2u);
-            EXPECT_EQ(told.finished, 2);
-            EXPECT_TRUE(told.failed.empty());
-        }
+        EXPECT_EQ(web->title(), "body-done");
+        EXPECT_EQ(web->url(), address);
+        std::vector<std::pair<std::string, bool>> expected;
+        for (const std::string& call : c.calls) expected.emplace_back(call, true);
+        EXPECT_EQ(ClientRequests(told), expected);
+
+        web->reload();
+        EXPECT_EQ(SettledEnds(*web, told, 2), 2u);
+        EXPECT_EQ(told.finished, 2);
+        EXPECT_TRUE(told.failed.empty());
+        EXPECT_EQ(ClientRequests(told).size(), 2 * c.calls.size());
         web->setDelegate(&delegate);
     }
 }
@@ -530,6 +557,55 @@ TEST_F(WebHostTest, FramesAndResourcesOfAnotherHostAreBlocked) {
     const std::string served = ServerLog();
     EXPECT_NE(served.find(own + " /page.html?probe"), std::string::npos) << served;
     EXPECT_FALSE(Requested(served, other)) << served;
+}
+
+// A page of the client's host calls the client in its head: it is read
+// whole and loads, as a local page does.
+TEST_F(WebHostTest, APageOfTheClientsHostThatCallsWhileItLoadsLoads) {
+    const std::string call =
+        "js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22300%22%7D%5D;;";
+    folder.Write("www/call.html", "<html><head><title>p</title><script>location.href = '" + call +
+                                      "';</script></head><body><script>document.title = "
+                                      "'body-done';</script></body></html>");
+    web->loadRequest("http://" + own + "/call.html");
+    ASSERT_EQ(SettledEnds(*web, delegate, 1), 1u);
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_EQ(web->title(), "body-done");
+    EXPECT_EQ(ClientRequests(delegate), (std::vector<std::pair<std::string, bool>>{{call, true}}));
+    EXPECT_EQ(web->httpStatus(), 200);
+}
+
+// Once a page stands loaded, a move it makes to a host that is not the
+// client's (by script, a refresh, a form, a link) and a frame it opens on
+// such a host are refused before any request and logged: the page stays
+// as it is and no failed load is told.
+TEST_F(WebHostTest, AnotherHostRefusedToALoadedPageIsNoFailedLoad) {
+    folder.Write("www/stay.html", pageleave::ProbePage("stay"));
+    const std::string page = "http://" + own + "/stay.html";
+    web->loadRequest(page);
+    ASSERT_EQ(SettledEnds(*web, delegate, 1), 1u);
+    ASSERT_EQ(delegate.finished, 1);
+    std::vector<std::pair<std::string, std::string>> tries;
+    for (const char* way : pageleave::kWays) {
+        // A form sent by GET replaces the query: each way has a path of its own.
+        const std::string to = "http://" + other + "/" + way + ".html";
+        tries.emplace_back(to, pageleave::LeaveScript(way, to));
+    }
+    const std::string frame = "http://" + other + "/frame.html";
+    tries.emplace_back(frame, "var f = document.createElement('iframe'); f.src = '" + frame +
+                                  "'; document.body.appendChild(f);");
+    for (const auto& [to, script] : tries) {
+        SCOPED_TRACE(to);
+        platform::LogCapture log;
+        web->evaluateJavaScript(script);
+        ASSERT_TRUE(WebView::ProcessEventsUntil(
+            [&] { return log.Contains("web page refused: " + to); }, kBound));
+        EXPECT_EQ(SettledEnds(*web, delegate, 1), 1u);
+        EXPECT_TRUE(delegate.failed.empty()) << delegate.failed.front();
+        EXPECT_EQ(web->title(), "stay");
+        EXPECT_EQ(web->url(), page);
+    }
+    EXPECT_FALSE(Requested(ServerLog(), other)) << ServerLog();
 }
 
 TEST_F(WebHostTest, BridgeTellsTheHandlerWhosePageCalls) {

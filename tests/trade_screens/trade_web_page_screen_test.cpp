@@ -146,12 +146,12 @@ TEST_F(TradeWebPageScreenTest, OnlyTheClientsHostsAreOfferedToTheDesktop) {
     ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
         [&] { return screen->webView()->webView().title() == "cc"; }, kBound));
 
-    // The web view stops other hosts itself; the view refuses the rest.
+    // The web view refuses other hosts itself; the view refuses the rest.
     platform::LogCapture log;
     const std::vector<std::pair<std::string, std::string>> refused{
-        {"https://evil.example/open", "trade page not loaded: "},
-        {"http://broker.example.com/open", "trade page not loaded: "},
-        {"https://broker.example.com:8443/open", "trade page not loaded: "},
+        {"https://evil.example/open", "web page refused: "},
+        {"http://broker.example.com/open", "web page refused: "},
+        {"https://broker.example.com:8443/open", "web page refused: "},
         {"file:///etc/passwd", "trade page address refused: "}};
     for (const auto& [url, line] : refused) {
         screen->webView()->webView().evaluateJavaScript("location.href = '" + url + "'");

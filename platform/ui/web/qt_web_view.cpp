@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -258,20 +259,60 @@ WebNavigationType ToNavigationType(QWebEnginePage::NavigationType type) {
     }
 }
 
+// A page asks the client for something by navigating its top-level frame
+// to an address of the client's schemes. Left to the engine, such a
+// navigation aborts the page's document first (its reading stops where the
+// script stood, and its load ends cut short) before the view refuses it.
+// This script, in a world of the client's own that the page's scripts cannot
+// reach, takes each such navigation of the top-level frame before it starts
+// (the engine's navigate event), cancels it and hands the address to the
+// client as a console line marked with the page's own token, which no
+// script of the page knows. The page goes on as if it had never navigated.
+// A navigation the event cannot cancel, and those of sub-frames, still
+// reach the view's check (acceptNavigationRequest).
+QString ClientCallScriptSource(const QString& mark) {
+    QString schemes;
+    for (const char* name : kClientSchemes)
+        schemes += QString(schemes.isEmpty() ? "" : "|") + QString(name).replace("-", "\\-");
+    return QString(R"JS((function (mark, client) {
+    if (typeof navigation === 'undefined') return;
+    navigation.addEventListener('navigate', function (event) {
+        var url = event.destination.url;
+        if (!event.cancelable || !client.test(url)) return;
+        event.preventDefault();
+        var kind = event.formData ? 'F' : event.userInitiated ? 'L' : 'O';
+        console.log(mark + kind + url);
+    });
+})('%1', /^(%2):/i);)JS")
+        .arg(mark, schemes);
+}
+
 class GuardedPage : public QWebEnginePage {
 public:
     GuardedPage(QWebEngineProfile& profile, WebView& owner)
-        : QWebEnginePage(&profile), m_owner(owner) {}
+        : QWebEnginePage(&profile),
+          m_owner(owner),
+          m_callMark(QUuid::createUuid().toString(QUuid::Id128) + ":") {
+        QWebEngineScript calls;
+        calls.setName("clientCalls");
+        calls.setSourceCode(ClientCallScriptSource(m_callMark));
+        calls.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        calls.setWorldId(QWebEngineScript::ApplicationWorld);
+        calls.setRunsOnSubFrames(false);
+        scripts().insert(calls);
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const std::string text = url.toEncoded().toStdString();
         const QString scheme = url.scheme().toLower();
         // A script's, a link's or a form's navigation comes from the page
-        // shown; the owner's loads, reloads and history moves and a load's
-        // redirects do not.
+        // shown, and so does a refresh of a page that stands loaded; the
+        // owner's loads, reloads and history moves and a load's redirects
+        // do not.
         const bool byPage = type == NavigationTypeLinkClicked ||
-                            type == NavigationTypeFormSubmitted || type == NavigationTypeOther;
+                            type == NavigationTypeFormSubmitted || type == NavigationTypeOther ||
+                            (type == NavigationTypeRedirect && m_owner.PageStands());
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
             m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
@@ -279,7 +320,15 @@ protected:
             return false;
         }
         if (!UrlMayLoad(url)) {
-            m_owner.OnBlocked(text);
+            // Where the owner's load (or its redirect) cannot go, that load
+            // fails; a move of the page or a frame in it is only refused.
+            if (isMainFrame && !byPage)
+                m_owner.OnBlocked(text);
+            else
+                platform::SystemLogf(
+                    "web page refused: %s is not an address the client's pages "
+                    "may load",
+                    text.c_str());
             if (isMainFrame) m_owner.OnRefused(text, byPage);
             return false;
         }
@@ -296,9 +345,24 @@ protected:
     bool javaScriptConfirm(const QUrl&, const QString& message) override {
         return m_owner.OnScriptDialog(true, message.toStdString());
     }
+    // The page's calls to the client arrive marked with the page's token;
+    // everything else the page writes goes to the log as the engine's.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override {
+        if (message.startsWith(m_callMark) && message.size() > m_callMark.size()) {
+            const QChar kind = message.at(m_callMark.size());
+            const WebNavigationType type = kind == 'L'   ? WebNavigationType::kLinkClicked
+                                           : kind == 'F' ? WebNavigationType::kFormSubmitted
+                                                         : WebNavigationType::kOther;
+            m_owner.OnPageCall(message.mid(m_callMark.size() + 1).toStdString(), type);
+            return;
+        }
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
 
 private:
     WebView& m_owner;
+    const QString m_callMark;
 };
 
 }  // namespace
@@ -668,6 +732,18 @@ void WebView::TellLoadEnd(bool ok, int httpStatus) {
         m_delegate->webViewDidFinishLoad(*this);
     else
         m_delegate->didFailLoadWithError(*this, url());
+}
+
+void WebView::OnPageCall(const std::string& url, WebNavigationType type) {
+    // The address as the engine writes one it navigates to, escapes and all:
+    // what the delegate hears of a call does not depend on how it came.
+    const std::string text = QUrl(QString::fromStdString(url)).toEncoded().toStdString();
+    // The delegate may let the view go while it serves the call, and with it
+    // the engine's page that is telling of the call: the view lives on until
+    // the engine is done with it.
+    if (std::shared_ptr<View> self = weak_from_this().lock())
+        QTimer::singleShot(0, qApp, [self] {});
+    AskDelegate(text, type, true);
 }
 
 bool WebView::AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame) {

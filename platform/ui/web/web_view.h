@@ -6,10 +6,13 @@
 // page navigations, redirects, sub-frames and every resource or request a
 // page makes (images, scripts, XHR). The delegate is asked about each
 // navigation the policy lets through and may refuse it; without one, the
-// main frame keeps to the folder of its owner's local page. An address of
-// the client's own schemes (the pages' "js-frame:" and "zav-frame:"
-// requests) never loads but still reaches the delegate, which is how pages
-// ask the client for a screen.
+// main frame keeps to the folder of its owner's local page. A navigation
+// the page or a frame in it makes to an address the policy blocks is
+// refused and logged; only the owner's own load that cannot go there fails.
+// An address of the client's own schemes (the pages' "js-frame:" and
+// "zav-frame:" requests) never loads but still reaches the delegate, which
+// is how pages ask the client for a screen; a page that asks while it
+// loads goes on loading, as if it had not navigated.
 //
 // Script bridge: the pages of a view with a message handler get
 // `clientBridge.postMessage(name, body)`, which returns a promise of the
@@ -56,12 +59,13 @@ public:
     }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
-    // A load that failed or was blocked. A navigation refused while a page
-    // stands loaded (a request to the client among them) leaves that page
-    // as it is and reports nothing. One the page makes while it still loads
-    // ends that load (the engine stops it): finished when the page had been
-    // read whole (its DOMContentLoaded ran), failed when it cut the reading
-    // short.
+    // A load of the owner's that failed or was blocked. A page's request to
+    // the client, and a navigation the page or a frame in it makes that is
+    // refused (by the delegate or the policy) once the page stands loaded,
+    // leave the page as it is and report nothing. Another refused
+    // navigation the page makes while it still loads ends that load (the
+    // engine stops it): finished when the page had been read whole (its
+    // DOMContentLoaded ran), failed when it cut the reading short.
     virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
 };
 
@@ -202,6 +206,11 @@ public:
     void OnLoadFinished(bool ok, int httpStatus, const std::string& endedUrl);
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
+    // A request of the page shown to the client, taken before it became a
+    // navigation: the delegate is asked as for the top-level frame's.
+    void OnPageCall(const std::string& url, WebNavigationType type);
+    // The last load ended well and no other runs.
+    bool PageStands() const { return m_pageLoaded && !m_loading; }
     // A navigation of the main frame that did not happen (refused by the
     // delegate or the policy, or a request to the client); byPage when the
     // page shown made it (a script, a link, a form).

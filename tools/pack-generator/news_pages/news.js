@@ -15,32 +15,10 @@
 var News = (function () {
   'use strict';
 
-  // One address at a time, and none before the page has loaded whole: the
-  // engine keeps only the last of several navigations started at once, and
-  // one started while the page still loads ends that load as failed.
-  var queue = [];
-  var busy = false;
-  var ready = document.readyState === 'complete';
-  function next() {
-    if (!ready || busy || queue.length === 0) return;
-    busy = true;
-    location.href = queue.shift();
-    setTimeout(function () {
-      busy = false;
-      next();
-    }, 30);
-  }
+  // The client takes each address as a call and never loads it; the page
+  // goes on, loaded or still loading.
   function go(address) {
-    queue.push(address);
-    next();
-  }
-  if (!ready) {
-    window.addEventListener('load', function () {
-      setTimeout(function () {
-        ready = true;
-        next();
-      }, 0);
-    });
+    location.href = address;
   }
 
   var sequence = 0;

@@ -99,8 +99,9 @@ void TradeWebView::OnHeadFlushData() { m_webView->reload(); }
 void TradeWebView::webViewDidFinishLoad(ui::WebView&) { m_refresh->endRefreshing(); }
 
 void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string& url) {
-    // Also where the web view itself stops an address of a host that is not
-    // the client's.
+    // Also where the web view itself stops the page's load at an address of
+    // a host that is not the client's (a move the page makes once loaded is
+    // only refused, and the web view logs it).
     platform::SystemLogf("trade page not loaded: %s", url.c_str());
     m_refresh->endRefreshing();
 }
