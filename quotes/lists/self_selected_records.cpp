@@ -192,8 +192,9 @@ std::optional<bool> NewShareToday(const platform::Data& data, int32_t today) {
     std::memcpy(&count, data.data(), 2);
     for (int i = 0; i < count; ++i) {
         const size_t at = 2 + size_t(i) * kNewShareRecordSize;
-        // A record cut short is not read, whatever dates it already holds.
-        if (data.size() - at < kNewShareRecordSize) break;
+        if (at >= data.size()) break;
+        // Each date that lies whole within the data is read, also in a
+        // record cut short after it; a date cut short is not read.
         for (size_t field : {24u, 36u, 52u})
             if (I32At(data, at + field) == today) return true;
     }
