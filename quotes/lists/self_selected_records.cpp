@@ -62,9 +62,12 @@ std::vector<StripSecurity> ParseStripSetting(const std::string& setting) {
     std::stringstream in(setting);
     for (std::string item; std::getline(in, item, ',');) items.push_back(item);
     std::vector<StripSecurity> out;
+    // Numbers are the items' leading integers, held inside the 32-bit range.
+    auto number = [](const std::string& item) {
+        return int(std::clamp<int64_t>(platform::TextIntegerValue(item), INT32_MIN, INT32_MAX));
+    };
     for (size_t k = 0; k < 3 && 3 * k + 2 < items.size(); ++k)
-        out.push_back({std::atoi(items[3 * k].c_str()), items[3 * k + 1],
-                       std::atoi(items[3 * k + 2].c_str())});
+        out.push_back({number(items[3 * k]), items[3 * k + 1], number(items[3 * k + 2])});
     return out;
 }
 

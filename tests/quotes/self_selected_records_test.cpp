@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -37,6 +38,14 @@ TEST(SelfSelectedRecords, GroupsMasksAndTheStripSetting) {
     ASSERT_EQ(strip.size(), 2u);  // the incomplete last triple is left out
     EXPECT_EQ(strip[1].code, "399001");
     EXPECT_TRUE(ParseStripSetting("").empty());
+    // At most three; numbers held inside the 32-bit range, not wrapped.
+    const auto held = ParseStripSetting("99999999999,a,-99999999999, x1,b, 2x,1,c,1,1,d,1");
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].setcode, INT32_MAX);
+    EXPECT_EQ(held[0].target, INT32_MIN);
+    EXPECT_EQ(held[1].setcode, 0);
+    EXPECT_EQ(held[1].target, 2);
+    EXPECT_EQ(held[2].code, "c");
 
     // An entry without a target is asked in its group but stays as stored.
     const platform::Dictionary bare = Entry("600001", 1);
