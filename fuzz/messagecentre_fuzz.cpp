@@ -2,9 +2,9 @@
 // the first byte picks the reader, the rest is the answer (the "KEY_DATA"
 // text of a JSON answer table, or the bytes of a binary answer). The
 // message and notice pages, a message's content (as the lists take it) and
-// its picture names, a share's page link,
-// the four favourite answers, the news page's file and information block
-// answers, and the centre's column list and column order.
+// its picture names, a share's page link, the four favourite answers, the
+// news page's file and information block answers, and the centre's column
+// list (with the categories its numbers name) and column order.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default: {
             const messages::MessageColumns columns = messages::ReadMessageColumns(text);
             if (!columns.rows.empty() && (columns.unreadable || !columns.listed)) abort();
+            for (const messages::MessageColumn& column : columns.rows)
+                (void)messages::ColumnCategory(column.number);
             (void)messages::ReadMessageSubColumns(text);
             break;
         }

@@ -232,6 +232,15 @@ TEST(MessageColumnReaders, RowsOfTheirWidthAndUnreadableTexts) {
     EXPECT_EQ(read.rows[0].id, "c1");
     EXPECT_TRUE(read.rows[0].enabled);
     EXPECT_FALSE(read.rows[1].enabled);
+    // A column's number as the category it lists, held inside an int.
+    for (const auto& [number, category] :
+         std::vector<std::pair<const char*, int32_t>>{{"1", 1},
+                                                      {" 12x", 12},
+                                                      {"", 0},
+                                                      {"x", 0},
+                                                      {"99999999999", INT32_MAX},
+                                                      {"-99999999999", INT32_MIN}})
+        EXPECT_EQ(messages::ColumnCategory(number), category) << number;
 
     const auto order = messages::ReadMessageSubColumns(
         R"([[0],[],[],["2","c2","x","1","活动","y"],["1","c1","x","0","通知"],)"
