@@ -7,7 +7,8 @@
 //   2  the answer to a file-sent notice;
 //   3  a robot's JSON answer text alone;
 //   4  a time as the store keeps it (seconds) and as a row shows it.
-// A message push read brings its time and only chat file names; a file
+// A message push read brings its time and only chat file names, and its
+// sender's id makes a remote name that splits back into its parts; a file
 // push names a chat file and its remote file joins its parts by "|".
 #include <cstdint>
 #include <string>
@@ -39,12 +40,23 @@ void ReadPush(const std::string& text) {
     IXCommon ix;
     const chat::ChatPush push = chat::ReadChatPush(ix, text);
     switch (push.kind) {
-        case chat::ChatPush::Kind::kMessage:
+        case chat::ChatPush::Kind::kMessage: {
             if (push.message.msgTime.empty()) __builtin_trap();
             for (const std::string* name : {&push.message.imageContent, &push.message.voiceContent})
                 if (!name->empty() && !chat::IsChatFileName(*name)) __builtin_trap();
+            // A picture sent back to the sender goes up under a remote name
+            // of the sender's id, whatever it holds: split, it gives the
+            // folder, the partner and the file's name back.
+            const chat::ChatRemoteName sent{"mypic", push.message.sendMsgID,
+                                            chat::NewChatPictureName()};
+            const chat::ChatRemoteName split =
+                chat::SplitChatRemoteName(chat::JoinChatRemoteName(sent));
+            if (split.folder != sent.folder || split.partner != sent.partner ||
+                split.name != sent.name)
+                __builtin_trap();
             ShowTime(push.message.msgTime, chat::TimeFormat("1700000000"));
             break;
+        }
         case chat::ChatPush::Kind::kFile:
             if (!chat::IsChatFileName(push.fileName) ||
                 push.remoteFile.find('\\') != std::string::npos)

@@ -4,7 +4,8 @@
 // settings, the broker list, the market class table, the pack's list of its
 // files, the trading-session table), the rest is its content. Every reader
 // must end without reading past a buffer, and the layout's items must form
-// a tree: each child names its parent, and no item is its own ancestor.
+// a tree: each child names its parent, and no item is its own ancestor;
+// each item's run parameters are looked up as the pages and menus do.
 // Upgrades replace these files from the server, so each is read by every
 // reader the client has for it: the broker list by the classic trade
 // layer, the trade core and the branch map.
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@
 #include "market_class_table.h"
 #include "pack_file_list.h"
 #include "pack_scratch.h"
+#include "run_param.h"
 #include "trade_account_registry.h"
 #include "trade_features.h"
 #include "tradetime_table.h"
@@ -37,9 +40,21 @@ void Check(bool holds) {
     if (!holds) abort();
 }
 
+// The run parameters the pages and menus look up: a value found holds
+// neither separator, and its number is read wherever it is found.
+void CheckRunParams(const std::string& runParam) {
+    for (const char* key : {"ColNum", "FirstItem", "ShowTitle", "Funid", "NoEncodeURL", "ZQDM",
+                            "ZQSETCODE", "DATE"}) {
+        const std::optional<std::string> value = core::GetRunParamValue(key, runParam);
+        Check(!value || value->find_first_of(";:") == std::string::npos);
+        Check(core::GetRunParamInteger(key, runParam).has_value() == value.has_value());
+    }
+}
+
 void CheckTree(const shell::ZavItemPtr& item, std::set<const shell::ZavItemInfo*>& path) {
     if (!item) return;
     Check(path.insert(item.get()).second);
+    CheckRunParams(item->preParam);
     for (const shell::ZavItemPtr& child : item->childItems) {
         if (!child) continue;
         Check(child->parentItem.lock() == item);

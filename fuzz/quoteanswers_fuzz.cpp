@@ -1,7 +1,8 @@
 // The stock page's and the quote lists' answer readers on any bytes: the
 // first byte picks the reader (quote, quote block, one-day and five-day
 // minutes with the chart's five-day record, bid/ask levels, ticks, K-line,
-// information list; ranking, sector and combined quote lists), the second
+// information list; ranking, sector and combined quote lists, with the
+// grid domain of a stock page opened on a combined list's entry), the second
 // its options, the rest is the answer. No reader may read past the answer,
 // and none may return more records than the answer has room for.
 #include <algorithm>
@@ -118,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             for (const quotes::QuoteEntry& entry : read.entries) {
                 (void)quotes::CombinedTexts(entry);
                 (void)quotes::RankingTexts(entry, int16_t(option >> 5));
+                // The stock page opened on the entry lists its configured
+                // grid in a domain of its code.
+                (void)quotes::ConfiguredGridDomain(entry.info.gpcode.value_or(""),
+                                                   entry.info.setcode);
             }
             break;
         }

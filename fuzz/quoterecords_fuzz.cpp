@@ -2,13 +2,15 @@
 // reader (the option board's months, contracts and quotes; the overview's
 // new-share count, sector ranking, index quotes and connect quotas; the
 // new-share calendar of A shares or of Hong Kong; the self-selected list's
-// two new-share readers), the second its options, the rest is the answer.
+// two new-share readers, and its index strip's setting), the second its
+// options, the rest is the answer.
 // No reader may read past the answer, and none may make more records than
 // the answer holds whole.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "new_share_calendar_records.h"
 #include "option_records.h"
@@ -85,9 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             // A day of the loopback server's month of new issues.
             (void)quotes::NewShareToday(answer, int32_t(20260301 + option % 31));
             break;
-        case 8:
+        case 8: {
             (void)quotes::NewShareCountInQuotes(answer);
+            // The index strip's setting (a text the settings keep): at most
+            // its three securities.
+            const std::string setting(answer.begin(), answer.end());
+            Check(quotes::ParseStripSetting(setting).size() <= 3);
             break;
+        }
         default: {
             const quotes::ConnectQuotas read = quotes::ReadConnectQuotas(answer);
             // A quota comes from a whole entry and is a finite number.

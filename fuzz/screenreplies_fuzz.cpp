@@ -2,7 +2,9 @@
 // byte picks the reader, the second splits the rest into a security code
 // (what the order screen asks about) and the reply. A classic reply is
 // parsed into its table, then searched for the code's available quantity,
-// market value and name, and written out as a trade page's answer; a
+// market value and name, read as the one-view order form reads its replies
+// (a refused order always says why), and written out as a trade page's
+// answer; a
 // one-account reply (an IX text) is written out as a trade page's answer.
 // Every read must stay inside the reply, and every answer for a page must
 // be JSON that is also safe inside script: no "</" and no line separators
@@ -15,6 +17,7 @@
 
 #include "json/value_json.h"
 #include "parse_recv.h"
+#include "single_view_replies.h"
 #include "trade_display_helpers.h"
 #include "web_page_policy.h"
 
@@ -48,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         (void)trade::GetKmsl2(&parser, code);
         (void)trade::GetKmsl3(&parser, code);
         (void)trade::GetZqmc(&parser, code);
+        (void)trade::single_view::ReadSecurityInfoReply(parser);
+        (void)trade::single_view::ReadMaxQuantityReply(parser);
+        (void)trade::single_view::ReadHeldQuantity(parser, std::string(code));
+        (void)trade::single_view::ReadPurchasingPower(parser);
+        const trade::single_view::OrderReply order = trade::single_view::ReadOrderReply(parser);
+        if (!order.taken && order.text.empty()) abort();
         CheckPageAnswer(trade::ClassicWebAnswerText(parser, funcId));
     } else {
         const bool refused = (pick & 2) != 0;

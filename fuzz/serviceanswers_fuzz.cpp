@@ -11,16 +11,23 @@
 //     configured server's host;
 //   3 the feedback service's answer;
 //   4 the find page's feature list (the info-text answer's bytes), read at
-//     a moment the option picks around the seeds' release dates.
+//     a moment the option picks around the seeds' release dates, with the
+//     files its features name (icon and page): only inside the pack's home
+//     folder, which holds a link leading out of it.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "feedback_records.h"
 #include "find_page_records.h"
+#include "home_paths.h"
 #include "log/system_log.h"
+#include "pack_scratch.h"
 #include "push_messages.h"
 #include "quote_checks.h"
 #include "session_answer.h"
@@ -48,6 +55,30 @@ const char* const kHosts[] = {"127.0.0.1", "", "quotes.example"};
 
 bool StartsWith(const std::string& text, const std::string& head) {
     return text.compare(0, head.size(), head) == 0;
+}
+
+// The pack's home folder of the scratch root (canonical), with the web
+// application's folders the find page reads from and a link out of it.
+const std::string& Home() {
+    static const std::string home = [] {
+        const std::string icons = packscratch::Home("webApp/app/jquery_mobile/white");
+        std::filesystem::create_directories(icons);
+        std::error_code error;
+        std::filesystem::create_directory_symlink(packscratch::Root(),
+                                                  packscratch::Home("webApp/app/out"), error);
+        return std::filesystem::canonical(packscratch::Home("")).string();
+    }();
+    return home;
+}
+
+// A file a feature names, read only when it lies inside the home folder in
+// every step of its way.
+void CheckFeatureFile(const std::string& base, const std::string& name, const char* what) {
+    const std::optional<std::string> path = shell::PathInsideHome(base, name, what);
+    if (!path) return;
+    std::error_code error;
+    const std::string resolved = std::filesystem::weakly_canonical(*path, error).string();
+    if (error || !StartsWith(resolved, Home() + "/")) abort();
 }
 
 }  // namespace
@@ -89,6 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (const auto read = shell::ReadFindPageAnswer(bytes, now)) {
                 // Features come only with the find page's own item.
                 if (!read->features.empty() && (!read->found || read->unreadable)) abort();
+                for (const shell::FindFeature& feature : read->features) {
+                    CheckFeatureFile(Home() + "/webApp/app/jquery_mobile/white",
+                                     feature.imageName + ".png", "feature icon");
+                    CheckFeatureFile(Home() + "/webApp/app", feature.runTag, "feature page");
+                }
             }
             break;
         }

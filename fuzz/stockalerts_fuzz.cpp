@@ -4,9 +4,10 @@
 // page's subscription list (the codes with a subscription, and the flag
 // of the code as the alert settings read it) and alert list ("5103": the
 // ids and the reminder of the code, and the code's first alert as the
-// alert settings show it); the alert centre's alert rows and subscription
-// rows; the news columns and the column subscriptions; and the alert
-// settings' heading from a combined quote answer as the bridge reads it
+// alert settings show it); the alert centre's alert rows (with the market
+// code the settings opened from one take) and subscription rows; the news
+// columns and the column subscriptions; and the alert settings' heading
+// from a combined quote answer as the bridge reads it
 // (the second byte's low bit then picks 3 or 2 price decimals).
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto rows = messages::ReadStockAlerts(answer.Dict());
             if (const auto row = messages::FindStockAlert(rows, code))
                 (void)messages::StockAlertHasThreshold(*row);
+            // An alert row opens the alert settings on its market code.
+            for (const messages::StockAlertRecord& row : rows)
+                (void)quotes::AlertMarketCode(row.setcode);
             break;
         }
         case 3: {

@@ -6,7 +6,8 @@
 //   2 the order data manager's answers (the quote, the holdings for the
 //     most to sell, the pre-query and the most to buy), on a new manager of
 //     the side and security kind the options give;
-//   3 the trade search's holdings rows, 4 the position list's rows;
+//   3 the trade search's holdings rows, 4 the position list's rows with
+//     the sign of their profit cells;
 //   5 the order book's quote answer, whose "KEY_DATA" is the text read as
 //     JSON (or the text itself when it does not read);
 //   6 the broker's credit-buy list file.
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const trade::PositionAnswer read = trade::ReadPositionAnswer(Answer(text, option & 1));
             Check(read.rows.size() <= MostLines(text));
             Check(read.ok || read.rows.empty());
+            for (const platform::Dictionary& row : read.rows)
+                Check(std::abs(trade::ProfitSign(row["204"].StringValue())) <= 1);
             break;
         }
         case 5: {

@@ -2,7 +2,8 @@
 // the code that reads it. The first byte picks the file, the second its
 // variant; the rest is the content:
 //   0  the order lists' display settings of a broker
-//      (VovUruroConfig_V2.plist);
+//      (VovUruroConfig_V2.plist), with the position list's column sets and
+//      the trade functions its pages ask, as the list reads them;
 //   1  the login history (tradehisacc.plist): read, an entry added, read
 //      back and the entry deleted;
 //   2  the trade core's settings (ZavJyCoreV2.plist);
@@ -12,11 +13,13 @@
 //      accounts, funds, wealth products, trade parameters): what its loader
 //      reads saves and reads back;
 //   4  the order entry's texts as it checks them: price, quantity, price
-//      tick and lot, one a line.
+//      tick and lot, one a line; and as the forms read their numbers (the
+//      quantity line as the maximum a share key divides).
 // The clock stands at a fixed instant, so that archives dated then are read
 // as today's. Every reader must end without reading past a buffer, and
 // nothing may be written outside the run's folder.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,8 +29,11 @@
 #include "archive_cache.h"
 #include "clock/clock.h"
 #include "logged_in_account.h"
+#include "order_form_numbers.h"
 #include "order_validation.h"
+#include "quantity_step.h"
 #include "pack_scratch.h"
+#include "position_records.h"
 #include "trade_account_registry.h"
 #include "trade_display_settings.h"
 
@@ -49,7 +55,26 @@ void DisplaySettings(std::string_view content) {
     const std::string path = trade::VovUruroConfig_V2::PathForBroker(7);
     packscratch::Write(path, content);
     const trade::VovUruroConfig_V2 settings(path);
-    (void)settings;
+    for (const platform::Value* sets :
+         {&settings.arrStockDisplayListView_MQHK, &settings.arrStockDisplayListView_MQHQ,
+          &settings.arrStockDisplayListView_XJHK, &settings.arrStockDisplayListView_XQHQ,
+          &settings.arrStockDisplayListView_RZMR, &settings.arrStockDisplayListView_RZMC,
+          &settings.arrStockDisplayListView_DBPMC, &settings.arrStockDisplayListView_DBPMR,
+          &settings.arrStockDisplayListView_GGTCC}) {
+        for (const trade::PositionPage& page : trade::ParsePositionColumnSets(*sets)) {
+            for (const trade::PositionColumn& column : page) {
+                Check(!column.fields.empty() && column.fields.size() <= 2);
+                for (const int64_t field : column.fields) Check(field > 0);
+            }
+        }
+    }
+    if (settings.XYJYCCShowData.IsDictionary()) {
+        for (const auto& [key, functions] : settings.XYJYCCShowData.Dict()) {
+            if (!functions.IsArray()) continue;
+            for (const platform::Value& function : functions.Elements())
+                Check(trade::PositionFunctionNumber(function.StringValue()).value_or(1) > 0);
+        }
+    }
 }
 
 void LoginHistory(std::string_view content) {
@@ -176,6 +201,15 @@ void OrderEntry(uint8_t variant, std::string_view content) {
     entry.tick = lines[2];
     entry.lot = lines[3];
     trade::order::CheckOrderEntry(entry);
+    // The numbers the forms take from the same texts: a price is finite,
+    // and a share of the maximum (the quantity line) in lots (the lot line)
+    // is never larger than the maximum.
+    for (const std::string& line : lines) Check(std::isfinite(trade::order::LeadingPrice(line)));
+    const int64_t most = trade::order::LeadingQuantity(lines[1]);
+    for (int32_t divisor = 0; divisor <= 5; ++divisor) {
+        const int64_t share = trade::order::ShareOfMaximum(lines[1], lines[3], divisor);
+        Check(share == 0 || (divisor >= 1 && std::llabs(share) <= std::llabs(most)));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and taken as a page path. Whatever it holds:
 //  - a trade function call names only a function the pages may send, and
 //    the fields it passes on are field numbers the client does not fill;
+//  - a call to open a margin repayment screen gives it the five parts of
+//    its name, as they stand between the commas, or opens nothing;
 //  - every script function an answer will call is a plain name, and an
 //    answer script's literals are JSON, so no text can run script;
 //  - a page loads only from inside the web application's folder, a number
@@ -21,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "classic_web_call.h"
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
+#include "margin_repayment_name.h"
 #include "page_address_checks.h"
 #include "web_bridge_call.h"
 #include "web_page_policy.h"
@@ -110,7 +114,32 @@ void CheckPageUrl(const std::string& url, const std::string& pagePath, bool blac
     Check(pathEnd != std::string::npos && url.substr(pathEnd) == query + fragment);
 }
 
+// The margin repayment screens' data from a call's name: valid with
+// exactly five comma-separated parts, each kept (when not empty) as it
+// stands in the name.
+void CheckMarginRepayment(const trade::WebBridgeCall& call) {
+    const std::optional<trade::MarginRepayment> repay =
+        trade::MarginRepaymentOf(call.param, call.name);
+    if (!repay) return;
+    Check(repay->valid == (std::count(call.name.begin(), call.name.end(), ',') == 4));
+    if (!repay->valid) {
+        Check(repay->extra.Size() == 0);
+        return;
+    }
+    static const char* const kKeys[] = {"code", "name", "hybh", "kyzj", "interest"};
+    std::string joined;
+    for (size_t i = 0; i < 5; ++i) {
+        const platform::Value* part = repay->extra.Find(kKeys[i]);
+        Check(part == nullptr ||
+              (!part->String().empty() && part->String().find(',') == std::string::npos));
+        if (i > 0) joined += ',';
+        if (part != nullptr) joined += part->String();
+    }
+    Check(joined == call.name);
+}
+
 void CheckShared(const trade::WebBridgeCall& call) {
+    if (call.kind == trade::WebCallKind::kOpenScreen) CheckMarginRepayment(call);
     if (!call.scriptFunction.empty()) Check(core::IsScriptFunctionName(call.scriptFunction));
     if (call.kind != trade::WebCallKind::kFunction) return;
     Check(trade::IsPageFunctionAllowed(call.funcId));

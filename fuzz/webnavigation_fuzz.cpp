@@ -247,6 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)messages::BlockRequestRecord(state.setcode, state.code, action.name);
             break;
         case Kind::kTradeCall: {
+            // The function goes out as the number the page wrote.
+            Check(action.flag <= uint32_t(INT32_MAX) &&
+                  int64_t(action.flag) == platform::TextIntegerValue(action.call.funcId));
             const platform::Value& fields = action.call.args["JYParam"];
             if (fields.IsArray())
                 for (const auto& [field, value] : trade::WebRequestFields(fields.Elements()))

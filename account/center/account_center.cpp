@@ -7,6 +7,7 @@
 #include "head_photo.h"
 #include "remembered_account.h"
 #include "service_context.h"
+#include "social_text.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "user_info.h"
@@ -480,9 +481,9 @@ void ZavAccountCenterViewController::loadUnReadMessage() {
 
 void ZavAccountCenterViewController::OnInfoTextRecive(const platform::Value& answer) {
     if (ErrCode(answer) != 0 || EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->size() < 4 || RowSize(*table, 3) < 2) return;
-    nUnReadNumber = CellInt(*table, 3, 1);
+    const std::optional<int64_t> count = shell::UnreadMessageCount(answer);
+    if (!count) return;
+    nUnReadNumber = *count;
     if (m_env.setIconBadge) m_env.setIconBadge(nUnReadNumber);
     updateUnReadNum();
 }

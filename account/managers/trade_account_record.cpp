@@ -66,21 +66,20 @@ std::vector<ZavAccountInfoStruct> RecordsFromHistory(
 }
 
 std::optional<std::vector<ZavAccountInfoStruct>> BoundTradeAccounts(const platform::Value& answer) {
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table) return std::nullopt;
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (!read.readable) return std::nullopt;
     std::vector<ZavAccountInfoStruct> out;
-    for (size_t row = 3; row < table->size() && RowSize(*table, row) >= 9; ++row) {
-        const int64_t type = CellInt(*table, row, 1);
-        if (type != 1008 && type != 1009) continue;
-        std::optional<platform::Value> id = platform::ReadJson(Cell(*table, row, 3));
+    for (const BoundAccountRow& row : read.bound) {
+        if (row.type != 1008 && row.type != 1009) continue;
+        std::optional<platform::Value> id = platform::ReadJson(row.detail);
         if (!id || !id->IsDictionary()) continue;
         ZavAccountInfoStruct r;
         r.qsid = (*id)["QSID"].StringValue();
         r.account = (*id)["DLZH"].StringValue();
         r.accountType = (*id)["ZHLB"].StringValue();
         r.hostType = (*id)["JYLX"].StringValue();
-        r.branchID = Cell(*table, row, 4);
-        r.khh = Cell(*table, row, 2);
+        r.branchID = row.branch;
+        r.khh = row.id;
         out.push_back(std::move(r));
     }
     return out;

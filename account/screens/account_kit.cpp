@@ -133,28 +133,28 @@ int64_t AccountScreen::Call(const std::string& function, const std::optional<std
                : pMgr->CallKwL(function, *body, sessionType, cb);
 }
 
-std::optional<platform::Array> AccountScreen::AcceptedTable(const platform::Value& answer,
-                                                            const std::string& unreadable) const {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+std::optional<OneAccountAnswer> AccountScreen::AcceptedTable(const platform::Value& answer,
+                                                             const std::string& unreadable) const {
+    OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return std::nullopt;
     }
-    if (EmptyKeyData(answer)) return std::nullopt;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->empty() || RowSize(*table, 0) == 0) {
+    if (!read.hasData) return std::nullopt;
+    if (!read.readable || read.status.cells == 0) {
         ShowPrompt(unreadable);
         return std::nullopt;
     }
-    if (CellInt(*table, 0, 0) != 0) {
-        if (RowSize(*table, 0) >= 2) {
+    if (read.status.codeValue != 0) {
+        if (read.status.cells >= 2) {
             auto alert =
-                std::make_shared<ui::AlertView>(shell::DisplayText("提示"), Cell(*table, 0, 1),
+                std::make_shared<ui::AlertView>(shell::DisplayText("提示"), read.status.message,
                                                 nullptr, shell::DisplayText("确定"));
             alert->show();
         }
         return std::nullopt;
     }
-    return table;
+    return read;
 }
 
 AnswerReceiver::Handler AccountScreen::NoticeFailure() const {

@@ -110,9 +110,9 @@ protected:
     // "ERR_INFO" goes to the status bar, an empty answer passes silently, an
     // unreadable one (no status row) is the alert `unreadable`, a refusal
     // shows the service's own message as received (when the row has one).
-    // The answer table only when the status code is 0.
-    std::optional<platform::Array> AcceptedTable(const platform::Value& answer,
-                                                 const std::string& unreadable) const;
+    // The answer, read, only when the status code is 0.
+    std::optional<OneAccountAnswer> AcceptedTable(const platform::Value& answer,
+                                                  const std::string& unreadable) const;
     // The answer operation that only shows a failure's "ERR_INFO".
     AnswerReceiver::Handler NoticeFailure() const;
     // Runs the action after the delay, dropping one still waiting (taps

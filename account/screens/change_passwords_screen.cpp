@@ -68,8 +68,7 @@ void ZavChangePasswordsViewController::btnOKClick() {
 }
 
 void ZavChangePasswordsViewController::OnGetChangePasswordsResult(const platform::Value& answer) {
-    std::optional<platform::Array> table = AcceptedTable(answer, "修改密码失败");
-    if (!table) return;
+    if (!AcceptedTable(answer, "修改密码失败")) return;
     ShowPrompt("修改成功，请重新登陆");
     EndServerLogin();
     rememberAccount();

@@ -93,13 +93,13 @@ void ZavFindPasswordsViewController::btnOKClick() {
 
 void ZavFindPasswordsViewController::OnGetFindPasswordsResult(const platform::Value& answer,
                                                               const std::string& phone) {
-    std::optional<platform::Array> table = AcceptedTable(answer, "出现错误");
-    if (!table) return;
+    const std::optional<OneAccountAnswer> read = AcceptedTable(answer, "出现错误");
+    if (!read) return;
     ShowPrompt("找回成功，请用新密码登录");
     if (shell::ControllerCustomSetting* s = settings()) {
         s->bindphone = m_phoneNumber ? m_phoneNumber->text() : phone;
         // The account id of the first data row, where the answer has one.
-        if (table->size() > 3 && !Cell(*table, 3, 0).empty()) s->ZAVID = Cell(*table, 3, 0);
+        if (!read->first.value.empty()) s->ZAVID = read->first.value;
         s->flush();
     }
     PushScreen("ZavMessageLoginViewController", {});

@@ -294,13 +294,13 @@ void ZavMessageLoginViewController::bindWeiboOrQQ() {
 }
 
 void ZavMessageLoginViewController::OnGetInitBindResult(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return;
     }
-    if (!EmptyKeyData(answer)) {
-        std::optional<platform::Array> table = ReadAnswerTable(answer);
-        if (!table) {
+    if (read.hasData) {
+        if (!read.readable) {
             if (m_tableView) m_tableView->reloadData();
             return;
         }
@@ -311,8 +311,8 @@ void ZavMessageLoginViewController::OnGetInitBindResult(const platform::Value& a
                                 : bQQ  ? SocialKind::kQQ
                                        : SocialKind::kWeChat;
         const SocialBinding binding = BindingOf(kind);
-        for (size_t row = 3; row < table->size() && RowSize(*table, row) >= 9; ++row) {
-            if (CellInt(*table, row, 1) == binding.type) {
+        for (const BoundAccountRow& row : read.bound) {
+            if (row.type == binding.type) {
                 ShowPrompt(binding.conflict);
                 return;
             }

@@ -162,14 +162,14 @@ void ZavMessageSignInViewController::btnRestRegister() {
 
 void ZavMessageSignInViewController::OnGetSignInResult(const platform::Value& answer) {
     btnRestRegister();
-    std::optional<platform::Array> table = AcceptedTable(answer, "注册失败");
-    if (!table) return;
+    const std::optional<OneAccountAnswer> read = AcceptedTable(answer, "注册失败");
+    if (!read) return;
     if (ui::NavigationController* nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
     core::ZavUserInfo* record = user();
     if (!bindMode()) {
-        if (RowSize(*table, 0) >= 7 && record)
-            RememberAccountWithString(Cell(*table, 0, 6), *record);
+        if (read->status.cells >= 7 && record)
+            RememberAccountWithString(read->status.account, *record);
         if (m_env.rootIsWelcome && m_env.rootIsWelcome() && m_env.showLeftViewController)
             m_env.showLeftViewController(true);
         if (shell::ControllerCustomSetting* s = settings()) {
@@ -180,8 +180,8 @@ void ZavMessageSignInViewController::OnGetSignInResult(const platform::Value& an
     }
     // Bind mode: the new account id is the seventh element of the first data
     // row; without it the registration ends here.
-    if (RowSize(*table, 3) < 7 || record == nullptr) return;
-    record->m_uid = Cell(*table, 3, 6);
+    if (read->first.cells < 7 || record == nullptr) return;
+    record->m_uid = read->first.newAccount;
     auto self = Self();
     Call("SSO:applysso", ApplySsoBody(record->m_uid),
          TokenSessionType(configuredSessionType(), record->m_token),
@@ -189,15 +189,15 @@ void ZavMessageSignInViewController::OnGetSignInResult(const platform::Value& an
 }
 
 void ZavMessageSignInViewController::OnGetTokenResult(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return;
     }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
+    if (!read.hasData) return;
     core::ZavUserInfo* record = user();
-    if (!table || table->size() < 4 || RowSize(*table, 3) == 0 || record == nullptr) return;
-    record->m_token = Cell(*table, 3, 0);
+    if (read.first.cells == 0 || record == nullptr) return;
+    record->m_token = read.first.value;
     RememberAccount(*record);
     SendLogin(LoginKind::kToken, std::string(), record->m_token,
               platform::Value(platform::Array{platform::Value(record->m_uid)}), true);

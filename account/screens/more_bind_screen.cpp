@@ -142,12 +142,12 @@ void ZavMoreBindViewController::initBind() {
 void ZavMoreBindViewController::OnGetInitBindResult(const platform::Value& answer) {
     m_weiboZH.clear(), m_qqZH.clear(), m_wxZH.clear();
     m_wbNickName.clear(), m_qqNickName.clear(), m_wxNickName.clear();
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
-    } else if (std::optional<platform::Array> table = ReadAnswerTable(answer);
-               table && table->size() >= 4) {
-        for (size_t row = 3; row < table->size() && RowSize(*table, row) >= 9; ++row) {
-            const int64_t type = CellInt(*table, row, 1);
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
+    } else {
+        for (const BoundAccountRow& row : read.bound) {
+            const int64_t type = row.type;
             std::string* id = type == 320   ? &m_weiboZH
                               : type == 311 ? &m_qqZH
                               : type == 310 ? &m_wxZH
@@ -157,8 +157,8 @@ void ZavMoreBindViewController::OnGetInitBindResult(const platform::Value& answe
                                 : type == 310 ? &m_wxNickName
                                               : nullptr;
             if (!id) continue;
-            *id = Cell(*table, row, 2);
-            *nick = Cell(*table, row, 3);
+            *id = row.id;
+            *nick = row.detail;
         }
     }
     if (m_tableView) m_tableView->reloadData();
@@ -183,19 +183,19 @@ void ZavMoreBindViewController::bindWeiboOrQQ(bool weibo, bool qq, bool weChat) 
 }
 
 void ZavMoreBindViewController::OnGetBindResult(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return;
     }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->size() <= 3 || RowSize(*table, 0) == 0) {
+    if (!read.hasData) return;
+    if (read.rows <= 3 || read.status.cells == 0) {
         ShowPrompt("操作失败");
         return;
     }
     // The service's message whatever its code; a status row of the code
     // alone has none, and the rows are asked for again all the same.
-    if (RowSize(*table, 0) >= 2) ShowPrompt(Cell(*table, 0, 1));
+    if (read.status.cells >= 2) ShowPrompt(read.status.message);
     initBind();
 }
 

@@ -157,18 +157,18 @@ void ZavBaseSignInViewController::OnGetSignInResult(const platform::Value& answe
         if (!message.empty()) ShowPrompt(message);
         if (m_signInButton) m_signInButton->setEnabled(true);
     };
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         fail(std::string());
         return;
     }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->empty() || RowSize(*table, 0) <= 2) {
+    if (!read.hasData) return;
+    if (!read.readable || read.status.cells <= 2) {
         fail("注册失败");
         return;
     }
-    if (CellInt(*table, 0, 0) != 0) {
+    if (read.status.codeValue != 0) {
         fail("验证码错误，请重新输入");
         return;
     }
@@ -181,7 +181,7 @@ void ZavBaseSignInViewController::OnGetSignInResult(const platform::Value& answe
         successMessage();
         return;
     }
-    const std::string token = Cell(*table, 0, 3);
+    const std::string& token = read.status.token;
     if (token.empty()) return;
     SendLogin(LoginKind::kSmsCode, m_phoneNumber ? m_phoneNumber->text() : std::string(), token,
               platform::Value(platform::Array{platform::Value("1")}));

@@ -212,17 +212,17 @@ void ZavQuickRegisterViewController::btnRegisterClick() {
 }
 
 void ZavQuickRegisterViewController::OnGetSignInResult(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return;
     }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->size() <= 3 || RowSize(*table, 3) == 0) {
+    if (!read.hasData) return;
+    if (read.first.cells == 0) {
         ShowPrompt("数据解析错误");
         return;
     }
-    m_SN = Cell(*table, 3, 0);
+    m_SN = read.first.value;
     if (m_SN.empty()) {
         ShowPrompt("数据解析错误");
         return;
@@ -286,23 +286,22 @@ void ZavQuickRegisterViewController::SendTryBind() {
 void ZavQuickRegisterViewController::showTimeOut() { ShowFlash("请求超时"); }
 
 void ZavQuickRegisterViewController::OnGetTextResult(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    if (read.errCode != 0) {
+        Notice(read.errInfo);
         return;
     }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->empty()) return;
-    if (RowSize(*table, 0) >= 2 && CellInt(*table, 0, 0) != 0) {
+    if (!read.hasData || read.rows == 0) return;
+    if (read.status.cells >= 2 && read.status.codeValue != 0) {
         // The service refused: the user may try again while the poll runs
         // on to its limit.
-        Notice(Cell(*table, 0, 1));
+        Notice(read.status.message);
         SetButtonsEnabled(true);
         if (m_activity) m_activity->stopAnimating();
         return;
     }
-    if (table->size() < 4 || RowSize(*table, 3) == 0) return;
-    int64_t status = CellInt(*table, 3, 0);
+    if (read.first.cells == 0) return;
+    int64_t status = read.first.valueNumber;
     if (status == 4) status = 2;
     if (status != 2) return;
     shell::ControllerCustomSetting* s = settings();
@@ -321,9 +320,9 @@ void ZavQuickRegisterViewController::OnGetTextResult(const platform::Value& answ
     }
     // A binding that names no number can neither log in nor bind the
     // device: the poll goes on.
-    const std::string phone = Cell(*table, 3, 1);
+    const std::string& phone = read.first.phone;
     if (phone.empty()) return;
-    const std::string token = Cell(*table, 0, 3);
+    const std::string& token = read.status.token;
     if (!token.empty()) {
         SendLogin(LoginKind::kSmsCode, phone, token,
                   platform::Value(platform::Array{platform::Value("1")}));

@@ -25,9 +25,8 @@ const ui::Color kLine = ui::Color::FromBytes(200, 199, 204);
 
 // Whether the status row of an answer says 0.
 bool Succeeded(const platform::Value& answer) {
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    return table && !table->empty() && RowSize(*table, 0) > 0 && !Cell(*table, 0, 0).empty() &&
-           CellInt(*table, 0, 0) == 0;
+    const OneAccountAnswer read = ReadOneAccountAnswer(answer);
+    return read.status.cells > 0 && !read.status.code.empty() && read.status.codeValue == 0;
 }
 
 }  // namespace

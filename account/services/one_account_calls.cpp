@@ -149,4 +149,31 @@ int64_t CellInt(const platform::Array& table, size_t row, size_t column) {
     return std::strtoll(Cell(table, row, column).c_str(), nullptr, 10);
 }
 
+OneAccountAnswer ReadOneAccountAnswer(const platform::Value& answer) {
+    OneAccountAnswer read;
+    read.errCode = ErrCode(answer);
+    read.errInfo = ErrInfo(answer);
+    read.hasData = !EmptyKeyData(answer);
+    const std::optional<platform::Array> table = ReadAnswerTable(answer);
+    if (!table) return read;
+    const platform::Array& t = *table;
+    read.readable = true;
+    read.rows = t.size();
+    read.status.cells = RowSize(t, 0);
+    read.status.code = Cell(t, 0, 0);
+    read.status.codeValue = CellInt(t, 0, 0);
+    read.status.message = Cell(t, 0, 1);
+    read.status.token = Cell(t, 0, 3);
+    read.status.account = Cell(t, 0, 6);
+    read.first.cells = RowSize(t, 3);
+    read.first.value = Cell(t, 3, 0);
+    read.first.valueNumber = CellInt(t, 3, 0);
+    read.first.phone = Cell(t, 3, 1);
+    read.first.newAccount = Cell(t, 3, 6);
+    for (size_t row = 3; row < t.size() && RowSize(t, row) >= 9; ++row)
+        read.bound.push_back(
+            {CellInt(t, row, 1), Cell(t, row, 2), Cell(t, row, 3), Cell(t, row, 4)});
+    return read;
+}
+
 }  // namespace account

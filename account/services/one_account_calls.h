@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "value/value.h"
 
@@ -87,5 +88,51 @@ std::string Cell(const platform::Array& table, size_t row, size_t column);
 size_t RowSize(const platform::Array& table, size_t row);
 // A cell's integer value (texts read as decimal; 0 when not a number).
 int64_t CellInt(const platform::Array& table, size_t row, size_t column);
+
+// One account row of the bound-account list ("PUL.cget_zh_connect"): its
+// type (320 Weibo, 311 QQ, 310 WeChat, 1008 and 1009 trade accounts), the
+// bound account id, the nick name or the trade account's JSON text, and the
+// branch.
+struct BoundAccountRow {
+    int64_t type = 0;    // cell 1
+    std::string id;      // cell 2
+    std::string detail;  // cell 3
+    std::string branch;  // cell 4
+};
+
+// An answer of the one-account services read once into what the account
+// screens take from it, so that no screen reads the table itself. Texts are
+// the cells as Cell gives them, numbers as CellInt; a missing row or cell
+// reads as no cells and empty texts.
+struct OneAccountAnswer {
+    int64_t errCode = 0;    // "ERR_CODE", 0 when missing
+    std::string errInfo;    // "ERR_INFO"
+    bool hasData = false;   // "KEY_DATA" is a text that is not empty
+    bool readable = false;  // ...and reads as a JSON array of rows
+    size_t rows = 0;
+    // Row 0, the status row.
+    struct {
+        size_t cells = 0;
+        std::string code;  // cell 0 as written: "0" when the service agreed
+        int64_t codeValue = 0;
+        std::string message;  // cell 1: why it refused
+        std::string token;    // cell 3: the login token of an SMS check or a binding
+        std::string account;  // cell 6: the account text a registration remembers
+    } status;
+    // Row 3, the first data row.
+    struct {
+        size_t cells = 0;
+        // cell 0: the serial number, a token, the account id, the head photo's
+        // text or a binding's state, as the service answers
+        std::string value;
+        int64_t valueNumber = 0;
+        std::string phone;       // cell 1: the mobile number of a binding
+        std::string newAccount;  // cell 6: the account id of a registration
+    } first;
+    // The bound-account list: the rows from row 3 on, as long as each holds
+    // at least nine cells.
+    std::vector<BoundAccountRow> bound;
+};
+OneAccountAnswer ReadOneAccountAnswer(const platform::Value& answer);
 
 }  // namespace account

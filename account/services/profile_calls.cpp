@@ -50,9 +50,7 @@ std::optional<std::string> UnbindAccountBody(const std::string& accountID, int a
 }
 
 std::string PhotoText(const platform::Value& answer) {
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->size() < 4 || RowSize(*table, 3) == 0) return std::string();
-    return Cell(*table, 3, 0);
+    return ReadOneAccountAnswer(answer).first.value;
 }
 
 }  // namespace account

@@ -25,6 +25,18 @@ bool IsChatFileName(std::string_view name) {
     return IsChatPictureName(name) || IsChatVoiceName(name);
 }
 
+std::string JoinChatRemoteName(const ChatRemoteName& parts) {
+    return parts.folder + "\\" + parts.partner + "\\" + parts.name;
+}
+
+ChatRemoteName SplitChatRemoteName(std::string_view remote) {
+    const size_t first = remote.find('\\'), last = remote.rfind('\\');
+    if (first == std::string_view::npos || first == last) return {};
+    return {std::string(remote.substr(0, first)),
+            std::string(remote.substr(first + 1, last - first - 1)),
+            std::string(remote.substr(last + 1))};
+}
+
 std::string ret32bitString() {
     static std::mt19937 engine{std::random_device{}()};
     std::uniform_int_distribution<int> letter(0, 25);

@@ -31,18 +31,6 @@ std::shared_ptr<platform::Timer>& QueueTimer() {
 
 std::string Utf16LengthText(const std::string& text) { return std::to_string(Utf16Length(text)); }
 
-// A picture's or voice message's remote name in backslash form,
-// "folder\partner\name", in its parts.
-struct RemoteName {
-    std::string folder, partner, name;
-};
-RemoteName SplitRemote(const std::string& remote) {
-    const size_t first = remote.find('\\'), last = remote.rfind('\\');
-    if (first == std::string::npos || first == last) return {};
-    return {remote.substr(0, first), remote.substr(first + 1, last - first - 1),
-            remote.substr(last + 1)};
-}
-
 }  // namespace
 
 // What answers that come after the screen went show: nothing.
@@ -180,8 +168,8 @@ bool ChatRequests::sendMsgToServer(const MessageDict& message) {
     // message, never for a message that was not sent; its remote name, in
     // backslash form, travels with each step.
     const bool file = message.type == "1" || message.type == "2";
-    const std::string remote = file ? std::string(message.type == "1" ? "mypic" : "myvoice") +
-                                          "\\" + user.receiveMsgID + "\\" + message.name
+    const std::string remote = file ? JoinChatRemoteName({message.type == "1" ? "mypic" : "myvoice",
+                                                          user.receiveMsgID, message.name})
                                     : std::string();
     const bool sent =
         Send("IMS.5734", "5734",
@@ -203,7 +191,7 @@ bool ChatRequests::sendMsgToServer(const MessageDict& message) {
 
 void ChatRequests::UploadFile(const std::string& remote) {
     // The remote file joins the same parts by "|".
-    const RemoteName parts = SplitRemote(remote);
+    const ChatRemoteName parts = SplitChatRemoteName(remote);
     m_remotePath = remote;
     auto cb = std::make_shared<SessionCallParam>(
         shared_from_this(), platform::Operation2(&ChatRequests::OnUpLoadData, "OnUpLoadData:"),
@@ -217,7 +205,7 @@ void ChatRequests::UploadFile(const std::string& remote) {
 }
 
 void ChatRequests::FileMessageDone(const std::string& remote, bool delivered) {
-    const std::string name = SplitRemote(remote).name;
+    const std::string name = SplitChatRemoteName(remote).name;
     if (!delivered) {
         platform::SystemLogf("chat: %s was not delivered", remote.c_str());
         // Kept, it would read back as a message the partner has.
@@ -352,7 +340,7 @@ void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::V
     if (!Send("IMS.5738", "5738",
               {{5109, "1"},
                {5124, "10"},
-               {5080, SplitRemote(param.StringValue()).partner},
+               {5080, SplitChatRemoteName(param.StringValue()).partner},
                {5128, "1"},
                {5157, ""},
                {5105, param.StringValue()},

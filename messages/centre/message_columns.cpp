@@ -1,6 +1,9 @@
 #include "message_columns.h"
 
+#include <algorithm>
+
 #include "json/value_json.h"
+#include "value/value.h"
 
 namespace messages {
 
@@ -34,6 +37,10 @@ std::optional<std::vector<MessageSubColumn>> ReadMessageSubColumns(const std::st
                            row[size_t(4)].StringValue(), row[size_t(3)].BoolValue()});
     }
     return columns;
+}
+
+int32_t ColumnCategory(std::string_view number) {
+    return int32_t(std::clamp<int64_t>(platform::TextIntegerValue(number), INT32_MIN, INT32_MAX));
 }
 
 }  // namespace messages

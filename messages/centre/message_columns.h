@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace messages {
@@ -27,6 +28,9 @@ struct MessageColumns {
     std::vector<MessageColumn> rows;
 };
 MessageColumns ReadMessageColumns(const std::string& keyData);
+// The category a column's number (as the list gives it) names: its leading
+// integer held inside the 32-bit range; 0 for a text without one.
+int32_t ColumnCategory(std::string_view number);
 
 // One column of the user's order: from each data row of six or more values
 // its place (first), id (second), whether shown (fourth) and title (fifth).

@@ -315,18 +315,11 @@ void ZavMessageCenterExViewController::OnContentTextRecive(const platform::Value
         Usable(answer, false);
         return;
     }
-    const std::string data = answer["KEY_DATA"].StringValue();
-    if (data.empty()) return;
-    const std::optional<platform::Value> table = platform::ReadJson(data);
-    if (!table) {
-        platform::SystemLogf("json parse failed \r\n");
-        return;
-    }
-    if (!table->IsArray() || table->Count() < 4) return;
-    std::optional<MessageBody> body = ReadMessageBody(*table, messageID);
-    if (!body) return;
-    platform::Dictionary values = body->ToDictionary();
-    if (body->imageURL.empty()) values.Remove("imageURL");
+    const MessageContentAnswer read =
+        ReadMessageContentAnswer(answer["KEY_DATA"].StringValue(), messageID);
+    if (read.kind != MessageContentAnswer::Kind::kContent) return;
+    platform::Dictionary values = read.body.ToDictionary();
+    if (read.body.imageURL.empty()) values.Remove("imageURL");
     m_pushDetailOpen = true;
     Open("ZavMessageDetailViewController", values);
 }

@@ -214,23 +214,17 @@ void ZavMessageCenterTableViewController::uploadRead(const std::string& messageI
 void ZavMessageCenterTableViewController::OnContentTextRecive(const platform::Value& answer,
                                                               const std::string& messageID) {
     if (answer["ERR_CODE"].IntValue() != 0) return Notice(answer);
-    const std::string data = answer["KEY_DATA"].StringValue();
-    if (data.empty()) return;
-    auto alert = [] {
+    using Kind = MessageContentAnswer::Kind;
+    const MessageContentAnswer read =
+        ReadMessageContentAnswer(answer["KEY_DATA"].StringValue(), messageID);
+    if (read.kind == Kind::kUnreadable || read.kind == Kind::kNoContent) {
         auto box = ui::MakeView<ui::AlertView>(shell::DisplayText("提示"),
                                                shell::DisplayText("数据解析错误"), nullptr,
                                                shell::DisplayText("确定"));
         box->show();
-    };
-    std::optional<platform::Value> table = platform::ReadJson(data);
-    if (!table) {
-        platform::SystemLogf("json parse failed \r\n");
-        return alert();
+        return;
     }
-    if (!table->IsArray() || table->Count() < 4) return;
-    std::optional<MessageBody> body = ReadMessageBody(*table, messageID);
-    if (!body) return alert();
-    pushDetailView(*body);
+    if (read.kind == Kind::kContent) pushDetailView(read.body);
 }
 
 void ZavMessageCenterTableViewController::pushDetailView(const MessageBody& body) {

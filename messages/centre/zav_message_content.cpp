@@ -4,6 +4,8 @@
 
 #include "date/date_formatter.h"
 #include "json/value_json.h"
+#include "log/system_log.h"
+#include "social_text.h"
 
 namespace messages {
 namespace {
@@ -118,6 +120,34 @@ std::optional<MessageBody> ReadMessageBody(const platform::Value& table,
     body.imageURL = ImageURLs(Text(row, 5));
     body.content = Text(row, 4) + "\n\n" + Text(row, 6);
     return body;
+}
+
+MessageContentAnswer ReadMessageContentAnswer(const std::string& keyData,
+                                              const std::string& messageID) {
+    using Kind = MessageContentAnswer::Kind;
+    MessageContentAnswer read;
+    if (keyData.empty()) return read;
+    const std::optional<platform::Value> table = platform::ReadJson(keyData);
+    if (!table) {
+        platform::SystemLogf("json parse failed \r\n");
+        read.kind = Kind::kUnreadable;
+        return read;
+    }
+    if (!table->IsArray() || table->Count() < 4) {
+        read.kind = Kind::kShort;
+        return read;
+    }
+    std::optional<MessageBody> body = ReadMessageBody(*table, messageID);
+    read.kind = body ? Kind::kContent : Kind::kNoContent;
+    if (body) read.body = std::move(*body);
+    return read;
+}
+
+std::string SharedPageLink(const platform::Value& answer) {
+    const std::optional<platform::Array> table = shell::AnswerTable(answer);
+    if (!table || table->size() < 4 || !(*table)[3].IsArray() || (*table)[3].Count() < 2)
+        return std::string();
+    return (*table)[3][size_t(1)].StringValue();
 }
 
 platform::Dictionary MessageBody::ToDictionary() const {

@@ -74,6 +74,19 @@ struct MessageBody {
 // nothing.
 std::optional<MessageBody> ReadMessageBody(const platform::Value& table,
                                            const std::string& messageID);
+// A content answer's "KEY_DATA" text as the message lists take it: empty,
+// not JSON (logged), not a table of at least four rows, a table without
+// the content row, or the message's content.
+struct MessageContentAnswer {
+    enum class Kind { kEmpty, kUnreadable, kShort, kNoContent, kContent };
+    Kind kind = Kind::kEmpty;
+    MessageBody body;
+};
+MessageContentAnswer ReadMessageContentAnswer(const std::string& keyData,
+                                              const std::string& messageID);
+// The page link a share answer ("SHARE:shareinsert") gives: the second
+// value of the first data row (element 3) as text; empty when there is none.
+std::string SharedPageLink(const platform::Value& answer);
 // The picture names of an item 5 text: brackets and quotes dropped, split
 // at each comma.
 std::vector<std::string> ImageURLs(const std::string& item);

@@ -12,6 +12,7 @@
 #include "nav_bar_kit.h"
 #include "session_mgr_protocol.h"
 #include "social_text.h"
+#include "zav_message_content.h"
 #include "zav_service_locator.h"
 #include "zav_zx_detail_view_controller.h"
 
@@ -138,10 +139,7 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
         return;
     }
     if (answer["KEY_DATA"].StringValue().empty()) return;
-    const std::optional<platform::Array> table = shell::AnswerTable(answer);
-    std::string link;
-    if (table && table->size() >= 4 && (*table)[3].IsArray() && (*table)[3].Count() >= 2)
-        link = (*table)[3][size_t(1)].StringValue();
+    const std::string link = SharedPageLink(answer);
     if (link.empty()) {
         ArticleAlert("数据获取失败");
         return;

@@ -313,21 +313,14 @@ void ZavMyFavoriteTableViewController::OnContentTextRecive(const platform::Value
         Notice(answer);
         return;
     }
-    const platform::Value& data = answer["KEY_DATA"];
-    if (!data.IsString() || data.String().empty()) return;
-    std::optional<platform::Array> table = shell::AnswerTable(answer);
-    if (!table) {
-        platform::SystemLog("json parse failed \r\n");
-        return;
-    }
-    const std::optional<MessageBody> body =
-        ReadMessageBody(platform::Value(std::move(*table)), messageID.StringValue());
-    if (!body) return;
+    const MessageContentAnswer read =
+        ReadMessageContentAnswer(answer["KEY_DATA"].StringValue(), messageID.StringValue());
+    if (read.kind != MessageContentAnswer::Kind::kContent) return;
     ui::NavigationController* nav = navigationController();
     if (m_screens == nullptr || nav == nullptr) return;
     shell::ScreenRequest request;
     request.key = kMessageDetailExtendScreenKey;
-    request.params = body->ToDictionary();
+    request.params = read.body.ToDictionary();
     if (std::shared_ptr<ui::ViewController> page = m_screens->Make(request)) {
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(std::move(page), true);

@@ -2,10 +2,9 @@
 // edit controls of the private-message list.
 #include "zt_view_controller.h"
 
-#include <cstdlib>
-
 #include "colour_info.h"
 #include "frame_theme.h"
+#include "message_columns.h"
 #include "nav_bar_kit.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_message_center_table_view_controller.h"
@@ -97,7 +96,7 @@ std::shared_ptr<ui::ViewController> ZTViewController::MakePage(int64_t index) {
     if (m_kinds[size_t(index)] == PageKind::kMessageList) {
         auto list = std::make_shared<ZavMessageCenterTableViewController>();
         list->setAppdelegate(appdelegate());
-        list->setCategoryID(category == titleDic.end() ? 0 : std::atoi(category->second.c_str()));
+        list->setCategoryID(category == titleDic.end() ? 0 : ColumnCategory(category->second));
         // The call-back holds the container weakly: the container holds the
         // list, and a strong hold back would keep both for ever.
         std::weak_ptr<ZTViewController> weak =
@@ -148,7 +147,7 @@ void ZTViewController::PageSelected(ui::ViewController& page) {
 void ZTViewController::setSelectedTitle(int32_t category) {
     for (const std::string& title : menuTitles) {
         const auto it = titleDic.find(title);
-        if (it == titleDic.end() || std::atoi(it->second.c_str()) != category) continue;
+        if (it == titleDic.end() || ColumnCategory(it->second) != category) continue;
         if (menuView()) menuView()->setSelectedIndex(title);
         if (auto* list =
                 dynamic_cast<ZavMessageCenterTableViewController*>(selectedViewConTroller()))

@@ -1,6 +1,7 @@
 // The news web view's decision for the addresses its pages load.
 #include "news_page_dispatch.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "json/value_json.h"
@@ -108,7 +109,13 @@ NewsPageAction CallKwLAction(FrameFormCall call) {
     const std::string sessionType = call.args["SessionType"].StringValue();
     NewsPageAction action;
     if (sessionType == "JYSession") {
+        // The function number as the page writes it. One the trade session
+        // cannot carry as written (below 0, or past the 32-bit numbers,
+        // where it would go out as another function) makes no call.
+        const int64_t function = platform::TextIntegerValue(call.funcId);
+        if (function < 0 || function > INT32_MAX) return Action(Kind::kNone);
         action.kind = Kind::kTradeCall;
+        action.flag = uint32_t(function);
     } else {
         const std::optional<std::string> body = platform::WriteJson(call.args["KwLParam"]);
         if (!body) return Action(Kind::kNone);

@@ -65,7 +65,8 @@ struct NewsPageAction {
         kResize,         // height: the height the page asks its container for
         kFileRequest,    // name, flag, function: a file of the file service
         kBlockRequest,   // name (the block id), function: a block of the security
-        kTradeCall,      // call: a trade function on the account the page names
+        kTradeCall,      // call, flag: the trade function (flag, its number) on the
+                         // account the page names
         kServiceCall,    // call, body, session: a named service of the server
         kSelectTab,      // name: the tab to show
         kRunCommand,     // the layout's command

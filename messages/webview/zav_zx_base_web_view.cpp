@@ -280,7 +280,7 @@ void ZavZXBaseWebView::Carry(const NewsPageAction& action) {
             SendBlockRequest(action.name, action.function);
             return;
         case Kind::kTradeCall:
-            SendTradeCall(action.call);
+            SendTradeCall(action.call, action.flag);
             return;
         case Kind::kServiceCall: {
             SessionMgrProtocol* sessions = Sessions();
@@ -403,7 +403,7 @@ trade::WebTradeAccount* ZavZXBaseWebView::PickAccount(const std::string& session
     return accounts->SessionAccount(platform::TextIntegerValue(sessionKey));
 }
 
-void ZavZXBaseWebView::SendTradeCall(const FrameFormCall& call) {
+void ZavZXBaseWebView::SendTradeCall(const FrameFormCall& call, uint32_t function) {
     const platform::Dictionary& o = call.args;
     trade::WebTradeAccount* account = PickAccount(o["SessionID"].StringValue());
     if (account == nullptr) {
@@ -414,7 +414,7 @@ void ZavZXBaseWebView::SendTradeCall(const FrameFormCall& call) {
     if (!fields.IsArray()) return;
     const std::optional<std::string> text = trade::BuildWebRequest(*account, fields.Elements());
     if (!text) return;
-    account->Send(uint32_t(platform::TextIntegerValue(call.funcId)), *text,
+    account->Send(function, *text,
                   Record("OnReceiveWebJYData:Option:",
                          WebParam(call.formId, call.funcId, call.answerFunction)));
 }

@@ -170,7 +170,7 @@ private:
     // Answers a page's call on the next turn: code, and the data read then.
     void AnswerLater(const FrameFormCall& call, int64_t code,
                      std::function<std::string(ZavZXBaseWebView&)> data);
-    void SendTradeCall(const FrameFormCall& call);
+    void SendTradeCall(const FrameFormCall& call, uint32_t function);
     void SendFileRequest(const std::string& name, uint32_t flag, const std::string& function);
     void SendBlockRequest(const std::string& blockId, const std::string& function);
     trade::WebTradeAccount* PickAccount(const std::string& sessionKey);

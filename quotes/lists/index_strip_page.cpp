@@ -1,7 +1,6 @@
 #include "index_strip_page.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "colour_info.h"
 #include "custom_setting.h"
@@ -9,6 +8,7 @@
 #include "position_info.h"
 #include "quote_texts.h"
 #include "screen_registry.h"
+#include "self_selected_records.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "zav_core_sdk_delegate.h"
@@ -37,14 +37,9 @@ constexpr size_t kStripCells = 3;
 }  // namespace
 
 std::vector<platform::Dictionary> IndexListSecurities(const std::string& list) {
-    std::vector<std::string> parts;
-    std::stringstream in(list);
-    for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
     std::vector<platform::Dictionary> out;
-    for (size_t i = 0; i + 2 < parts.size(); i += 3)
-        out.push_back({{"ZQSETCODE", std::atoi(parts[i].c_str())},
-                       {"ZQCODE", parts[i + 1]},
-                       {"TARGET", std::atoi(parts[i + 2].c_str())}});
+    for (const StripSecurity& s : ParseStripSetting(list))
+        out.push_back({{"ZQSETCODE", s.setcode}, {"ZQCODE", s.code}, {"TARGET", s.target}});
     return out;
 }
 

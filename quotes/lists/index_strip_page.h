@@ -25,7 +25,9 @@ namespace quotes {
 inline constexpr char kIndexStripKey[] = "ZavIndexStrip";
 
 // The securities of an index list text: "market,code,target" triples
-// separated by commas; an incomplete last triple is left out.
+// separated by commas, as the self-selected list's strip reads them
+// (ParseStripSetting: at most the strip's three; an incomplete last triple
+// is left out).
 std::vector<platform::Dictionary> IndexListSecurities(const std::string& list);
 
 // The texts a cell shows for an answer entry: name, price, change,

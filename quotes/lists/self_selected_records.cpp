@@ -62,9 +62,12 @@ std::vector<StripSecurity> ParseStripSetting(const std::string& setting) {
     std::stringstream in(setting);
     for (std::string item; std::getline(in, item, ',');) items.push_back(item);
     std::vector<StripSecurity> out;
+    // Numbers are the items' leading integers, held inside the 32-bit range.
+    auto number = [](const std::string& item) {
+        return int(std::clamp<int64_t>(platform::TextIntegerValue(item), INT32_MIN, INT32_MAX));
+    };
     for (size_t k = 0; k < 3 && 3 * k + 2 < items.size(); ++k)
-        out.push_back({std::atoi(items[3 * k].c_str()), items[3 * k + 1],
-                       std::atoi(items[3 * k + 2].c_str())});
+        out.push_back({number(items[3 * k]), items[3 * k + 1], number(items[3 * k + 2])});
     return out;
 }
 
@@ -192,8 +195,9 @@ std::optional<bool> NewShareToday(const platform::Data& data, int32_t today) {
     std::memcpy(&count, data.data(), 2);
     for (int i = 0; i < count; ++i) {
         const size_t at = 2 + size_t(i) * kNewShareRecordSize;
-        // A record cut short is not read, whatever dates it already holds.
-        if (data.size() - at < kNewShareRecordSize) break;
+        if (at >= data.size()) break;
+        // Each date that lies whole within the data is read, also in a
+        // record cut short after it; a date cut short is not read.
         for (size_t field : {24u, 36u, 52u})
             if (I32At(data, at + field) == today) return true;
     }

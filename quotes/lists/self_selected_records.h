@@ -107,7 +107,9 @@ std::vector<SelfSelectedRow> ListOrder(std::vector<SelfSelectedRow> rows,
 platform::Data NewShareRequest();
 // Whether a new-share answer holds an issue whose subscription, listing or
 // result date is `today` (yyyymmdd); none when the answer holds no count.
-// Only records wholly inside the answer are read, at most its count.
+// At most its count of records are read, and of each only the dates that
+// lie whole within the answer: a record cut after a date still matches on
+// it.
 std::optional<bool> NewShareToday(const platform::Data& data, int32_t today);
 // The new-share count a multiple-quote answer carries in its open-interest
 // field (mask bit 22, the 4 bytes after an entry's name in 72-byte

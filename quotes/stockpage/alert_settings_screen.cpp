@@ -44,12 +44,6 @@ const AlertRow kAlertRows[4] = {{"股价涨到", "元", kAlertFieldRise},
 
 std::string AlertText(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
 
-// The market code, sent as text when the screen is opened from the alert
-// list (the server's text): its leading number, whole.
-int32_t MarketCodeOf(const std::string& text) {
-    return platform::SaturatedWhole<int32_t>(platform::TextDoubleValue(text));
-}
-
 std::shared_ptr<ui::Label> AlertLabel(const ui::Rect& frame, const std::string& text, double size,
                                       ui::Color colour,
                                       ui::TextAlignment align = ui::TextAlignment::kLeft) {
@@ -198,7 +192,7 @@ void ZavStockNotificationDetailViewController::initData() {
     platform::Dictionary request;
     request.Set("WantCol", platform::Array{platform::Value("CLOSE"), platform::Value("NOW")});
     request.Set("Secu", platform::Array{platform::Value(platform::Dictionary{
-                            {"ZQCODE", m_stockCode}, {"ZQSETCODE", MarketCodeOf(m_setCode)}})});
+                            {"ZQCODE", m_stockCode}, {"ZQSETCODE", AlertMarketCode(m_setCode)}})});
     SendCounted(m_queriesAwaited, [&] {
         return session->GetCombHQ(
             request, 0, 0, 0,
@@ -719,7 +713,8 @@ void RegisterAlertSettingsScreen(shell::ScreenRegistry& screens,
         // decimals the security's prices have.
         screen->priceDecimals = [](const std::string& code, const std::string& market) {
             const trade::ScStrucInfo* record =
-                trade::TradeAccountRegistry::Shared().GetScStructInfo(code, MarketCodeOf(market));
+                trade::TradeAccountRegistry::Shared().GetScStructInfo(code,
+                                                                      AlertMarketCode(market));
             return record && record->nxsflag == 3 ? 3 : 2;
         };
         return std::shared_ptr<ui::ViewController>(screen);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "files/folders.h"
+#include "home_paths.h"
 #include "info_list.h"
 #include "log/system_log.h"
 #include "page_style.h"

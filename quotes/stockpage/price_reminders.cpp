@@ -11,6 +11,7 @@
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "user_info.h"
+#include "value/saturated.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
 
@@ -310,6 +311,10 @@ void PriceReminders::OnSetRemind(const platform::Dictionary& answer) {
         if (!json || !json->IsDictionary()) platform::SystemLog("json parse failed \r\n");
     }
     getRemindStatus();
+}
+
+int32_t AlertMarketCode(const std::string& text) {
+    return platform::SaturatedWhole<int32_t>(platform::TextDoubleValue(text));
 }
 
 }  // namespace quotes

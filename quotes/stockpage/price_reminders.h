@@ -89,6 +89,10 @@ CodeAlerts ReadCodeAlerts(const std::string& keyData, const std::string& code);
 // away from 0.
 bool AlertThresholdSet(const std::string& text);
 
+// The market code the alert list gives as text (the screen opened from it
+// takes it so): its leading number, whole and held inside the 32-bit range.
+int32_t AlertMarketCode(const std::string& text);
+
 // The code's first stored alert in an alert list answer ("5103"), as the
 // alert settings show it: its id and its four thresholds (rise, fall, day
 // gain, day loss) as sent. Nothing when the answer's return number is not

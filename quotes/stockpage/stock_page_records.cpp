@@ -327,6 +327,20 @@ std::optional<std::vector<XxdlInfo>> ReadInfoListAnswer(const platform::Data& da
     return items;
 }
 
+int32_t ConfiguredGridDomain(const std::string& code, long setcode) {
+    // The number after the third character; whole codes only, so that a
+    // share whose code merely contains "880" is no sector.
+    const int64_t number = code.size() > 3 ? platform::TextIntegerValue(code.substr(3)) : 0;
+    int64_t domain = 0;
+    if (code.size() >= 3 && code.compare(0, 3, "880") == 0)
+        domain = 20000 + std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+    else if (setcode == 1)
+        domain = 31000 + std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+    else if (setcode == 0)
+        domain = 30000 + std::clamp<int64_t>(number, INT32_MIN, INT32_MAX);
+    return domain >= INT32_MIN && domain <= INT32_MAX ? int32_t(domain) : 0;
+}
+
 std::string ReadInfoTextAnswer(const platform::Data& data) {
     constexpr size_t kInfoTextAt = 8;
     if (data.size() < kInfoTextAt) return {};

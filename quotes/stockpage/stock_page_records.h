@@ -158,4 +158,11 @@ std::optional<std::vector<XxdlInfo>> ReadInfoListAnswer(const platform::Data& da
 // answer's end.
 std::string ReadInfoTextAnswer(const platform::Data& data);
 
+// The list domain of a configured grid for the page's security: sector
+// codes ("880" and a number) give 20000 + the number, Shanghai codes 31000
+// + the number after the third character, Shenzhen codes 30000 + it. The
+// number is the leading integer there (0 for none); a code whose number
+// takes the domain past the 32-bit range gives 0, as other markets do.
+int32_t ConfiguredGridDomain(const std::string& code, long setcode);
+
 }  // namespace quotes

@@ -8,6 +8,7 @@
 #include "info_list.h"
 #include "page_style.h"
 #include "page_tab_bar.h"
+#include "stock_page_records.h"
 #include "page_tabs.h"
 #include "position_info.h"
 #include "ranking_list_screen.h"
@@ -53,16 +54,6 @@ double StockPageChartWidth(double W, bool compact, bool index, const platform::M
     if (!compact || index) return W;
     if (screen.IsPhoneClass() && screen.LongSide() < 660) return 3 * W / 5;
     return 3 * W / 5 + 15;
-}
-
-int32_t ConfiguredGridDomain(const std::string& code, long setcode) {
-    // The number after the third character; whole codes only, so that a
-    // share whose code merely contains "880" is no sector.
-    const int32_t number = code.size() > 3 ? int32_t(std::atoi(code.c_str() + 3)) : 0;
-    if (code.size() >= 3 && code.compare(0, 3, "880") == 0) return 20000 + number;
-    if (setcode == 1) return 31000 + number;
-    if (setcode == 0) return 30000 + number;
-    return 0;
 }
 
 int StockPageTable::numberOfSectionsInTableView(ui::TableView&) {

@@ -39,11 +39,6 @@ int StockPageTopRowHeight(const core::PositionInfo& sizes, const TopRowLayout& l
 // 15 on screens whose longer side is 660 points or more) beside the side
 // panel in compact mode for securities that have one.
 double StockPageChartWidth(double W, bool compact, bool index, const platform::MainScreen& screen);
-// The list domain of a configured grid for the page's security: sector
-// codes ("880" and a number) give 20000 + the number, Shanghai codes 31000
-// + the number after the third character, Shenzhen codes 30000 + it.
-int32_t ConfiguredGridDomain(const std::string& code, long setcode);
-
 class StockPageTable : public ui::TableViewDataSource,
                        public ui::TableViewDelegate,
                        public ui::PullRefreshDelegate {

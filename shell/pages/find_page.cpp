@@ -6,6 +6,7 @@
 #include "date/calendar.h"
 #include "files/folders.h"
 #include "find_page_records.h"
+#include "home_paths.h"
 #include "log/system_log.h"
 #include "nav_bar_kit.h"
 #include "object/object.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "log/system_log.h"
+#include "run_param.h"
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
@@ -20,8 +21,7 @@ constexpr double kBarsHeight = 50 + 44 + 20;
 
 unsigned ColumnCount(const ZavItemInfo& group) {
     if (group.preParam.empty()) return ZavViewLayoutController::kDefaultColumns;
-    std::optional<std::string> colNum = GetRunParamValue("ColNum", group.preParam);
-    const int64_t n = colNum ? platform::TextIntegerValue(*colNum) : 0;
+    const int64_t n = core::GetRunParamInteger("ColNum", group.preParam).value_or(0);
     if (n <= 0) {
         // A grid of no columns cannot be laid out: four, as without RunParam.
         platform::SystemLogf("layout grid: group \"%s\" has no column count (\"%s\"), 4 used",
@@ -208,10 +208,9 @@ void ZavViewLayoutController::didSelectRowAtIndexPath(ui::TableView& table, ui::
 
 void ZavViewLayoutController::OnItemClick(const ZavItemPtr& item) {
     if (!item) return;
-    std::optional<std::string> firstItem = GetRunParamValue("FirstItem", item->preParam);
     ZavItemPtr tool = m_fci.GetToolItem(item->runTag);
     if (!tool) return;
-    const int64_t first = firstItem ? platform::TextIntegerValue(*firstItem) : 0;
+    const int64_t first = core::GetRunParamInteger("FirstItem", item->preParam).value_or(0);
     std::string initialTitle;
     if (first >= 0 && size_t(first) < tool->childItems.size() && tool->childItems[size_t(first)])
         initialTitle = tool->childItems[size_t(first)]->title;

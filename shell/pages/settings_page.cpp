@@ -1,5 +1,7 @@
 #include "settings_page.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "nav_bar_kit.h"
 #include "one_account_requests.h"
 #include "page_style.h"
+#include "run_param.h"
 #include "runloop/run_loop.h"
 #include "session_call_param.h"
 #include "social_text.h"
@@ -51,23 +54,6 @@ constexpr SettingsRoute kSettingsLoginRoutes[] = {
     {"WDSC", "ZavMyFavoriteTableViewController"},
     {"WDTG", "ChatViewController"},
 };
-
-// A layout item's run parameter value of a name ("Name:Value;..."); empty
-// when a part does not hold exactly one ":".
-std::string RunParamValue(const std::string& runParam, const std::string& name) {
-    size_t start = 0;
-    while (start <= runParam.size()) {
-        size_t end = runParam.find(';', start);
-        if (end == std::string::npos) end = runParam.size();
-        const std::string part = runParam.substr(start, end - start);
-        const size_t colon = part.find(':');
-        if (colon != std::string::npos && part.find(':', colon + 1) == std::string::npos &&
-            part.substr(0, colon) == name)
-            return part.substr(colon + 1);
-        start = end + 1;
-    }
-    return {};
-}
 
 // The bar record the page's buttons come from: "Me" when the layout has
 // one, otherwise the parent item's own record.
@@ -364,8 +350,9 @@ void SettingViewController::OpenByTemplate(const ZavItemPtr& item) {
         const bool local = item->type == "LocalURL";
         request.key = "ZavFindDetailViewController";
         request.params.Set("url", local ? m_hooks.webAppRoot + "/" + item->runTag : item->runTag);
-        request.params.Set("pageType",
-                           !local && RunParamValue(item->preParam, "NoEncodeURL") == "1" ? 100 : 0);
+        request.params.Set(
+            "pageType",
+            !local && core::GetRunParamValue("NoEncodeURL", item->preParam) == "1" ? 100 : 0);
         request.params.Set("menuTitleHeight", 0.0);
         request.params.Set("title", item->title);
     } else {
@@ -413,19 +400,10 @@ void SettingViewController::OnInfoTextRecive(const platform::Value& answer) {
             services().locator->ShowStatusBarNotification(DisplayText(ErrInfo(answer)));
         return;
     }
-    // The reply table: head, field names, descriptions, then the rows; the
-    // count is the first row's second value.
-    const std::optional<platform::Array> table = AnswerTable(answer);
-    if (!table || table->size() < 4 || !(*table)[3].IsArray() || (*table)[3].Count() < 2) return;
-    const platform::Value& cell = (*table)[3][1];
-    int64_t count = 0;
-    if (cell.IsString())
-        count = std::strtoll(cell.String().c_str(), nullptr, 10);
-    else if (cell.IsNumber())
-        count = cell.IntegerValue();
-    else
-        return;
-    m_nUnReadNumber = int32_t(count);
+    const std::optional<int64_t> count = UnreadMessageCount(answer);
+    if (!count) return;
+    // Held to the badge's range rather than wrapped into another count.
+    m_nUnReadNumber = int32_t(std::clamp<int64_t>(*count, INT32_MIN, INT32_MAX));
     if (m_hooks.setIconBadge) m_hooks.setIconBadge(m_nUnReadNumber);
     updateUnReadNum();
 }

@@ -1,5 +1,8 @@
 #include "social_text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "json/value_json.h"
 #include "text/text_encoding.h"
 
@@ -57,6 +60,20 @@ std::optional<platform::Array> AnswerTable(const platform::Value& answer) {
     std::optional<platform::Value> parsed = platform::ReadJson(data.String());
     if (!parsed || !parsed->IsArray()) return std::nullopt;
     return parsed->Elements();
+}
+
+std::optional<int64_t> UnreadMessageCount(const platform::Value& answer) {
+    const std::optional<platform::Array> table = AnswerTable(answer);
+    if (!table || table->size() < 4) return std::nullopt;
+    const platform::Value& row = (*table)[3];
+    if (!row.IsArray() || row.Count() < 2) return std::nullopt;
+    const platform::Value& cell = row[1];
+    if (cell.IsString()) return platform::TextIntegerValue(cell.String());
+    if (!cell.IsNumber()) return std::nullopt;
+    // A count past the signed range is held at its end, not wrapped.
+    if (cell.GetType() == platform::Value::Type::kUnsigned)
+        return int64_t(std::min<uint64_t>(cell.UnsignedValue(), INT64_MAX));
+    return cell.IntegerValue();
 }
 
 }  // namespace shell

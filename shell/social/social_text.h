@@ -4,6 +4,7 @@
 // GBK body, and the answer tables of the one-account services.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,5 +27,11 @@ std::string GbkSafeText(const std::string& utf8);
 // "KEY_DATA" of an answer dictionary read as JSON: the array it holds, or
 // nothing when it is empty, not JSON or not an array.
 std::optional<platform::Array> AnswerTable(const platform::Value& answer);
+
+// The unread count of a message count answer ("CMS:QueryMsgCount"): the
+// second value of the first data row (row 3), a text read as its leading
+// integer or a number as its integer value. Nothing when the table has no
+// such value or it is neither a text nor a number (so nothing changes).
+std::optional<int64_t> UnreadMessageCount(const platform::Value& answer);
 
 }  // namespace shell

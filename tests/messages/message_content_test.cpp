@@ -161,6 +161,48 @@ TEST(MessageContentReader, NeedsNineItemsAndSplitsThePictureList) {
     EXPECT_FALSE(messages::ReadMessageBody(*platform::ReadJson("[[0],[],[],\"row\"]"), "1"));
 }
 
+// A content answer as the message lists take it, whole and cut at every
+// length: each text is one of the kinds, and only the whole row is content.
+TEST(MessageContentReader, AnswersByKindAndCutAtEveryLength) {
+    using Kind = messages::MessageContentAnswer::Kind;
+    const std::string full =
+        "[[0],[],[],[\"0\",\"题\",\"签\",\"摘\",\"一\",\"[]\",\"二\",\"7\",\"2026-12-01\"]]";
+    const struct {
+        std::string text;
+        Kind kind;
+    } cases[] = {
+        {"", Kind::kEmpty},
+        {"not json", Kind::kUnreadable},
+        {"{\"a\":1}", Kind::kShort},
+        {"[[0],[],[]]", Kind::kShort},
+        {"[[0],[],[],[1,2,3,4,5,6,7,8]]", Kind::kNoContent},
+        {"[[0],[],[],\"row\"]", Kind::kNoContent},
+        {full, Kind::kContent},
+    };
+    for (const auto& c : cases) {
+        const messages::MessageContentAnswer read =
+            messages::ReadMessageContentAnswer(c.text, "m-1");
+        EXPECT_EQ(int(read.kind), int(c.kind)) << c.text;
+    }
+    const messages::MessageContentAnswer whole = messages::ReadMessageContentAnswer(full, "m-1");
+    EXPECT_EQ(whole.body.messageID, "m-1");
+    EXPECT_EQ(whole.body.title, "题");
+    for (size_t n = 1; n < full.size(); ++n)
+        EXPECT_NE(int(messages::ReadMessageContentAnswer(full.substr(0, n), "m-1").kind),
+                  int(Kind::kContent))
+            << n;
+}
+
+TEST(MessageContentReader, SharedPageLinkOfTheFirstDataRow) {
+    auto answer = [](const std::string& data) {
+        return platform::Value(platform::Dictionary{{"ERR_CODE", 0}, {"KEY_DATA", data}});
+    };
+    EXPECT_EQ(messages::SharedPageLink(answer("[[0],[],[],[\"id\",\"https://s.example/a\"]]")),
+              "https://s.example/a");
+    for (const char* data : {"", "x", "[[0],[],[]]", "[[0],[],[],[\"id\"]]", "[[0],[],[],\"r\"]"})
+        EXPECT_EQ(messages::SharedPageLink(answer(data)), "") << data;
+}
+
 // The column list keeps rows of eight values or more after its head row;
 // the column order keeps data rows of six or more from element 3. What is
 // no JSON of the kind expected reads as such, not as an empty list.
@@ -190,6 +232,15 @@ TEST(MessageColumnReaders, RowsOfTheirWidthAndUnreadableTexts) {
     EXPECT_EQ(read.rows[0].id, "c1");
     EXPECT_TRUE(read.rows[0].enabled);
     EXPECT_FALSE(read.rows[1].enabled);
+    // A column's number as the category it lists, held inside an int.
+    for (const auto& [number, category] :
+         std::vector<std::pair<const char*, int32_t>>{{"1", 1},
+                                                      {" 12x", 12},
+                                                      {"", 0},
+                                                      {"x", 0},
+                                                      {"99999999999", INT32_MAX},
+                                                      {"-99999999999", INT32_MIN}})
+        EXPECT_EQ(messages::ColumnCategory(number), category) << number;
 
     const auto order = messages::ReadMessageSubColumns(
         R"([[0],[],[],["2","c2","x","1","活动","y"],["1","c1","x","0","通知"],)"

@@ -237,6 +237,16 @@ TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscripti
     EXPECT_FALSE(quotes::AlertThresholdSet("0.000005"));
     EXPECT_FALSE(quotes::AlertThresholdSet("abc"));
     EXPECT_TRUE(quotes::AlertThresholdSet("-3x"));
+    // The alert list's market code as the settings take it: whole, in range.
+    for (const auto& [text, code] :
+         std::vector<std::pair<const char*, int32_t>>{{"1", 1},
+                                                      {"0", 0},
+                                                      {"71.9", 71},
+                                                      {"abc", 0},
+                                                      {"", 0},
+                                                      {"1e20", INT32_MAX},
+                                                      {"-1e20", INT32_MIN}})
+        EXPECT_EQ(quotes::AlertMarketCode(text), code) << text;
 }
 
 TEST_F(AlertSettingsTest, ValuesThatCannotBeAlertsAreRefusedOnTheirField) {

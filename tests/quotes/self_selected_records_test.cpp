@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -37,6 +38,14 @@ TEST(SelfSelectedRecords, GroupsMasksAndTheStripSetting) {
     ASSERT_EQ(strip.size(), 2u);  // the incomplete last triple is left out
     EXPECT_EQ(strip[1].code, "399001");
     EXPECT_TRUE(ParseStripSetting("").empty());
+    // At most three; numbers held inside the 32-bit range, not wrapped.
+    const auto held = ParseStripSetting("99999999999,a,-99999999999, x1,b, 2x,1,c,1,1,d,1");
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].setcode, INT32_MAX);
+    EXPECT_EQ(held[0].target, INT32_MIN);
+    EXPECT_EQ(held[1].setcode, 0);
+    EXPECT_EQ(held[1].target, 2);
+    EXPECT_EQ(held[2].code, "c");
 
     // An entry without a target is asked in its group but stays as stored.
     const platform::Dictionary bare = Entry("600001", 1);
@@ -183,20 +192,27 @@ TEST(SelfSelectedRecords, NewIssueAnswerAtEveryLength) {
     EXPECT_EQ(NewShareToday(Issues({{1, 1, 1}, {today, 0, 0}}, 1), today), false);
     EXPECT_EQ(NewShareToday(Issues({{today, 0, 0}}, -1), today), false);
 
-    // Cut at every length, with today in each of the last record's dates:
-    // only whole records are read, so a record cut anywhere, even after
-    // the date that matches, never matches.
-    for (int field = 0; field < 3; ++field) {
-        std::array<int32_t, 3> dates{0, 0, 0};
-        dates[size_t(field)] = today;
-        const platform::Data full = Issues({{1, 1, 1}, dates}, 2);
+    // Cut at every length, with today in one of the second record's dates:
+    // each date is read once it lies whole within the data, whatever of its
+    // record is cut off after it; a date cut short never matches, and
+    // nothing past the end is read.
+    const struct {
+        int field;  // which date holds today
+        size_t at;  // its offset within the record
+    } dates[] = {{0, 24}, {1, 36}, {2, 52}};
+    for (const auto& d : dates) {
+        std::array<int32_t, 3> second{0, 0, 0};
+        second[size_t(d.field)] = today;
+        const platform::Data full = Issues({{1, 1, 1}, second}, 2);
+        const size_t whole = 2 + kNewShareRecordSize + d.at + 4;
         for (size_t n = 0; n <= full.size(); ++n) {
             const platform::Data cut(full.begin(), full.begin() + std::ptrdiff_t(n));
             const auto found = NewShareToday(cut, today);
             if (n < 2) {
-                EXPECT_FALSE(found.has_value()) << field << " " << n;
+                EXPECT_FALSE(found.has_value()) << d.field << " " << n;
             } else {
-                EXPECT_EQ(*found, n == full.size()) << field << " " << n;
+                ASSERT_TRUE(found.has_value()) << d.field << " " << n;
+                EXPECT_EQ(*found, n >= whole) << d.field << " " << n;
             }
         }
     }

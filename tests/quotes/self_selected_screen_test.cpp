@@ -522,7 +522,10 @@ TEST_F(SelfSelectedScreenTest, NewShareAnswersAndErrors) {
     EXPECT_EQ(m_screen->newShareCount(), 0);
     EXPECT_EQ(settings().ntoday, Today());
     EXPECT_EQ(settings().nxgnum, 0);
-    m_screen->OnReciveDataXgNum(Reply(Issue(Today())));
+    // A record cut right after its subscription date matches on that date.
+    platform::Data cut = Issue(Today());
+    cut.resize(2 + 24 + 4);
+    m_screen->OnReciveDataXgNum(Reply(cut));
     EXPECT_EQ(m_screen->newShareCount(), 1);
     EXPECT_EQ(settings().nxgnum, 1);
     EXPECT_TRUE(m_screen->popViewOut());

@@ -15,6 +15,7 @@
 #include "page_tabs.h"
 #include "position_info.h"
 #include "ranking_list_screen.h"
+#include "stock_page_records.h"
 #include "stock_page_view.h"
 #include "ui/recording_context.h"
 #include "zav_header_helpers.h"
@@ -66,9 +67,20 @@ TEST(StockPageTableLayout, ConfiguredGridDomainsCompareWholeCodes) {
         long setcode;
         int32_t domain;
     } cases[] = {
-        {"399001", 0, 30001}, {"600000", 1, 31000}, {"880301", 1, 20301},
-        {"880301", 0, 20301}, {"600880", 1, 31880},  // "880" inside a share's code is no sector
-        {"08800", 2, 0},      {"12", 0, 30000},     {"00700", 31, 0},
+        {"399001", 0, 30001},
+        {"600000", 1, 31000},
+        {"880301", 1, 20301},
+        {"880301", 0, 20301},
+        {"600880", 1, 31880},  // "880" inside a share's code is no sector
+        {"08800", 2, 0},
+        {"12", 0, 30000},
+        {"00700", 31, 0},
+        // A number that would take the domain past the 32-bit range gives
+        // none; one just inside it counts.
+        {"8802147483647", 1, 0},
+        {"8802147463647", 1, INT32_MAX},
+        {"60099999999999999999999", 1, 0},
+        {"600-2147483648", 0, INT32_MIN + 30000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(quotes::ConfiguredGridDomain(c.code, c.setcode), c.domain) << c.code;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -102,6 +103,43 @@ TEST_F(PageAddressTest, PagePathsAndFileAddressesShareTheRule) {
     EXPECT_TRUE(IsFileUrlUnder("file://" + m_root + "/news/list.html", m_root));
     EXPECT_FALSE(IsFileUrlUnder("file://" + m_root + "/news/%2E%2E/%2E%2E/x", m_root));
     EXPECT_FALSE(IsFileUrlUnder("file://" + m_root + "/news/list.html", ""));
+}
+
+// A name the file system cannot take is refused however it is reached:
+// written directly, behind a missing folder and "..", escaped, in a page
+// path or in an absolute or file address; a path too long as a whole too.
+// A name of exactly the longest length is a page like any other.
+TEST_F(PageAddressTest, NamesTheFileSystemCannotTakeAreRefusedEveryWay) {
+    const std::string longest(NAME_MAX, 'x');
+    const std::string tooLong(NAME_MAX + 1, 'x');
+    const std::string x300(300, 'x');
+    std::string deep;
+    while (deep.size() < PATH_MAX) deep += std::string(200, 'd') + "/";
+    deep += "p.html";
+    const struct {
+        std::string path;
+        bool allowed;
+    } cases[] = {
+        {longest, true},
+        {"a/../" + longest, true},
+        {"news/" + longest + "?q#f", true},
+        {x300, false},
+        {"a/../" + x300, false},
+        {"news/../" + x300, false},
+        {"a/b/../../" + tooLong, false},
+        {"news/" + tooLong + "/..", false},
+        {"a/../" + std::string(100, 'x') + "%78" + std::string(200, 'x'), false},
+        {"a/../" + deep, false},
+        {deep, false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> confined = ConfinePagePath(m_root, c.path);
+        EXPECT_EQ(confined.has_value(), c.allowed) << c.path;
+        const std::string absolute = m_root + "/" + c.path;
+        EXPECT_EQ(ConfinePageAddress(absolute, m_rule).has_value(), c.allowed) << c.path;
+        EXPECT_EQ(ConfinePageAddress("file://" + absolute, m_rule).has_value(), c.allowed)
+            << c.path;
+    }
 }
 
 TEST(WebOriginTest, SchemeHostAndPort) {

@@ -6,6 +6,7 @@
 #include "clock/clock.h"
 #include "ix_common.h"
 #include "notify/user_input_notice.h"
+#include "run_param.h"
 #include "runloop/run_loop.h"
 #include "session_mgr_protocol.h"
 
@@ -298,19 +299,7 @@ std::string TradeAccountRegistry::GetJY1292(uint64_t qsid) {
 
 std::optional<std::string> TradeAccountRegistry::GetRunParamValue(std::string_view key,
                                                                   std::string_view runParam) {
-    size_t start = 0;
-    while (start <= runParam.size() && !runParam.empty()) {
-        size_t end = runParam.find(';', start);
-        std::string_view part = runParam.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        size_t colon = part.find(':');
-        if (colon != std::string_view::npos &&
-            part.find(':', colon + 1) == std::string_view::npos && part.substr(0, colon) == key)
-            return std::string(part.substr(colon + 1));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return std::nullopt;
+    return core::GetRunParamValue(key, runParam);
 }
 
 std::string TradeAccountRegistry::GetCompileDate2(std::string_view buildDate) {

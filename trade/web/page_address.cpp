@@ -2,6 +2,7 @@
 #include "page_address.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -15,13 +16,6 @@ namespace fs = std::filesystem;
 
 // More rounds of escaping than this are no page's doing.
 constexpr int kDecodeRounds = 4;
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-}
 
 // The path resolved as far as it exists, or nothing.
 std::optional<fs::path> Resolved(const fs::path& path) {
@@ -75,14 +69,27 @@ std::optional<std::vector<std::string>> ReadingsOf(std::string_view path) {
     }
 }
 
+// Whether the file system can name a resolved path: each name at most
+// NAME_MAX bytes and the whole shorter than PATH_MAX. Resolving stops asking
+// the file system at the first name that does not exist and settles the
+// rest by its text, so a name too long for it passes there behind a missing
+// one ("a/../" + the name) while the same name written directly is refused
+// by the file system: checking the resolved path gives both one answer.
+bool FileSystemCanName(const fs::path& path) {
+    if (path.native().size() >= PATH_MAX) return false;
+    return std::all_of(path.begin(), path.end(),
+                       [](const fs::path& name) { return name.native().size() <= NAME_MAX; });
+}
+
 // Whether every reading of a path (absolute, or relative to the folder)
-// resolves inside the folder; the folder itself counts only when allowed.
+// resolves inside the folder to a path the file system can name; the folder
+// itself counts only when allowed.
 bool EveryReadingUnder(std::string_view path, const fs::path& base, bool folderItself) {
     const std::optional<std::vector<std::string>> readings = ReadingsOf(path);
     if (!readings) return false;
     for (const std::string& reading : *readings) {
         const std::optional<fs::path> file = Resolved(base / fs::path(reading));
-        if (!file || !IsUnder(*file, base)) return false;
+        if (!file || !IsUnder(*file, base) || !FileSystemCanName(*file)) return false;
         if (!folderItself && WithoutTrailingSeparator(*file) == base) return false;
     }
     return true;
@@ -93,6 +100,13 @@ std::string_view WithoutQuery(std::string_view address) {
 }
 
 }  // namespace
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
 
 std::string WebOrigin(std::string_view url) {
     const size_t colon = url.find("://");

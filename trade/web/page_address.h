@@ -9,7 +9,9 @@
 // decode it), each form resolved through "..", "." and symbolic links. The
 // engine drops tabs and line breaks from an address and reads a backslash
 // as "/", so an address holding one of those is refused outright: the text
-// checked must be the text loaded.
+// checked must be the text loaded. A path is also refused when, resolved,
+// it holds a name longer than the file system takes (NAME_MAX bytes) or is
+// too long as a whole (PATH_MAX), however the name was reached.
 #pragma once
 
 #include <optional>
@@ -24,6 +26,10 @@ struct PageAddressRule {
     std::string webAppRoot;          // absolute path of the web application's folder
     std::vector<std::string> hosts;  // origins, "scheme://name:port" (ui::WebView::AllowedHosts)
 };
+
+// The text with the letters A-Z in lower case and every other byte as it
+// is: schemes and host names compare so.
+std::string AsciiLower(std::string_view text);
 
 // "scheme://name:port" of an http or https address (lower case, the
 // scheme's own port when none is written); "" for an address of another

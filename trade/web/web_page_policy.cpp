@@ -7,20 +7,13 @@
 #include "ixcommon/ix_common.h"
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
+#include "page_address.h"
 #include "text/text_encoding.h"
 #include "parse_recv.h"
 #include "web_bridge_call.h"
 
 namespace trade {
 namespace {
-
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
-}
 
 bool IsPhoneNumber(std::string_view number) {
     if (number.empty()) return false;

@@ -4,19 +4,13 @@
 
 #include "device/main_screen.h"
 #include "frame_theme.h"
+#include "order_form_numbers.h"
 #include "runloop/run_loop.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace trade {
-
-namespace {
-
-// A text read as a number the way the order's fields are: 0 when it is none.
-int32_t IntOf(const std::string& text) { return int32_t(std::strtol(text.c_str(), nullptr, 10)); }
-
-}  // namespace
 
 ZavQuickInputView::ZavQuickInputView(const ui::Rect& frame) : ui::View(frame) {
     setBackgroundColor(ui::Color::FromBytes(183, 183, 183));
@@ -157,13 +151,11 @@ std::string ZavQuickInputView::getSureBtnText() const {
     return shell::DisplayText(label);
 }
 
-std::optional<std::string> ZavQuickInputView::getAmountValueby(int32_t maxNum, int32_t rate) {
+std::optional<std::string> ZavQuickInputView::getAmountValueby(const std::string& maxNum,
+                                                               int32_t rate) {
     if (!manager || !manager->m_strMSGS) return std::nullopt;
-    const int32_t unit = IntOf(*manager->m_strMSGS);
-    // Each division truncates; one by zero gives 0.
-    const int32_t units = unit == 0 ? 0 : maxNum / unit;
-    const int32_t share = rate == 0 ? 0 : units / rate;
-    const std::string text = std::to_string(share * unit);
+    const std::string text =
+        std::to_string(order::ShareOfMaximum(maxNum, *manager->m_strMSGS, rate));
     if (m_target) {
         // A short pulse shows which field took the amount.
         ui::TextField* field = m_target.get();
@@ -230,8 +222,8 @@ bool ZavQuickInputView::HandlePhysicalKey(const ui::KeyEvent& key) {
 
 void ZavQuickInputView::SelectFraction(int row) {
     if (!m_target || m_target->tag() != kAmountFieldTag) return;
-    const int32_t maxNum = manager ? IntOf(manager->labelMaxNum) : 0;
-    m_target->setText(getAmountValueby(maxNum, row + 1).value_or(""));
+    m_target->setText(
+        getAmountValueby(manager ? manager->labelMaxNum : std::string(), row + 1).value_or(""));
     Changed();
 }
 

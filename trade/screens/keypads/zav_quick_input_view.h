@@ -79,8 +79,9 @@ public:
     ui::TextField* target() const { return m_target.get(); }
 
     std::string getSureBtnText() const;
-    // ((max / unit) / rate) * unit as text; none without a trading unit.
-    std::optional<std::string> getAmountValueby(int32_t maxNum, int32_t rate);
+    // The share of the maximum quantity's text in whole trading units
+    // (order::ShareOfMaximum) as text; none without a trading unit.
+    std::optional<std::string> getAmountValueby(const std::string& maxNum, int32_t rate);
 
     // The numeric keyboard's calls, working on the field given.
     void numberKeyboardInput(ui::TextField* field, int64_t num) override;

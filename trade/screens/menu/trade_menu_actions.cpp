@@ -3,12 +3,10 @@
 // then the risk-rating prompt of the active account.
 #include "trade_menu_actions.h"
 
-#include <cstdlib>
-
 #include "screen_registry.h"
 #include "ui/navigation_controller.h"
 #include "zav_vc_protocol.h"
-#include "trade_account_registry.h"
+#include "run_param.h"
 #include "trade_home_screen.h"
 #include "trade_menu_screen.h"
 #include "transfer_tabs_screen.h"
@@ -29,29 +27,6 @@ const char kNotRatedMessage[] =
     "请您尽快重新完成投资者适当性评估调查，谢谢！";
 
 }  // namespace
-
-std::optional<MarginRepayment> MarginRepaymentOf(const std::string& code, const std::string& name) {
-    static const std::pair<const char*, const char*> kCodes[] = {
-        {"XYXQHQ", "TM_XQHQ"}, {"XYMQHK", "TM_MQHK"}, {"XYMQHQ", "TM_MQHQ"}, {"XYXJHK", "TM_XJHK"}};
-    const char* factoryCode = nullptr;
-    for (const auto& [menu, screen] : kCodes)
-        if (code == menu) factoryCode = screen;
-    if (factoryCode == nullptr) return std::nullopt;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = name.find(',', start);
-        parts.push_back(name.substr(start, comma == std::string::npos ? comma : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    MarginRepayment repayment{factoryCode, {}, parts.size() == 5};
-    if (!repayment.valid) return repayment;
-    static const char* const kKeys[] = {"code", "name", "hybh", "kyzj", "interest"};
-    for (size_t i = 0; i < 5; ++i)
-        if (!parts[i].empty()) repayment.extra.Set(kKeys[i], parts[i]);
-    return repayment;
-}
 
 std::optional<BuySellRequest> ContainerForCode(const std::string& code, const std::string& name,
                                                uint32_t hostType) {
@@ -86,8 +61,7 @@ std::optional<BuySellRequest> ContainerForCode(const std::string& code, const st
 }
 
 HomeOpening HomeOpeningForTool(const shell::ZavItemInfo& item) {
-    const std::optional<std::string> funid =
-        TradeAccountRegistry::GetRunParamValue("Funid", item.preParam);
+    const std::optional<std::string> funid = core::GetRunParamValue("Funid", item.preParam);
     if (funid == "TM_DBPMR") return {"Credit.buy", 6};
     if (funid == "TM_DBPMC") return {"Credit.sell", 6};
     if (funid == "TM_RZMR") return {"Credit.buy", 5};
@@ -237,11 +211,10 @@ void TradeMenuScreen::OpenOptionBoard(const shell::ZavItemPtr& item) {
     auto router = std::dynamic_pointer_cast<shell::ZavVCProtocol>(m_tabRootVC.lock());
     if (!router) return;
     auto param = [&item](const char* key) {
-        return TradeAccountRegistry::GetRunParamValue(key, item->preParam).value_or("");
+        return core::GetRunParamValue(key, item->preParam).value_or("");
     };
-    auto number = [&param](const char* key) {
-        const std::string text = param(key);
-        return int64_t(std::strtoll(text.c_str(), nullptr, 10));
+    auto number = [&item](const char* key) {
+        return core::GetRunParamInteger(key, item->preParam).value_or(0);
     };
     router->OnPushVC(platform::Value(platform::Dictionary{{"MSGTYPE", kOptionBoardMessage},
                                                           {"PARAM0", item->title},

@@ -1,12 +1,14 @@
 // The rules behind the trade menu's actions, apart from the screens: which
-// buy/sell container a menu code opens, the margin repayment screens' data
-// carried in the name, and where a tool item opens the trade home.
+// buy/sell container a menu code opens (the margin repayment screens' data
+// carried in the name: margin_repayment_name.h), and where a tool item
+// opens the trade home.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "margin_repayment_name.h"
 #include "trade_screen_services.h"
 #include "ui_layout_model.h"
 #include "value/value.h"
@@ -18,17 +20,6 @@ namespace trade {
 // the host type; nothing for codes that open no container.
 std::optional<BuySellRequest> ContainerForCode(const std::string& code, const std::string& name,
                                                uint32_t hostType);
-
-// A margin repayment code ("XYXQHQ", "XYMQHK", "XYMQHQ", "XYXJHK"): the
-// factory's code and the five comma-separated parts of the name as extra
-// parameters (empty parts left out); valid only with exactly five parts.
-// Nothing for other codes.
-struct MarginRepayment {
-    std::string factoryCode;
-    platform::Dictionary extra;
-    bool valid = false;
-};
-std::optional<MarginRepayment> MarginRepaymentOf(const std::string& code, const std::string& name);
 
 // What a menu code (menu ids 0 and 9998) opens, behind the gates: a screen
 // of the trade screen factory (asked with the name, the code and the extra

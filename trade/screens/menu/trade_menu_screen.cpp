@@ -8,7 +8,7 @@
 #include "ui/navigation_controller.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
-#include "trade_account_registry.h"
+#include "run_param.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
 #include "zav_core_sdk_delegate.h"
@@ -129,9 +129,8 @@ void TradeMenuScreen::BuildRows() {
         if (child->templateName == "Grid") {
             m_data.push_back({MenuCellInfo::kGrid, child, MenuColumns(child->preParam, 4)});
         } else if (child->templateName == "ListView") {
-            const std::optional<std::string> shown =
-                TradeAccountRegistry::GetRunParamValue("ShowTitle", child->preParam);
-            const long showTitle = shown ? std::strtol(shown->c_str(), nullptr, 10) : 0;
+            const int64_t showTitle =
+                core::GetRunParamInteger("ShowTitle", child->preParam).value_or(0);
             if (showTitle >= 1) m_data.push_back({MenuCellInfo::kGroupTitle, child, 0});
             for (const shell::ZavItemPtr& entry : child->childItems) {
                 if (!entry) continue;

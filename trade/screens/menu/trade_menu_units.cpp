@@ -1,11 +1,10 @@
 #include "trade_menu_units.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "frame_theme.h"
 #include "page_style.h"
-#include "trade_account_registry.h"
+#include "run_param.h"
 #include "ui/button.h"
 #include "zav_core_sdk_delegate.h"
 
@@ -26,12 +25,9 @@ double MenuFont(std::string_view group, std::string_view name) {
 std::string MenuText(const std::string& text) { return shell::DisplayText(text); }
 
 uint64_t MenuColumns(const std::string& runParam, uint64_t fallback) {
-    const std::optional<std::string> value =
-        TradeAccountRegistry::GetRunParamValue("ColNum", runParam);
-    if (!value) return fallback;
+    const std::optional<int64_t> count = core::GetRunParamInteger("ColNum", runParam);
     // A count below one would divide the width by nothing: keep the default.
-    const long count = std::strtol(value->c_str(), nullptr, 10);
-    return count >= 1 ? uint64_t(count) : fallback;
+    return count && *count >= 1 ? uint64_t(*count) : fallback;
 }
 
 MenuUnitHeadCell::MenuUnitHeadCell(const std::string& reuseIdentifier,

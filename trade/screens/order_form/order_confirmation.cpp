@@ -8,6 +8,7 @@
 #include "frame_theme.h"
 #include "order_form_text.h"
 #include "order_form.h"
+#include "quantity_step.h"
 #include "order_validation.h"
 
 namespace trade {
@@ -34,7 +35,7 @@ std::string OperationTitle(const OrderFormData& d) {
     return d.vtype == 1 ? "普通买入" : "普通卖出";
 }
 
-bool MarketPrice(const OrderFormData& d) { return std::atoi(d.priceWT.c_str()) != 0; }
+bool MarketPrice(const OrderFormData& d) { return order::LeadingQuantity(d.priceWT) != 0; }
 
 }  // namespace order_confirmation_detail
 using namespace order_confirmation_detail;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frame_theme.h"
+#include "order_form_numbers.h"
 #include "order_form_text.h"
 #include "order_validation.h"
 #include "quantity_step.h"
@@ -77,7 +78,7 @@ ui::AttributedString OrderForm::getAttributedString(const std::string& value, in
     switch (index) {
         case 0:
             colour =
-                shell::SchemeColor("Default", std::atof(shownValue.c_str()) < 0 ? "Down" : "Up");
+                shell::SchemeColor("Default", order::LeadingPrice(shownValue) < 0 ? "Down" : "Up");
             break;
         case 1:
         case 8:
@@ -256,7 +257,7 @@ void OrderForm::Manager_ShuaXin() {
         m_dieTNum = Entry(d.summary, "跌停");
     }
     if (!d.name.empty()) m_name->setText(d.name);
-    if (!m_firstPrice && !d.presentPrice.empty() && std::atof(d.presentPrice.c_str()) != 0) {
+    if (!m_firstPrice && !d.presentPrice.empty() && order::LeadingPrice(d.presentPrice) != 0) {
         m_price->setText(d.presentPrice);
         m_firstPrice = true;
     }
@@ -307,7 +308,7 @@ void OrderForm::Manager_GotData() {
 }
 
 float OrderForm::getPrice(float price, bool add) const {
-    const double tick = std::atof((IsBuy() ? m_minMRChangePrice : m_minMQChangePrice).c_str());
+    const double tick = order::LeadingPrice(IsBuy() ? m_minMRChangePrice : m_minMQChangePrice);
     if (add) return price + static_cast<float>(tick);
     const float lower = price - static_cast<float>(tick);
     return lower <= 0 ? 0 : lower;
@@ -320,8 +321,8 @@ void OrderForm::buttonClick(int tag) {
     OrderFormData& d = m_manager->data;
     if (tag == kPriceMinusTag || tag == kPricePlusTag) {
         if (IsAShare() && m_priceType->currentTitle() != F("限价委托")) return;
-        const float price =
-            getPrice(static_cast<float>(std::atof(m_price->text().c_str())), tag == kPricePlusTag);
+        const float price = getPrice(static_cast<float>(order::LeadingPrice(m_price->text())),
+                                     tag == kPricePlusTag);
         m_price->setText(Formatted(d.numDigitsFormat, price));
         m_price->setEnabled(true);
         d.presentPrice = m_price->text();
@@ -355,7 +356,7 @@ void OrderForm::Pulse(ui::View& view) {
 
 void OrderForm::label_Click(int tag) {
     if (!m_manager || m_manager->data.stype_h == 32) return;
-    setPricetext(std::atof((tag == kLimitUpTag ? m_zhangTNum : m_dieTNum).c_str()));
+    setPricetext(order::LeadingPrice(tag == kLimitUpTag ? m_zhangTNum : m_dieTNum));
 }
 
 void OrderForm::resignkeyboard() {
@@ -403,10 +404,10 @@ void OrderForm::textFieldDidEndEditing(ui::TextField& field) {
     m_manager->SetTimerStart(true);
 }
 
-std::optional<std::string> OrderForm::getAmountValueby(int32_t maximum, int32_t divisor) {
+std::optional<std::string> OrderForm::getAmountValueby(const std::string& maximum,
+                                                       int32_t divisor) {
     if (!m_manager || m_manager->data.tradingUnit.empty()) return std::nullopt;
-    const int32_t unit = std::atoi(m_manager->data.tradingUnit.c_str());
-    const int32_t amount = unit == 0 || divisor == 0 ? 0 : ((maximum / unit) / divisor) * unit;
+    const int32_t amount = order::ShareOfMaximum(maximum, m_manager->data.tradingUnit, divisor);
     Pulse(*m_quantity);
     return std::to_string(amount);
 }
@@ -417,7 +418,7 @@ void OrderForm::DidSelectKey(int16_t code, quotes::ZavKeyBoardView&) {
     if (!m_manager) return;
     switch (code) {
         case 0:
-            if (std::atoi(m_quantity->text().c_str()) >= 1 &&
+            if (order::LeadingQuantity(m_quantity->text()) >= 1 &&
                 order::LeadingMillis(m_price->text()) > 0) {
                 BuyBtnClick();
             } else {
@@ -435,8 +436,7 @@ void OrderForm::DidSelectKey(int16_t code, quotes::ZavKeyBoardView&) {
         case 17:
         case 18:
         case 19: {
-            const int32_t maximum = std::atoi(m_manager->data.maxQuantity.c_str());
-            SetQuantity(getAmountValueby(maximum, code - 14).value_or(""));
+            SetQuantity(getAmountValueby(m_manager->data.maxQuantity, code - 14).value_or(""));
             break;
         }
         case 20:

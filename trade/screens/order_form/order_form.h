@@ -130,8 +130,9 @@ public:
     ui::AttributedString getAttributedString(const std::string& value, int index) const;
     // One price step up (with an operation) or down from a price.
     float getPrice(float price, bool add) const;
-    // The quantity for a position fraction of a maximum; nothing without a trading unit.
-    std::optional<std::string> getAmountValueby(int32_t maximum, int32_t divisor);
+    // The quantity for a fraction of the maximum quantity (its text, as the
+    // manager keeps it); nothing without a trading unit.
+    std::optional<std::string> getAmountValueby(const std::string& maximum, int32_t divisor);
     // Asks the manager for a new maximum quantity.
     void sendAgreement();
 

@@ -1,7 +1,5 @@
 #include "position_list_view.h"
 
-#include <cstdlib>
-
 #include "ixcommon/ix_common.h"
 #include "runloop/run_loop.h"
 #include "order_entry_style.h"
@@ -28,23 +26,6 @@ std::string PositionPageName(const std::string& function) {
     for (const auto& [number, name] : kNames)
         if (function == number) return name;
     return function;
-}
-
-std::vector<int64_t> PositionFieldIds(const std::string& spec) {
-    std::vector<int64_t> ids;
-    size_t start = 0;
-    while (start <= spec.size()) {
-        const size_t slash = spec.find('/', start);
-        const std::string part =
-            spec.substr(start, slash == std::string::npos ? spec.npos : slash - start);
-        char* end = nullptr;
-        const long long id = std::strtoll(part.c_str(), &end, 10);
-        if (part.empty() || end == nullptr || *end != '\0' || id <= 0) return {};
-        ids.push_back(id);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return ids.size() <= 2 ? ids : std::vector<int64_t>{};
 }
 
 // A row of the list: one label per line of each column.
@@ -77,10 +58,10 @@ public:
                 label->setMinimumFontSize(9);
                 ui::Color colour =
                     TradeSetColour("TradeBar", line == 0 ? "TxtColor" : "SubTxtColor");
-                if (column.fields[line] == kProfitField && !text.empty()) {
-                    const double amount = std::strtod(text.c_str(), nullptr);
-                    if (amount > 0) colour = TradeSetColour("Default", "Up");
-                    if (amount < 0) colour = TradeSetColour("Default", "Down");
+                if (column.fields[line] == kProfitField) {
+                    const int sign = ProfitSign(text);
+                    if (sign > 0) colour = TradeSetColour("Default", "Up");
+                    if (sign < 0) colour = TradeSetColour("Default", "Down");
                 }
                 label->setTextColor(colour);
                 contentView().addSubview(label);
@@ -95,31 +76,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<PositionPage> ParsePositionColumnSets(const platform::Value& sets) {
-    std::vector<PositionPage> pages;
-    if (!sets.IsArray()) return pages;
-    for (const platform::Value& pageValue : sets.Elements()) {
-        PositionPage page;
-        if (pageValue.IsArray()) {
-            for (const platform::Value& columnValue : pageValue.Elements()) {
-                if (!columnValue.IsDictionary() || columnValue.Dict().Size() != 1) continue;
-                const auto& [spec, title] = columnValue.Dict().At(0);
-                PositionColumn column{PositionFieldIds(spec), title.StringValue()};
-                if (!column.fields.empty()) page.push_back(std::move(column));
-            }
-        }
-        pages.push_back(std::move(page));
-    }
-    return pages;
-}
-
-std::vector<PositionPage> DefaultPositionColumns() {
-    return {{{{141, 140}, "名称/代码"},
-             {{200, 201}, "持仓/可卖"},
-             {{204, 230}, "盈亏/比例"},
-             {{205, 949}, "市值/现价"}}};
-}
 
 StockDisplayListView::StockDisplayListView(const ui::Rect& frame, core::ZAVCoreSDKDelegate& locator)
     : ui::View(frame), m_locator(locator) {
@@ -258,9 +214,8 @@ void StockDisplayListView::selectPage(size_t page) {
 
 void StockDisplayListView::reload() {
     ++m_requestSerial;
-    const std::string& function = m_functions[m_page];
-    const long long number = std::strtoll(function.c_str(), nullptr, 10);
-    if (function.empty() || number <= 0) {
+    const std::optional<uint32_t> number = PositionFunctionNumber(m_functions[m_page]);
+    if (!number) {
         // A page without a function has nothing to ask for.
         ShowStatus("暂无数据");
         return;
@@ -279,7 +234,7 @@ void StockDisplayListView::reload() {
         m_receiver, platform::Operation2(&quotes::TileReceiver::OnRecive, "OnReceiveList:Param:"),
         platform::Value(m_requestSerial));
     ShowStatus("正在查询…");
-    if (m_session->TCJYCall5xHCheck(uint32_t(number), *text, m_sessionId, cb) == 0)
+    if (m_session->TCJYCall5xHCheck(*number, *text, m_sessionId, cb) == 0)
         ShowStatus("查询未能发出");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "position_records.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/segmented_control.h"
@@ -35,20 +36,6 @@ public:
     virtual ~StockDisplayListViewDelegate() = default;
     virtual void passCellData(const platform::Dictionary& record) = 0;
 };
-
-// One column: the field ids it shows (one or two lines) and its titles.
-struct PositionColumn {
-    std::vector<int64_t> fields;
-    std::string title;
-};
-using PositionPage = std::vector<PositionColumn>;
-
-// Column sets in the display settings' form: pages of columns, each column
-// a one-entry dictionary of its field list and title. Entries that
-// are not of that form are skipped.
-std::vector<PositionPage> ParsePositionColumnSets(const platform::Value& sets);
-// The columns of the ordinary position list when no set is given.
-std::vector<PositionPage> DefaultPositionColumns();
 
 class StockDisplayListView : public ui::View, ui::TableViewDataSource, ui::TableViewDelegate {
 public:

@@ -714,7 +714,7 @@ void VovUruroQuickView::SendConfirmed() {
     d.quantityToSend = m_amountField->text();
     d.presentPrice = m_priceField->text();
     const std::string price =
-        std::atoi(m_manager->priceWT.c_str()) != 0 ? "1.00" : m_priceField->text();
+        order::LeadingQuantity(m_manager->priceWT) != 0 ? "1.00" : m_priceField->text();
     switch (m_manager->stype_h) {
         case kKindStock:
             m_formManager->GetMRMCFlag();

@@ -4,6 +4,7 @@
 
 #include "ui/draw_context.h"
 #include "frame_theme.h"
+#include "single_view_replies.h"
 #include "single_view_rules.h"
 #include "trade_data_object.h"
 #include "ui/image_view.h"
@@ -258,44 +259,37 @@ void ZavMRMCView::sendOrder() {
 bool ZavMRMCView::OnReceiveData(int32_t nReqIndex, ParseRecv* parser) {
     if (parser == nullptr) return true;
     switch (nReqIndex) {
-        case kSecurityInfo:
+        case kSecurityInfo: {
             // A failed reply leaves empty texts and a step of 0.
-            m_minMRChangePrice = parser->getFieldData(0, 226);
-            m_minMQChangePrice = parser->getFieldData(0, 227);
-            SetPriceText(parser->getFieldData(0, 949));
-            m_GSNum = single_view::LeadingInt(parser->FieldView(0, 187));
+            const single_view::SecurityInfoReply info = single_view::ReadSecurityInfoReply(*parser);
+            m_minMRChangePrice = info.buyStep;
+            m_minMQChangePrice = info.sellStep;
+            SetPriceText(info.price);
+            m_GSNum = info.lotSize;
             break;
+        }
         case kMaxQuantity:
-            if (parser->bsucflag) m_MaxNum = parser->getFieldData(0, 201);
+            if (auto most = single_view::ReadMaxQuantityReply(*parser)) m_MaxNum = *most;
             break;
         case kPositions:
-            if (parser->bsucflag && parser->nrownum > 0)
-                for (int row = 0; row < parser->nrownum; ++row)
-                    if (parser->FieldView(row, 140) == m_code)
-                        m_MaxNum = parser->getFieldData(row, 201);
+            if (auto held = single_view::ReadHeldQuantity(*parser, m_code)) m_MaxNum = *held;
             break;
         case kFunds:
-            if (parser->bsucflag) {
-                m_MaxPurchasingPower = single_view::TruncatedUnits(
-                    single_view::LeadingFloat(parser->FieldView(0, 301)));
+            if (auto power = single_view::ReadPurchasingPower(*parser)) {
+                m_MaxPurchasingPower = *power;
                 sendAgreement();
             }
             break;
-        case kOrder:
+        case kOrder: {
             // The reply's flag and code say whether the order was taken; a
-            // refusal may come without a text ("E|-150|", a session error
-            // with an empty message) and is still a refusal.
-            if (!parser->bsucflag || (!parser->psErrorNum.empty() && parser->psErrorNum != "0")) {
-                std::string text = parser->psErrorData;
-                if (text.empty()) {
-                    text = "委托未被接受";
-                    if (!parser->psErrorNum.empty()) text += "(" + parser->psErrorNum + ")";
-                }
-                ShowNotice("下单失败", text, "确定");
-            } else {
-                ShowNotice("下单成功", "委托编号:" + parser->getFieldData(0, 149), "确定");
-            }
+            // refusal may come without a text and is still a refusal.
+            const single_view::OrderReply order = single_view::ReadOrderReply(*parser);
+            if (order.taken)
+                ShowNotice("下单成功", "委托编号:" + order.text, "确定");
+            else
+                ShowNotice("下单失败", order.text, "确定");
             break;
+        }
         default:
             break;
     }
