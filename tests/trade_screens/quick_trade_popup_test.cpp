@@ -273,6 +273,53 @@ TEST_F(QuickTradePopupTest, EscapeClosesOnlyThePopupAndReturnConfirms) {
     }
 }
 
+// At a desk: a click into the price or amount chooses what the field shows,
+// so typing replaces it (not typed into the middle of the price); the
+// confirmation closed beside it, by Escape or a click on the dimmed area, is
+// its 取消: the pop-up comes back whole with its keypad and the keypad's buy
+// key in view, the entries as typed, nothing sent.
+TEST_F(QuickTradePopupTest, AtADeskTypingReplacesTheEntriesAndAConfirmationClosedBesideComesBack) {
+    trade::VovUruroQuickView& q = OpenFedBuyPopup();
+    q.priceField()->setText("17.13");
+    Settle();
+    m_driver.Tap(*q.priceField());
+    m_driver.TypeText("10.5");
+    EXPECT_EQ("10.5", q.priceField()->text());
+    m_driver.Tap(*q.amountField());
+    m_driver.TypeText("200");
+    EXPECT_EQ("200", q.amountField()->text());
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click beside");
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+        ASSERT_EQ(nullptr, q.refusal());
+        ASSERT_NE(nullptr, q.confirmBox());
+        Settle();
+        if (byEscape)
+            EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        else
+            m_driver.Tap({100, 100});
+        Settle();
+        EXPECT_EQ(nullptr, q.confirmBox());
+        EXPECT_NEAR(667 - q.viewHeight(), q.frame().y(), 1e-6);
+        EXPECT_TRUE(q.amountField()->isFirstResponder());
+        // The keypad's page of the amount, with its buy key, in view.
+        bool buyInView = false;
+        std::function<void(ui::View&)> find = [&](ui::View& view) {
+            if (view.tag() == trade::ZavQuickInputView::kConfirmTag) {
+                const ui::Rect shown = view.convertRectToView(view.bounds(), nullptr);
+                buyInView = buyInView || ui::Rect(0, 0, 375, 667).Contains(shown);
+            }
+            for (const ui::ViewPtr& sub : view.subviews()) find(*sub);
+        };
+        ASSERT_NE(nullptr, q.keypad()->superview());
+        find(*q.keypad());
+        EXPECT_TRUE(buyInView);
+        EXPECT_EQ("10.5", q.priceField()->text());
+        EXPECT_EQ("200", q.amountField()->text());
+    }
+    EXPECT_TRUE(Sent("202").empty());
+}
+
 // The order value's badge shares the line of the available amount and
 // never covers that figure, short or long.
 TEST_F(QuickTradePopupTest, TheOrderValueNeverCoversTheAvailableAmount) {
@@ -388,7 +435,8 @@ TEST_F(QuickTradePopupTest, EntriesAreCheckedBeforeAnythingIsConfirmedOrSent) {
         {"10.00", "0", "买入价格,数量不能为空或者0!"},
         {"10.005", "100", "委托价格须为最小变动价位0.01的整数倍!"},
         {"10.00", "150", "买入数量须为100的整数倍!"},
-        {"1e3", "100", "买入价格,数量不能为空或者0!"},
+        {"1e3", "100", "请输入正确的买入价格!"},
+        {"17.1.13", "100", "请输入正确的买入价格!"},
     };
     for (const Case& c : cases) {
         q.priceField()->setText(c.price);

@@ -303,6 +303,10 @@ void VovUruroQuickView::BuildRow(double x, bool price) {
         Factory::TextField({f, 0, half - 2 * f, f}, *row, price ? kPriceFieldTag : kAmountFieldTag,
                            placeholder, style);
     field->setInputView(m_inputView);
+    // A click into the field (or the amount's focus on showing) chooses the
+    // price or amount shown whole: what a desk types replaces it rather
+    // than going into the middle of it.
+    field->setSelectsAllOnFocus(true);
     // Typed at a desk as well as on the keypad, the order's value follows.
     field->onEditingChanged = [weak](ui::TextField&) {
         if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
@@ -689,6 +693,14 @@ void VovUruroQuickView::showDetaiinformby(const std::string& operation) {
     m_box->delegate = this;
     // The pop-up slides away first; the box rises when it is gone.
     std::weak_ptr<quotes::ZavRisingView> box = m_box;
+    // The box closed beside it (a tap on the dimmed area, Escape) is its
+    // 取消: the pop-up comes back with its keypad and buy or sell key,
+    // rather than staying down with neither in view.
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    m_box->closedUnanswered = [weakSelf, box] {
+        auto self = std::static_pointer_cast<VovUruroQuickView>(weakSelf.lock());
+        if (auto b = box.lock(); self && b) self->clickedButtonAtIndex(*b, 0);
+    };
     SlideTo(quotes::MainScreenSize().height, kHideSeconds, [box] {
         if (auto b = box.lock()) b->ZavRisingShow();
     });
