@@ -284,6 +284,10 @@ void TextField::ShowInputView(bool show) {
     PostKeyboardChange({show, shown, root});
     if (show) {
         m_inputView->setFrame(below);
+        // At the foot of the screen, across it, at any size the screen
+        // takes while it shows (a desk's window resized).
+        m_inputView->setAutoresizingMask(kAutoresizingFlexibleWidth |
+                                         kAutoresizingFlexibleTopMargin);
         root->addSubview(m_inputView);
         View::animate(kInputViewDuration, [&] { m_inputView->setFrame(shown); });
     } else {

@@ -162,6 +162,22 @@ TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
     EXPECT_EQ(s.account->text(), "a");
 }
 
+// A field's own keyboard stays at the foot of the screen and across it
+// while it shows, whatever size the screen takes (a window resized).
+TEST(TextFields, AnInputViewFollowsTheScreensSizeWhileItShows) {
+    TextFieldScene s;
+    s.driver.Tap(*s.account);
+    s.driver.AdvanceClock(1000);
+    ASSERT_NE(s.pad->superview(), nullptr);
+    EXPECT_EQ(s.pad->frame(), Rect(0, 667 - 216, 375, 216));
+    s.driver.SetScreen({320, 560}, 2);
+    s.driver.RunTurn();
+    EXPECT_EQ(s.pad->frame(), Rect(0, 560 - 216, 320, 216));
+    s.driver.SetScreen(kScreen55Inch, 2);
+    s.driver.RunTurn();
+    EXPECT_EQ(s.pad->frame(), Rect(0, 736 - 216, 414, 216));
+}
+
 // A field that asks for it (a price the screen filled in) has its whole
 // text chosen when it takes the focus, by a tap anywhere on it or from its
 // screen, so typing replaces the text instead of going into the middle of
