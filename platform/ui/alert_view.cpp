@@ -83,13 +83,32 @@ int AlertView::firstOtherButtonIndex() const {
 
 AlertView* AlertView::Showing() { return ShowingAlert(); }
 
+bool AlertView::AsksTheOtherWayRound() const {
+    if (numberOfButtons() != 2 || m_cancelIndex != 0) return false;
+    const std::string& cancel = m_buttonTitles[0];
+    const std::string& other = m_buttonTitles[1];
+    const bool confirms =
+        cancel == "确定" || cancel == "確定" || cancel == "确认" || cancel == "確認";
+    return confirms && other == "取消";
+}
+
+int AlertView::ReturnButtonIndex() const {
+    if (AsksTheOtherWayRound()) return m_cancelIndex;
+    return firstOtherButtonIndex() >= 0 ? firstOtherButtonIndex() : m_cancelIndex;
+}
+
+int AlertView::EscapeButtonIndex() const {
+    if (AsksTheOtherWayRound()) return firstOtherButtonIndex();
+    return m_cancelIndex >= 0 ? m_cancelIndex : (numberOfButtons() == 1 ? 0 : -1);
+}
+
 bool AlertView::keyCommand(const KeyEvent& key) {
     if (!m_shown || m_closing || numberOfButtons() == 0) return false;
     int index = -1;
     if (key.code == KeyCode::kEscape)
-        index = m_cancelIndex >= 0 ? m_cancelIndex : (numberOfButtons() == 1 ? 0 : -1);
+        index = EscapeButtonIndex();
     else if (key.code == KeyCode::kReturn)
-        index = firstOtherButtonIndex() >= 0 ? firstOtherButtonIndex() : m_cancelIndex;
+        index = ReturnButtonIndex();
     if (index < 0) return false;
     Tapped(index);
     return true;

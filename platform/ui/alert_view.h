@@ -6,12 +6,17 @@
 // show() puts it on the key host (the window); while it shows nothing under
 // it takes touches or keys. Escape is the cancel button (the one button of an
 // alert without one), Return the default button: the first other button, or
-// cancel when there is none. An alert shown while another shows waits until that one
-// is gone. A tap on a button tells the delegate which (clicked), then the
-// card fades out and the delegate hears that it is gone (did dismiss). The
-// alert keeps itself alive while it shows or waits. An alert of the plain
-// text-input style shows one text field under its message, which takes the
-// keyboard when the alert shows.
+// cancel when there is none. The keys follow what the buttons say where
+// the two are the wrong way round: an alert whose cancel button reads
+// "确定" and whose other button reads "取消" takes Return on "确定" and
+// Escape on "取消" (the delegate hears the indices as they are).
+//
+// An alert shown while another shows waits until that one is gone. A tap on
+// a button tells the delegate which (clicked), then the card fades out and
+// the delegate hears that it is gone (did dismiss). The alert keeps itself
+// alive while it shows or waits. An alert of the plain text-input style
+// shows one text field under its message, which takes the keyboard when
+// the alert shows.
 #pragma once
 
 #include <memory>
@@ -90,6 +95,12 @@ private:
     void MakeButtons();
     // Button indices in the order they stand (top to bottom, left to right).
     std::vector<int> DisplayOrder() const;
+    // The cancel button confirms and the other button cancels, by their
+    // titles.
+    bool AsksTheOtherWayRound() const;
+    // The buttons Return and Escape press; -1 for none.
+    int ReturnButtonIndex() const;
+    int EscapeButtonIndex() const;
 
     std::string m_title;
     std::string m_message;

@@ -14,9 +14,21 @@ namespace {
 // lies behind may still hear it).
 enum class Offer { kTaken, kLeft, kBlocked };
 
-// area: the part of the screen (root points) the view may show in, cut by
-// the clipping views above it.
-Offer OfferKey(View& view, const KeyEvent& key, const Rect& area) {
+// Whether the view, or the controller whose view it is, keeps keys from
+// what lies behind it (a modal pop-up, its backdrop).
+bool BlocksKeys(View& view) {
+    if (auto* target = dynamic_cast<KeyCommandTarget*>(&view); target && target->blocksKeysBehind())
+        return true;
+    const ViewController* owner = ViewController::OwnerOf(&view);
+    return owner != nullptr && owner->blocksKeysBehind();
+}
+
+// Visits the views that show, front to back: a view's subviews (the front
+// one first) before the view itself. area: the part of the screen (root
+// points) the view may show in, cut by the clipping views above it. The
+// visit answers kLeft to go on.
+template <class Visit>
+Offer Walk(View& view, const Rect& area, Visit& visit) {
     if (view.isHidden() || view.alpha() <= 0.01 || !view.isUserInteractionEnabled())
         return Offer::kLeft;
     const Rect shown = view.convertRectToView(view.bounds(), nullptr).Intersection(area);
@@ -27,32 +39,52 @@ Offer OfferKey(View& view, const KeyEvent& key, const Rect& area) {
     // change the tree.
     const std::vector<ViewPtr> subviews = view.subviews();
     for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-        const Offer offer = OfferKey(**it, key, inner);
+        const Offer offer = Walk(**it, inner, visit);
         if (offer != Offer::kLeft) return offer;
     }
     if (!onScreen) return Offer::kLeft;
-    bool blocks = false;
-    if (auto* target = dynamic_cast<KeyCommandTarget*>(&view)) {
-        if (target->keyCommand(key)) return Offer::kTaken;
-        blocks = target->blocksKeysBehind();
-    }
+    return visit(view);
+}
+
+Offer OfferKey(View& view, const KeyEvent& key) {
+    if (auto* target = dynamic_cast<KeyCommandTarget*>(&view); target && target->keyCommand(key))
+        return Offer::kTaken;
     if (ViewController* owner = ViewController::OwnerOf(&view)) {
         if (owner->keyCommand(key)) return Offer::kTaken;
         // Return is the screen's default button when nothing in it acted.
         if (key.code == KeyCode::kReturn && key.modifiers == kModifierNone &&
             PressButton(owner->defaultButton().get()))
             return Offer::kTaken;
-        blocks = blocks || owner->blocksKeysBehind();
     }
-    return blocks ? Offer::kBlocked : Offer::kLeft;
+    return BlocksKeys(view) ? Offer::kBlocked : Offer::kLeft;
 }
+
+Rect ScreenOf(View& root) { return root.convertRectToView(root.bounds(), nullptr); }
 
 }  // namespace
 
 bool RouteKeyCommand(View& root, const KeyEvent& key) {
     root.layoutIfNeeded();
-    const Rect screen = root.convertRectToView(root.bounds(), nullptr);
-    return OfferKey(root, key, screen) == Offer::kTaken;
+    auto offer = [&key](View& view) { return OfferKey(view, key); };
+    return Walk(root, ScreenOf(root), offer) == Offer::kTaken;
+}
+
+bool LiesBehindKeyBlocker(View& root, const View& view) {
+    root.layoutIfNeeded();
+    auto find = [&view](View& shown) {
+        if (&shown == &view) return Offer::kTaken;
+        return BlocksKeys(shown) ? Offer::kBlocked : Offer::kLeft;
+    };
+    return Walk(root, ScreenOf(root), find) == Offer::kBlocked;
+}
+
+Button* DefaultButtonAround(const View& view) {
+    for (const View* v = &view; v != nullptr; v = v->superview()) {
+        const ViewController* owner = ViewController::OwnerOf(v);
+        if (owner == nullptr) continue;
+        if (std::shared_ptr<Button> button = owner->defaultButton()) return button.get();
+    }
+    return nullptr;
 }
 
 Color KeyRingColor() { return Color::FromBytes(0, 122, 255); }

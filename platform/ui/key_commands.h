@@ -36,6 +36,16 @@ public:
 // answers whether one took it.
 bool RouteKeyCommand(View& root, const KeyEvent& key);
 
+// Whether a view of the tree lies behind a view that blocks keys (a modal
+// pop-up over it): walking the tree as keys go, a blocking view comes
+// before it. A field being edited there hears no keys while the pop-up
+// shows; they go to the pop-up.
+bool LiesBehindKeyBlocker(View& root, const View& view);
+
+// The default button of the nearest screen around the view that names one
+// (ViewController::setDefaultButton); nullptr when none does.
+Button* DefaultButtonAround(const View& view);
+
 // A view that takes a step of the wheel itself instead of scrolling (a
 // chart zooms by it). delta is the content's move in points as for a
 // scroll (positive y: the wheel turned towards the user).

@@ -82,6 +82,23 @@ bool TableView::keyCommand(const KeyEvent& key) {
     return true;
 }
 
+bool TableView::tapFirstRowForKeys() {
+    if (!m_allowsSelection || m_editing || m_reorder || !m_dataSource) return false;
+    if (!m_measured) Measure();
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfRowsInSection(s); ++r) {
+            const IndexPath ip{s, r};
+            if (m_delegate && !m_delegate->canChooseRowByKeys(*this, ip)) continue;
+            m_keyChosen = false;
+            m_keyTapped = ip;
+            scrollToRowAtIndexPath(ip, TableViewScrollPosition::kNone, false);
+            setNeedsLayout();
+            SelectByTap(ip);
+            return true;
+        }
+    return false;
+}
+
 void TableView::PlaceKeyRing() {
     const bool shown = m_keyChosen && m_selected && !m_editing;
     if (!shown) {

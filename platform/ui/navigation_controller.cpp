@@ -16,6 +16,8 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
     m_title->setText(item.title);
     if (m_titleView) m_titleView->removeFromSuperview();
     m_titleView = item.titleView;
+    m_titleViewWidth = 0;
+    m_titleViewNarrowedTo = -1;
     m_title->setHidden(m_titleView != nullptr);
     if (m_titleView) addSubview(m_titleView);
 
@@ -80,12 +82,13 @@ void NavigationBar::layoutSubviews() {
             Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
     }
     if (m_titleView) {
-        // A title view made without a width gets the room between the
-        // buttons, as a bar sizes a title it was given unsized.
-        if (m_titleView->bounds().width() <= 0) {
-            Rect b = m_titleView->bounds();
-            m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
-        }
+        // The width the title view's owner gave it: what it has unless the
+        // bar narrowed it, so that a bar grown again (a window made larger)
+        // gives it back. A title view made without a width gets the room
+        // between the buttons, as a bar sizes a title it was given unsized.
+        Rect b = m_titleView->bounds();
+        if (b.width() != m_titleViewNarrowedTo) m_titleViewWidth = b.width();
+        const double wanted = m_titleViewWidth > 0 ? m_titleViewWidth : titleBox.width();
         // Centred on the bar, but never under the items at its sides: a
         // view too wide for the middle moves aside into the free room, and
         // one wider than that room is narrowed to it.
@@ -98,9 +101,10 @@ void NavigationBar::layoutSubviews() {
             to = m_rightCustom->frame().x() - kTitleViewGap;
         else if (m_right)
             to = m_right->frame().x();
-        Rect b = m_titleView->bounds();
-        if (b.width() > to - from && to > from) {
-            m_titleView->setBounds(Rect(b.x(), b.y(), to - from, b.height()));
+        const double width = wanted > to - from && to > from ? to - from : wanted;
+        m_titleViewNarrowedTo = width != m_titleViewWidth ? width : -1;
+        if (width != b.width()) {
+            m_titleView->setBounds(Rect(b.x(), b.y(), width, b.height()));
             b = m_titleView->bounds();
         }
         Point centre = titleBox.Center();

@@ -43,6 +43,10 @@ public:
 private:
     std::shared_ptr<Label> m_title;
     ViewPtr m_titleView;
+    // The title view's own width (0: made unsized), and the width the bar
+    // narrowed it to (-1 while it has its own).
+    double m_titleViewWidth = 0;
+    double m_titleViewNarrowedTo = -1;
     std::shared_ptr<Button> m_left;
     std::shared_ptr<Button> m_right;
     // The items' own views, when they bring one.

@@ -1,4 +1,6 @@
 // The pop-up presenter of view controllers (declared in view_controller.h).
+#include <algorithm>
+
 #include "ui/view_controller.h"
 
 namespace ui {
@@ -6,12 +8,64 @@ namespace ui {
 namespace {
 
 // The clear layer under a pop-up: the screens under it hear neither touches
-// nor keys while the pop-up shows.
+// nor keys while the pop-up shows. It follows the screen's size and places
+// the page again at each new size, in the middle:
+// - a page as wide as the screen when shown (or flexible in width) stays
+//   as far in from the sides as it was: as wide as the screen, or as wide
+//   as the screen less the margins its screen made it with;
+// - any other page keeps its width while the screen is as wide, and is
+//   narrowed to the screen less its margins when it is not (a card made
+//   for a wider screen is never cut off, its close button included);
+// - a page as tall as the screen when shown (or flexible in height)
+//   follows the screen's height; any other keeps the height it gives
+//   itself.
+// The page's controller then lays its view out for the new size, as it
+// does for any change of its bounds.
 class PopupOverlay : public View, public KeyCommandTarget {
 public:
     using View::View;
     std::string className() const override { return "PopupOverlay"; }
     bool blocksKeysBehind() const override { return true; }
+
+    // The page shown at the overlay's size now, whose place it keeps.
+    void Hold(View& page) {
+        m_page = page.weak_from_this();
+        const Size area = bounds().size, size = page.bounds().size;
+        m_ownWidth = size.width;
+        m_margins = {std::max(0.0, (area.width - size.width) / 2),
+                     std::max(0.0, (area.height - size.height) / 2)};
+        m_fillsWidth = size.width >= area.width - 0.5;
+        m_fillsHeight = size.height >= area.height - 0.5;
+        m_fittedFor = area;
+    }
+    // The page leaves: it keeps the place it is animated to.
+    void Release() { m_page.reset(); }
+
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        ViewPtr page = m_page.lock();
+        const Size area = bounds().size;
+        if (!page || page->superview() != this || area == m_fittedFor) return;
+        m_fittedFor = area;
+        const uint32_t mask = page->autoresizingMask();
+        const bool followsWidth = m_fillsWidth || (mask & kAutoresizingFlexibleWidth) != 0;
+        const bool followsHeight = m_fillsHeight || (mask & kAutoresizingFlexibleHeight) != 0;
+        const double width = followsWidth || m_ownWidth > area.width
+                                 ? std::max(0.0, area.width - 2 * m_margins.width)
+                                 : m_ownWidth;
+        const double height = followsHeight ? std::max(0.0, area.height - 2 * m_margins.height)
+                                            : page->bounds().height();
+        page->setFrame(
+            Rect({(area.width - width) / 2, (area.height - height) / 2}, {width, height}));
+    }
+
+private:
+    std::weak_ptr<View> m_page;
+    double m_ownWidth = 0;
+    Size m_margins;  // from the sides, from the top and bottom
+    bool m_fillsWidth = false;
+    bool m_fillsHeight = false;
+    Size m_fittedFor;
 };
 
 // Where the page starts (coming in) or ends (going out) for a type, as an
@@ -62,11 +116,8 @@ void ViewController::presentPopupViewController(std::shared_ptr<ViewController> 
     m_popupOverlay->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     host->addSubview(m_popupOverlay);
     View* page = popup->view();
-    // The page stays in the middle when the screen changes size.
-    if (page->autoresizingMask() == kAutoresizingNone)
-        page->setAutoresizingMask(
-            kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleRightMargin |
-            kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleBottomMargin);
+    // The overlay lays the page out at each size the screen takes.
+    static_cast<PopupOverlay&>(*m_popupOverlay).Hold(*page);
     Size area = host->bounds().size;
     Point middle{area.width / 2, area.height / 2};
     Point from = Offscreen(animationType, true, area, page->bounds().size);
@@ -91,6 +142,7 @@ void ViewController::dismissPopupViewControllerWithAnimationType(int animationTy
     ViewControllerPtr popup = std::move(m_popup);
     ViewPtr overlay = std::move(m_popupOverlay);
     View* page = popup->view();
+    static_cast<PopupOverlay&>(*overlay).Release();
     Size area = overlay->bounds().size;
     Point to = Offscreen(animationType, false, area, page->bounds().size);
     // Finishes a presentation still under way, so the calls stay paired.

@@ -110,10 +110,10 @@ public:
     void TouchesUp(const std::vector<std::pair<int, Point>>& touches);
 
     // Desktop input (root_host_input.cpp). A key goes to the first
-    // responder when it is in this tree; Tab and Shift-Tab that it does not
-    // take move the focus; any other key it leaves goes to the views that
-    // show and their controllers (key_commands.h). Answers whether anything
-    // took the key.
+    // responder when it is in this tree and no pop-up lies over it; Tab
+    // and Shift-Tab that it does not take move the focus; any other key it
+    // leaves goes to the views that show and their controllers
+    // (key_commands.h). Answers whether anything took the key.
     bool KeyDown(const KeyEvent& key);
     // The input method, for the first responder: the text being composed
     // (cursor in its characters) and then the text committed.
@@ -170,6 +170,9 @@ protected:
 private:
     // Posts the notice of the user's own input (notify/user_input_notice.h).
     static void NoteUserInput();
+    // The first responder when keys may reach it: none while a pop-up lies
+    // over it.
+    Responder* ReachableResponder() const;
     // Drops the owner's ask for landscape on this host.
     void GiveBackLandscape(const void* owner);
     void Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);

@@ -19,10 +19,18 @@ void RootHost::NoteUserInput() {
     platform::NotificationCenter::Default().Post(platform::kUserInputNotice);
 }
 
+Responder* RootHost::ReachableResponder() const {
+    Responder* r = FocusedResponder();
+    // A pop-up over the field being edited (an alert, a page's confirm over
+    // the web view that asked) takes the keys while it shows.
+    if (r && LiesBehindKeyBlocker(*m_root, r->responderView())) return nullptr;
+    return r;
+}
+
 bool RootHost::KeyDown(const KeyEvent& key) {
     if (!m_root) return false;
     NoteUserInput();
-    if (Responder* r = FocusedResponder(); r && r->keyDown(key)) return true;
+    if (Responder* r = ReachableResponder(); r && r->keyDown(key)) return true;
     if (key.code == KeyCode::kTab || key.code == KeyCode::kBacktab) {
         m_root->layoutIfNeeded();
         return MoveFocus(*m_root, key.code == KeyCode::kBacktab || key.shift());
@@ -34,7 +42,8 @@ bool RootHost::KeyDown(const KeyEvent& key) {
 
 void RootHost::InputMethodEvent(const std::string& composing, int cursor,
                                 const std::string& commit) {
-    Responder* r = FocusedResponder();
+    if (!m_root) return;
+    Responder* r = ReachableResponder();
     if (!r || !r->acceptsInputMethod()) return;
     if (!commit.empty()) NoteUserInput();
     if (!commit.empty()) r->commitText(commit);

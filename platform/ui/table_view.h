@@ -287,6 +287,13 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     bool keyCommand(const KeyEvent& key) override;
+    // Whether a row was chosen by the arrow keys (and wears the ring).
+    bool hasRowChosenByKeys() const { return m_keyChosen && m_selected.has_value(); }
+    // A tap on the first row the keys may choose, as Return taps a chosen
+    // one: what a screen's Return does with no row chosen when its first
+    // row is its default (a search's first result). False when there is
+    // no such row or the list takes no taps now.
+    bool tapFirstRowForKeys();
     // The ring round the row chosen by keys, while it shows.
     View* keyRing() const {
         return m_keyRing && !m_keyRing->isHidden() ? m_keyRing.get() : nullptr;

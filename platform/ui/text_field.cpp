@@ -251,6 +251,7 @@ bool TextField::becomeFirstResponder() {
     ShowInputView(true);
     ShowText();
     RestartBlink();
+    if (m_selectsAllOnFocus) selectAll();
     InputChanged();
     if (m_delegate) m_delegate->textFieldDidBeginEditing(*this);
     return true;
@@ -283,6 +284,10 @@ void TextField::ShowInputView(bool show) {
     PostKeyboardChange({show, shown, root});
     if (show) {
         m_inputView->setFrame(below);
+        // At the foot of the screen, across it, at any size the screen
+        // takes while it shows (a desk's window resized).
+        m_inputView->setAutoresizingMask(kAutoresizingFlexibleWidth |
+                                         kAutoresizingFlexibleTopMargin);
         root->addSubview(m_inputView);
         View::animate(kInputViewDuration, [&] { m_inputView->setFrame(shown); });
     } else {
@@ -317,7 +322,10 @@ void TextField::touchesEnded(const TouchSet& touches, const Event&) {
     m_selecting = false;
     Point p = touches.front()->locationInView(this);
     if (selecting || !bounds().Contains(p)) return;
-    if (becomeFirstResponder()) MoveCaret(OffsetAt(p), false);
+    // The tap that gives a field its focus leaves the whole text chosen
+    // when the field asks for that.
+    const bool focused = isFirstResponder();
+    if (becomeFirstResponder() && (focused || !m_selectsAllOnFocus)) MoveCaret(OffsetAt(p), false);
 }
 
 View::DragClaim TextField::claimDrag(const Touch& touch) const {

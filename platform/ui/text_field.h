@@ -108,6 +108,14 @@ public:
     View* inputView() const { return m_inputView.get(); }
     void setInputView(ViewPtr view) { m_inputView = std::move(view); }
 
+    // A field whose value is mostly typed anew rather than edited (a price
+    // the screen filled in): taking the focus, by a tap or otherwise,
+    // chooses its whole text, so that what is typed replaces it. A tap on
+    // the field while it is edited places the caret as usual. Off by
+    // default.
+    bool selectsAllOnFocus() const { return m_selectsAllOnFocus; }
+    void setSelectsAllOnFocus(bool selects) { m_selectsAllOnFocus = selects; }
+
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     // Runs after every change of the text by typing.
@@ -236,6 +244,7 @@ private:
     bool m_enabled = true;
     bool m_caretLit = true;
     bool m_selecting = false;
+    bool m_selectsAllOnFocus = false;
     double m_scrollX = 0;
     TextAlignment m_alignment = TextAlignment::kLeft;
 

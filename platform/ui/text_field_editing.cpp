@@ -138,6 +138,15 @@ void TextField::paste() {
 
 bool TextField::keyDown(const KeyEvent& key) {
     if (m_inputView) {
+        // Return is the form's default button, when its screen names one,
+        // even with the field's own keyboard up (whose keys may only close
+        // it): the field's delegate hears it first, as without a keyboard.
+        if (key.code == KeyCode::kReturn && key.modifiers == kModifierNone && !m_multiline) {
+            if (Button* button = DefaultButtonAround(*this)) {
+                if (m_delegate != nullptr && !m_delegate->textFieldShouldReturn(*this)) return true;
+                if (PressButton(button)) return true;
+            }
+        }
         // The field's own on-screen keyboard hears the desk's keys first, as
         // if they were its keys.
         if (auto* keys = dynamic_cast<PhysicalKeyHandler*>(m_inputView.get());

@@ -281,4 +281,10 @@ std::shared_ptr<T> MakeView(Args&&... args) {
     return std::make_shared<T>(std::forward<Args>(args)...);
 }
 
+// Makes every view inside `view` (not the view itself) share a change of
+// its superview's width in proportion, its margins and width alike, and
+// keep how it follows the height: a panel laid out for one width (an
+// on-screen keypad) stretches or narrows as a whole with `view`.
+void StretchAcrossInProportion(View& view);
+
 }  // namespace ui

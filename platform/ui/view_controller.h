@@ -123,7 +123,11 @@ public:
     //   left and leaves to the right; 7 comes from the right and leaves to
     //   the left; 8 comes from the right and goes back right.
     // Touches and keys outside the page reach nothing under it while it
-    // shows, anywhere on the screen, at any size the screen takes. A second
+    // shows, anywhere on the screen, at any size the screen takes. At each
+    // new size of the screen the page is placed again in the middle, kept
+    // whole (narrowed to the screen less its margins when it no longer
+    // fits; a page as large as the screen, or flexible by its autoresizing
+    // mask, follows the screen), and its controller lays it out. A second
     // pop-up while one shows is ignored. A pop-up presented from a pop-up
     // lies over the same view as the one it comes from.
     void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);

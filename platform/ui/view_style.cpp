@@ -54,6 +54,15 @@ void View::AutoresizeSubviews(Size oldSize) {
     }
 }
 
+void StretchAcrossInProportion(View& view) {
+    constexpr uint32_t across = kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleWidth |
+                                kAutoresizingFlexibleRightMargin;
+    for (const ViewPtr& sub : view.subviews()) {
+        sub->setAutoresizingMask(sub->autoresizingMask() | across);
+        StretchAcrossInProportion(*sub);
+    }
+}
+
 namespace {
 
 // Shares the change of the superview's extent along one axis among the

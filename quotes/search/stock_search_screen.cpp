@@ -426,8 +426,14 @@ bool StockSearchScreen::canChooseRowByKeys(ui::TableView&, ui::IndexPath path) {
 }
 
 bool StockSearchScreen::keyCommand(const ui::KeyEvent& key) {
-    if (key.code != ui::KeyCode::kReturn || !m_input || !m_input->isFirstResponder() || !m_keyboard)
-        return false;
+    if (key.code != ui::KeyCode::kReturn || key.modifiers != ui::kModifierNone) return false;
+    // The results of a query typed: Return opens the first one, as a tap on
+    // it would.
+    const std::string query = m_input ? m_input->text() : m_controller->text();
+    if (!query.empty() && !m_controller->showsHistory() && m_tableView &&
+        m_tableView->tapFirstRowForKeys())
+        return true;
+    if (!m_input || !m_input->isFirstResponder() || !m_keyboard) return false;
     DidSelectKey(0, *m_keyboard);
     return true;
 }

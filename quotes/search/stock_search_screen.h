@@ -50,9 +50,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     // Up and Down pass over the title rows.
     bool canChooseRowByKeys(ui::TableView&, ui::IndexPath path) override;
-    // Return with no row chosen by the keys is the keyboard's 确定: the
-    // field gives up the focus. (Up, Down and Return with a row chosen are
-    // the list's; the field leaves them to it.)
+    // Return with no row chosen by the keys opens the first result of the
+    // query typed; with none listed (the history shows) it is the
+    // keyboard's 确定: the field gives up the focus. (Up, Down and Return
+    // with a row chosen are the list's; the field leaves them to it.)
     bool keyCommand(const ui::KeyEvent& key) override;
 
     // ui::TextFieldDelegate: in the trade mode's credit-sell state the

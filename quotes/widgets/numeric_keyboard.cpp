@@ -36,6 +36,9 @@ NumericKeyboard::NumericKeyboard(const ui::Rect& frame) : View(frame) {
         line->setUserInteractionEnabled(false);
         addSubview(line);
     }
+    // Shown across a screen of another width (a window resized while it
+    // shows), the keys keep their thirds.
+    ui::StretchAcrossInProportion(*this);
 }
 
 NumericKeyboard::~NumericKeyboard() { platform::RunLoop::Main().CancelDelayed(this); }

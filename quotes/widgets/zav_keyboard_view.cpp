@@ -142,6 +142,9 @@ void ZavKeyBoardView::initKeyBoard() {
     const double W = viewFrame.width(), H = viewFrame.height();
     BuildNumberPage(W, H);
     BuildLetterPage(W, H);
+    // Shown across a screen of another width than it was built for (a
+    // window resized while it shows), the pages keep their proportions.
+    ui::StretchAcrossInProportion(*this);
 }
 
 void ZavKeyBoardView::BuildNumberPage(double W, double H) {
@@ -432,6 +435,8 @@ void ZavKeyBoardView::setIsCapitalization(bool capitals) {
 }
 
 int ZavKeyBoardView::LetterTagAt(ui::Point p) const {
+    // The letters' places are those of the width the page was built for.
+    if (bounds().width() > 0) p.x *= viewFrame.width() / bounds().width();
     for (size_t i = 0; i < m_letterRects.size(); ++i)
         if (ptInRectWithPoint(p, m_letterRects[i])) return kFirstLetterTag + int(i);
     return kFirstLetterTag - 1;

@@ -190,7 +190,10 @@ void ZavRisingView::ZavRisingShow() {
         view->setUserInteractionEnabled(view->className() == "ZavRisingView");
     std::weak_ptr<View> weak = weak_from_this();
     m_backdrop = ui::MakeView<TapCatcher>("RisingBackdrop", [weak] {
-        if (auto self = weak.lock()) static_cast<ZavRisingView&>(*self).ZavRisingHide();
+        auto self = std::static_pointer_cast<ZavRisingView>(weak.lock());
+        if (!self || self->m_hiding) return;
+        self->ZavRisingHide();
+        if (self->closedUnanswered) self->closedUnanswered();
     });
     m_backdrop->setFrame({0, 0, screen.width, screen.height});
     m_backdrop->setBackgroundColor(ui::Color::FromWhite(0.1, 0.5));

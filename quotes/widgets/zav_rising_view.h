@@ -5,6 +5,7 @@
 // choice a drop-down row took.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,10 @@ public:
     // Unset: no grid (the icon-and-message body); set but empty: no rows.
     std::optional<std::vector<ListItemPtr>> detailTips;
     ZavRisingViewDelegate* delegate = nullptr;  // not owned
+    // Runs when the panel goes without an answer: a tap on the dimmed area
+    // beside it, or Escape (the delegate hears nothing then). Its asker may
+    // take that as a cancel.
+    std::function<void()> closedUnanswered;
 
     std::optional<ui::Color> bgColor, subbgColor, ClickColor, SureColor, QuitColor, textColor,
         lineColor;

@@ -55,19 +55,15 @@ ZavTGModalViewController::ZavTGModalViewController(std::string text)
 void ZavTGModalViewController::viewDidLoad() {
     ui::View* v = view();
     v->setBackgroundColor(ui::Color::Clear());
-    const double w = v->bounds().width() - 40;
-    const double c = std::min(heightContentView + 40, 400.0);
 
-    m_panel = ui::MakeView<ui::View>(ui::Rect(20, (v->bounds().height() - c) * 0.5, w, c));
+    m_panel = ui::MakeView<ui::View>();
     m_panel->setBackgroundColor(ui::Color::White());
     m_panel->setCornerRadius(8);
     m_panel->setClipsToBounds(true);
     v->addSubview(m_panel);
 
-    double t = 0;
     if (!title().empty()) {
-        t = 42;
-        m_titleLabel = ui::MakeView<ui::Label>(ui::Rect(0, 0, w, 42));
+        m_titleLabel = ui::MakeView<ui::Label>();
         m_titleLabel->setText(title());
         m_titleLabel->setFont(ui::Font::BoldSystemFont(18));
         m_titleLabel->setTextAlignment(ui::TextAlignment::kCenter);
@@ -75,7 +71,7 @@ void ZavTGModalViewController::viewDidLoad() {
         m_titleLabel->setBackgroundColor(ui::Color::Clear());
         m_panel->addSubview(m_titleLabel);
 
-        m_btnClose = ui::MakeView<ui::Button>(ui::Rect(w - 30, 10, 25, 25));
+        m_btnClose = ui::MakeView<ui::Button>(ui::Rect(0, 10, 25, 25));
         ui::ImagePtr close = skinImage ? skinImage("ZavJyCoreV2_Resource", "login_close") : nullptr;
         // The skin's pictures carry no scale: one larger than the button is
         // shrunk into it, at the screen's pixels.
@@ -92,8 +88,7 @@ void ZavTGModalViewController::viewDidLoad() {
         m_panel->addSubview(m_btnClose);
     }
 
-    const double h = std::floor(c - 40 - t) - 40;
-    m_textView = ui::MakeView<ZavNoticeTextView>(ui::Rect(15, t, w - 30, h));
+    m_textView = ui::MakeView<ZavNoticeTextView>(ui::Rect());
     m_textView->setBackgroundColor(ui::Color::White());
     m_textView->setTextColor(ui::Color::Gray());
     m_textView->setFont(ui::Font::SystemFont(14));
@@ -101,7 +96,7 @@ void ZavTGModalViewController::viewDidLoad() {
     m_panel->addSubview(m_textView);
 
     m_checked = false;
-    m_btnNotify = ui::MakeView<ui::Button>(ui::Rect(15, t + h, w - 30, 40));
+    m_btnNotify = ui::MakeView<ui::Button>();
     m_btnNotify->setBackgroundColor(ui::Color::Clear());
     m_btnNotify->addTarget([this](ui::Button&) { btnCheckPress(); },
                            ui::kControlEventTouchUpInside);
@@ -119,7 +114,7 @@ void ZavTGModalViewController::viewDidLoad() {
     m_btnNotify->addSubview(checkText);
     m_panel->addSubview(m_btnNotify);
 
-    m_btnQuit = ui::MakeView<ui::Button>(ui::Rect(0, c - 40, w + 1, 40));
+    m_btnQuit = ui::MakeView<ui::Button>();
     m_btnQuit->setTitle(core::ZavUtil::F(kGotIt).value_or(kGotIt), ui::kControlStateNormal);
     m_btnQuit->setTitleColor(kBlueText, ui::kControlStateNormal);
     m_btnQuit->setTitleColor(kLightGrey, ui::kControlStateDisabled);
@@ -129,6 +124,29 @@ void ZavTGModalViewController::viewDidLoad() {
     m_btnQuit->setBackgroundColor(ui::Color::White());
     m_btnQuit->addTarget([this](ui::Button&) { buttonQuit(); }, ui::kControlEventTouchUpInside);
     m_panel->addSubview(m_btnQuit);
+    LayoutPanel();
+}
+
+void ZavTGModalViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    LayoutPanel();
+}
+
+void ZavTGModalViewController::LayoutPanel() {
+    if (!m_panel) return;
+    // 20 points in from the sides of the screen the notice covers, at any
+    // size that takes (a window resized while it shows), in the middle.
+    const ui::Rect bounds = view()->bounds();
+    const double w = bounds.width() - 40;
+    const double c = std::min(heightContentView + 40, 400.0);
+    m_panel->setFrame(ui::Rect(20, (bounds.height() - c) * 0.5, w, c));
+    const double t = m_titleLabel ? 42 : 0;
+    if (m_titleLabel) m_titleLabel->setFrame(ui::Rect(0, 0, w, 42));
+    if (m_btnClose) m_btnClose->setFrame(ui::Rect(w - 30, 10, 25, 25));
+    const double h = std::floor(c - 40 - t) - 40;
+    m_textView->setFrame(ui::Rect(15, t, w - 30, h));
+    m_btnNotify->setFrame(ui::Rect(15, t + h, w - 30, 40));
+    m_btnQuit->setFrame(ui::Rect(0, c - 40, w + 1, 40));
 }
 
 void ZavTGModalViewController::buttonQuit() {

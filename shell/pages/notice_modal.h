@@ -69,6 +69,7 @@ public:
     bool bChecked() const { return m_checked; }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void buttonQuit();
     // At a desk: Escape is the close button (or 我知道了 without one),
     // Return 我知道了.
@@ -87,6 +88,9 @@ public:
     static constexpr const char* kGotIt = "我知道了";
 
 private:
+    // Places the panel and its parts for the view's size now.
+    void LayoutPanel();
+
     std::string m_text;
     bool m_checked = false;
     std::shared_ptr<ui::View> m_panel;

@@ -210,8 +210,9 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         ASSERT_TRUE(remembered && remembered->size() == 3);
         EXPECT_EQ((*remembered)[1], user.m_token);
 
-        // Log out: the confirmation's left button, then the server's answer.
-        auto LogOut = [&] {
+        // Log out: the confirmation's left button ("确定", its cancel button)
+        // or, at a desk, Return, then the server's answer.
+        auto LogOut = [&](bool byReturn = false) {
             while (ui::AlertView* shown = ui::AlertView::Showing())
                 shown->dismissWithClickedButtonIndex(0, false);
             drawer->btnLoginOutClick();
@@ -221,7 +222,15 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
             EXPECT_EQ(alert->message(), "是否退出帐号？");
             ASSERT_NE(alert->buttonAtIndex(0), nullptr);
             EXPECT_EQ(alert->buttonAtIndex(0)->currentTitle(), "确定");
-            alert->buttonAtIndex(0)->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+            if (byReturn) {
+                ui::KeyEvent key;
+                key.code = ui::KeyCode::kReturn;
+                ASSERT_NE(ui::RootHost::KeyHost(), nullptr);
+                EXPECT_TRUE(ui::RootHost::KeyHost()->KeyDown(key));
+            } else {
+                alert->buttonAtIndex(0)->sendActionsForControlEvents(
+                    ui::kControlEventTouchUpInside);
+            }
             ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() != 2; }));
             EXPECT_EQ(drawer->nameButton()->currentTitle(), "尚未登录");
             EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), phone + ":");
@@ -295,7 +304,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         // The recovery by SMS code: log out, 忘记密码, the code, the new
         // password, and the login screen it opens logs in with it.
         frame->frame()->showLeftViewController(true);
-        LogOut();
+        LogOut(true);
         if (HasFatalFailure()) return;
         frame->frame()->showLeftViewController(true);
         login = LogInFromDrawer();

@@ -187,20 +187,23 @@ TEST(KeyCommands, ReturnPressesTheScreensDefaultButton) {
     ViewController::ClearRootViewController(driver);
 }
 
+// A field's own on-screen keypad: it takes digits and Return ("ok") as its
+// keys.
+struct Keypad : View, PhysicalKeyHandler {
+    using View::View;
+    std::vector<std::string> keys;
+    bool HandlePhysicalKey(const KeyEvent& key) override {
+        if (key.code != KeyCode::kCharacter && key.code != KeyCode::kReturn) return false;
+        keys.push_back(key.code == KeyCode::kReturn ? "ok" : key.text);
+        return true;
+    }
+};
+
 // A field's own on-screen keyboard (its input view) hears the desk's keys
 // first and reports them as its own keys; Escape with that keyboard up
 // closes it as a pop-up's close does, and the pushed screen under it stays.
 // Escape again is the screen's back button.
 TEST(KeyCommands, AFieldsKeypadTakesTheKeysAndEscapeClosesItNotTheScreen) {
-    struct Keypad : View, PhysicalKeyHandler {
-        using View::View;
-        std::vector<std::string> keys;
-        bool HandlePhysicalKey(const KeyEvent& key) override {
-            if (key.code != KeyCode::kCharacter && key.code != KeyCode::kReturn) return false;
-            keys.push_back(key.code == KeyCode::kReturn ? "ok" : key.text);
-            return true;
-        }
-    };
     TestDriver driver;
     std::vector<std::string> log;
     auto first = std::make_shared<KeyedScreen>(log, "first");
@@ -230,6 +233,124 @@ TEST(KeyCommands, AFieldsKeypadTakesTheKeysAndEscapeClosesItNotTheScreen) {
     EXPECT_TRUE(driver.PressKey(KeyCode::kEscape));
     driver.AdvanceClock(1000);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+    ViewController::ClearRootViewController(driver);
+}
+
+// Return on a form with a default button presses it even while a field's
+// own keypad is up (a keypad's 确定 may only close the keypad): the form's
+// submit, as without a keypad. The keypad still types; a delegate that
+// acts on Return itself keeps it from the button; without a default
+// button Return stays the keypad's.
+TEST(KeyCommands, ReturnIsTheFormsDefaultButtonWithAFieldsKeypadUp) {
+    struct OwnReturn : TextFieldDelegate {
+        bool acts = false;
+        int heard = 0;
+        bool textFieldShouldReturn(TextField&) override {
+            ++heard;
+            return !acts;
+        }
+    } delegate;
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto form = std::make_shared<KeyedScreen>(log, "form");
+    ViewController::SetRootViewController(driver, form);
+    auto keypad = MakeView<Keypad>(Rect(0, 0, 375, 216));
+    auto quantity = MakeView<TextField>(Rect(10, 100, 200, 40));
+    quantity->setInputView(keypad);
+    quantity->setDelegate(&delegate);
+    auto order = MakeView<Button>(Rect(10, 160, 200, 44));
+    int orders = 0;
+    order->addTarget([&](Button&) { ++orders; }, kControlEventTouchUpInside);
+    form->view()->addSubview(quantity);
+    form->view()->addSubview(order);
+    driver.RunTurn();
+    driver.Tap(*quantity);
+    driver.AdvanceClock(1000);
+    ASSERT_TRUE(quantity->isFirstResponder());
+
+    driver.PressKey(KeyCode::kReturn);
+    EXPECT_EQ(keypad->keys, std::vector<std::string>{"ok"}) << "no default button: the keypad's";
+    form->setDefaultButton(order);
+    driver.TypeText("2");
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(orders, 1);
+    EXPECT_EQ(keypad->keys, (std::vector<std::string>{"ok", "2"}));
+    delegate.acts = true;
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(orders, 1) << "the delegate acted on it";
+    EXPECT_EQ(delegate.heard, 2);
+    delegate.acts = false;
+    // A button that cannot be pressed leaves Return to the keypad.
+    order->setEnabled(false);
+    driver.PressKey(KeyCode::kReturn);
+    EXPECT_EQ(orders, 1);
+    EXPECT_EQ(keypad->keys, (std::vector<std::string>{"ok", "2", "ok"}));
+    quantity->setDelegate(nullptr);
+    ViewController::ClearRootViewController(driver);
+}
+
+// A pop-up over the field being edited takes the keys while it shows, as
+// it takes the touches: typing, Return and the input method's text reach
+// neither the field nor its screen (a page's confirm over the web page that
+// asked, an alert over a form). A field inside the pop-up types as usual;
+// once the pop-up is gone the field under it hears keys again.
+TEST(KeyCommands, APopUpOverTheFieldBeingEditedTakesItsKeys) {
+    struct Clicks : AlertViewDelegate {
+        std::vector<int> clicked;
+        void alertViewClickedButtonAtIndex(AlertView&, int i) override { clicked.push_back(i); }
+    } clicks;
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto screen = std::make_shared<KeyedScreen>(log, "screen");
+    ViewController::SetRootViewController(driver, screen);
+    auto field = MakeView<TextField>(Rect(10, 10, 300, 40));
+    screen->view()->addSubview(field);
+    driver.RunTurn();
+    driver.Tap(*field);
+    driver.TypeText("1");
+    ASSERT_EQ(field->text(), "1");
+
+    auto popup = std::make_shared<KeyedScreen>(log, "popup");
+    popup->view()->setFrame(Rect(0, 0, 300, 200));
+    auto yes = MakeView<Button>(Rect(0, 150, 300, 50));
+    int pressed = 0;
+    yes->addTarget([&](Button&) { ++pressed; }, kControlEventTouchUpInside);
+    popup->view()->addSubview(yes);
+    popup->setDefaultButton(yes);
+    screen->presentPopupViewController(popup, 0);
+    driver.AdvanceClock(1000);
+    ASSERT_TRUE(field->isFirstResponder()) << "the field keeps its focus under the pop-up";
+    log.clear();
+    driver.TypeText("2");
+    driver.InputMethodEvent("", 0, "三");
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(field->text(), "1");
+    EXPECT_EQ(log, (std::vector<std::string>{"popup", "popup"})) << "only the pop-up's screen";
+
+    // A field of the pop-up takes the keys.
+    auto inside = MakeView<TextField>(Rect(10, 10, 280, 40));
+    popup->view()->addSubview(inside);
+    driver.RunTurn();
+    driver.Tap(*inside);
+    driver.TypeText("4");
+    EXPECT_EQ(inside->text(), "4");
+    screen->dismissPopupViewControllerWithAnimationType(0);
+    driver.AdvanceClock(1000);
+
+    // An alert over the field: its buttons take Return and Escape.
+    driver.Tap(*field);
+    auto alert =
+        std::make_shared<AlertView>("提示", "", &clicks, "取消", std::vector<std::string>{"确定"});
+    alert->show();
+    driver.AdvanceClock(1000);
+    driver.TypeText("5");
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    driver.AdvanceClock(1000);
+    EXPECT_EQ(clicks.clicked, std::vector<int>{1});
+    EXPECT_EQ(field->text(), "1");
+    driver.TypeText("6");
+    EXPECT_EQ(field->text(), "16") << "the alert gone, the field types again";
     ViewController::ClearRootViewController(driver);
 }
 
@@ -298,9 +419,17 @@ TEST(KeyCommands, EscapeAndReturnAreAnAlertsCancelAndDefaultButtonsAndGoNoFurthe
         int clicked;
     };
     const Case cases[] = {
-        {KeyCode::kEscape, "取消", {"呼叫"}, 0},     {KeyCode::kReturn, "取消", {"呼叫"}, 1},
-        {KeyCode::kReturn, "取消", {"一", "二"}, 1}, {KeyCode::kEscape, "", {"确定"}, 0},
+        {KeyCode::kEscape, "取消", {"呼叫"}, 0},
+        {KeyCode::kReturn, "取消", {"呼叫"}, 1},
+        {KeyCode::kReturn, "取消", {"一", "二"}, 1},
+        {KeyCode::kEscape, "", {"确定"}, 0},
         {KeyCode::kReturn, "确定", {}, 0},
+        // Asked the other way round (the drawer's "是否退出帐号？"): the keys
+        // follow the titles.
+        {KeyCode::kReturn, "确定", {"取消"}, 0},
+        {KeyCode::kEscape, "确定", {"取消"}, 1},
+        {KeyCode::kReturn, "取消", {"确定"}, 1},
+        {KeyCode::kEscape, "取消", {"确定"}, 0},
     };
     for (const Case& c : cases) {
         clicks.clicked.clear();
@@ -372,9 +501,8 @@ private:
     int m_count;
 };
 
-TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
-    TestDriver driver;
-    KeyedRows rows(30);
+// A 375 x 440 list of the rows, alone on the driver's screen.
+std::shared_ptr<TableView> ShowTable(TestDriver& driver, KeyedRows& rows) {
     auto table = MakeView<TableView>(Rect(0, 0, 375, 440));
     table->setDataSource(&rows);
     table->setDelegate(&rows);
@@ -382,6 +510,13 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     root->addSubview(table);
     driver.setRootView(root);
     driver.RunTurn();
+    return table;
+}
+
+TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
+    TestDriver driver;
+    KeyedRows rows(30);
+    auto table = ShowTable(driver, rows);
 
     EXPECT_FALSE(driver.PressKey(KeyCode::kReturn)) << "nothing chosen yet";
     EXPECT_TRUE(driver.PressKey(KeyCode::kDown));
@@ -452,6 +587,35 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     table->setDataSource(&none);
     driver.RunTurn();
     EXPECT_FALSE(driver.PressKey(KeyCode::kDown));
+}
+
+// A screen whose first row is its default (a search's first result) taps
+// it on Return with no row chosen: the first row the keys may choose (a
+// title row passed over), as a tap; the arrows go on from it. A list with
+// no such row, or one being edited, taps nothing.
+TEST(KeyCommands, TheFirstRowTheKeysMayChooseIsTappedOnAsk) {
+    TestDriver driver;
+    KeyedRows rows(5);
+    rows.title = 0;
+    auto table = ShowTable(driver, rows);
+    EXPECT_FALSE(table->hasRowChosenByKeys());
+    EXPECT_TRUE(table->tapFirstRowForKeys());
+    EXPECT_EQ(rows.picked, std::vector<int>{1});
+    EXPECT_EQ(table->keyRing(), nullptr);
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2})) << "on from the row tapped";
+    EXPECT_TRUE(table->hasRowChosenByKeys());
+
+    table->setEditing(true, false);
+    EXPECT_FALSE(table->tapFirstRowForKeys());
+    table->setEditing(false, false);
+    KeyedRows titleOnly(1);
+    titleOnly.title = 0;
+    table->setDataSource(&titleOnly);
+    table->setDelegate(&titleOnly);
+    driver.RunTurn();
+    EXPECT_FALSE(table->tapFirstRowForKeys());
+    EXPECT_TRUE(titleOnly.picked.empty());
 }
 
 class KeyedCells : public GridViewDataSource, public GridViewDelegate {

@@ -98,6 +98,26 @@ TEST(Autoresizing, ReachesGrandchildrenAndCanBeTurnedOff) {
     EXPECT_EQ(bar->frame().width(), 414);
 }
 
+// A panel laid out for one width (a keypad of three columns with a label in
+// a key) stretched across another: every view inside keeps its share of
+// the width and its place and size down; the panel's own mask stays.
+TEST(Autoresizing, APanelStretchedAcrossInProportionKeepsItsColumns) {
+    auto pad = MakeView<View>(Rect(0, 0, 300, 216));
+    pad->setAutoresizingMask(kAutoresizingFlexibleTopMargin);
+    std::vector<ViewPtr> keys;
+    for (int c = 0; c < 3; ++c) {
+        keys.push_back(MakeView<View>(Rect(c * 100, 54, 100, 54)));
+        pad->addSubview(keys.back());
+    }
+    auto caption = MakeView<View>(Rect(10, 5, 80, 28));
+    keys[2]->addSubview(caption);
+    StretchAcrossInProportion(*pad);
+    EXPECT_EQ(pad->autoresizingMask(), uint32_t(kAutoresizingFlexibleTopMargin));
+    pad->setFrame(Rect(0, 0, 420, 216));
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(keys[size_t(c)]->frame(), Rect(c * 140, 54, 140, 54));
+    EXPECT_EQ(caption->frame(), Rect(14, 5, 112, 28));
+}
+
 // A form in a scroll view: fields down a tall content, the keyboard a
 // 216-point input view.
 struct AvoidanceForm {

@@ -162,6 +162,48 @@ TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
     EXPECT_EQ(s.account->text(), "a");
 }
 
+// A field's own keyboard stays at the foot of the screen and across it
+// while it shows, whatever size the screen takes (a window resized).
+TEST(TextFields, AnInputViewFollowsTheScreensSizeWhileItShows) {
+    TextFieldScene s;
+    s.driver.Tap(*s.account);
+    s.driver.AdvanceClock(1000);
+    ASSERT_NE(s.pad->superview(), nullptr);
+    EXPECT_EQ(s.pad->frame(), Rect(0, 667 - 216, 375, 216));
+    s.driver.SetScreen({320, 560}, 2);
+    s.driver.RunTurn();
+    EXPECT_EQ(s.pad->frame(), Rect(0, 560 - 216, 320, 216));
+    s.driver.SetScreen(kScreen55Inch, 2);
+    s.driver.RunTurn();
+    EXPECT_EQ(s.pad->frame(), Rect(0, 736 - 216, 414, 216));
+}
+
+// A field that asks for it (a price the screen filled in) has its whole
+// text chosen when it takes the focus, by a tap anywhere on it or from its
+// screen, so typing replaces the text instead of going into the middle of
+// it; a tap while it is edited places the caret. A field that does not ask
+// puts the caret where it is tapped.
+TEST(TextFields, AFieldThatSelectsAllOnFocusIsReplacedByWhatIsTyped) {
+    TextFieldScene s;
+    s.account->setDelegate(nullptr);
+    s.password->setDelegate(nullptr);
+    s.password->setSecureTextEntry(false);
+    s.account->setText("17.13");
+    s.password->setText("100");
+    s.account->setSelectsAllOnFocus(true);
+    const Point middle = TestDriver::CenterOf(*s.account);
+    s.driver.Tap(middle);
+    EXPECT_EQ(s.account->selectedText(), "17.13");
+    s.driver.TypeText("17.2");
+    EXPECT_EQ(s.account->text(), "17.2");
+    s.driver.Tap(middle);
+    EXPECT_EQ(s.account->selectedText(), "") << "a tap while edited places the caret";
+    s.driver.Tap(*s.password);
+    EXPECT_EQ(s.password->selectedText(), "") << "a field that does not ask";
+    ASSERT_TRUE(s.account->becomeFirstResponder());
+    EXPECT_EQ(s.account->selectedText(), "17.2");
+}
+
 }  // namespace
 
 // A text box as the feedback form has one: 355 x 125 with 14-point text

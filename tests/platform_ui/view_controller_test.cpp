@@ -315,6 +315,102 @@ TEST(ViewControllers, APopupFromAPopupLiesOverWhatTheFirstCovers) {
     EXPECT_TRUE(form->view()->superview());
 }
 
+// A page that lays its close button out at its top right corner from its
+// bounds, as the client's cards do.
+class Card : public ViewController {
+public:
+    Card(Size size, uint32_t mask) : m_size(size), m_mask(mask) {}
+    void loadView() override {
+        setView(MakeView<ControllerView>(this));
+        view()->setFrame(Rect({0, 0}, m_size));
+        view()->setAutoresizingMask(m_mask);
+        close = MakeView<View>();
+        view()->addSubview(close);
+    }
+    void viewDidLayoutSubviews() override {
+        close->setFrame(Rect(view()->bounds().width() - 30, 10, 25, 25));
+    }
+    ViewPtr close;
+
+private:
+    Size m_size;
+    uint32_t m_mask;
+};
+
+// A pop-up shown while the screen changes size (a desk's window made small
+// and large again) is placed again in the middle, whole, and lays itself
+// out: a card made as wide as the screen less its margins keeps them
+// (flexible in width) or is narrowed to them once the screen is narrower
+// than the card, a page as large as the screen follows it, a card that
+// still fits keeps its size. Back at the first size each is as it was. A
+// page on its way out is not brought back.
+TEST(ViewControllers, APopupStaysWholeAndLaysItselfOutAtEachSizeOfTheScreen) {
+    struct Case {
+        const char* what;
+        Size size;
+        uint32_t mask;
+        Rect small;  // its frame on the 320 x 568 screen
+        Rect large;  // on the 414 x 736 screen
+    };
+    const uint32_t kFlexible = kAutoresizingFlexibleWidth, kFixed = kAutoresizingNone;
+    const Case cases[] = {
+        {"flexible card", {355, 300}, kFlexible, {10, 134, 300, 300}, {10, 218, 394, 300}},
+        {"card too wide", {355, 300}, kFixed, {10, 134, 300, 300}, {29.5, 218, 355, 300}},
+        {"card that fits", {300, 190}, kFixed, {10, 189, 300, 190}, {57, 273, 300, 190}},
+        {"whole screen", {375, 667}, kFixed, {0, 0, 320, 568}, {0, 0, 414, 736}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavScene s;
+        auto card = std::make_shared<Card>(c.size, c.mask);
+        s.nav->presentPopupViewController(card, 2);
+        s.driver.AdvanceClock(400);
+        const Rect opened = card->view()->frame();
+        for (const auto& [screen, expected] :
+             {std::pair{kScreen4Inch, c.small}, std::pair{kScreen55Inch, c.large},
+              std::pair{kScreen47Inch, opened}}) {
+            s.driver.SetScreen(screen, 2);
+            s.driver.RunTurn();
+            EXPECT_EQ(card->view()->frame(), expected) << screen.width;
+            const Rect close = card->close->convertRectToView(card->close->bounds(), nullptr);
+            EXPECT_TRUE(Rect({0, 0}, screen).Contains(close)) << screen.width;
+        }
+        s.nav->dismissPopupViewControllerWithAnimationType(2);
+        s.driver.SetScreen(kScreen4Inch, 2);
+        s.driver.RunTurn();
+        EXPECT_GE(card->view()->frame().y(), kScreen4Inch.height) << "still below the screen";
+        s.driver.AdvanceClock(400);
+        EXPECT_FALSE(card->view()->superview());
+    }
+}
+
+// A title view the bar narrowed in a small screen gets its own width back
+// when the screen grows again (a window made small and large again), and a
+// width its owner gives it later is its own.
+TEST(ViewControllers, ATitleViewNarrowedByASmallScreenGetsItsWidthBack) {
+    NavScene s;
+    auto b = std::make_shared<Screen>("B", s.log);
+    NavigationItem& item = b->navigationItem();
+    item.titleView = MakeView<View>(Rect(0, 0, 340, 29));
+    item.hidesBackButton = true;
+    s.nav->pushViewController(b, false);
+    // The width it has at each screen in turn.
+    auto widths = [&](std::initializer_list<Size> screens) {
+        std::vector<double> out;
+        for (Size screen : screens) {
+            s.driver.SetScreen(screen, 2);
+            s.driver.RunTurn();
+            out.push_back(item.titleView->bounds().width());
+        }
+        return out;
+    };
+    EXPECT_EQ(widths({kScreen47Inch, kScreen4Inch, kScreen47Inch}),
+              (std::vector<double>{340, 320, 340}));
+    EXPECT_EQ(item.titleView->center().x, 187.5);
+    item.titleView->setBounds(Rect(0, 0, 200, 29));
+    EXPECT_EQ(widths({kScreen4Inch, kScreen55Inch}), (std::vector<double>{200, 200}));
+}
+
 // A root screen's view loads at the screen's size, so what viewDidLoad
 // lays out by the view's size fits the screen, whatever its class.
 TEST(ViewControllers, ARootScreenLoadsAtTheScreensSize) {

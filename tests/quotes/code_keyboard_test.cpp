@@ -275,6 +275,25 @@ TEST(CodeKeyboardLetters, SlideMovesTheBalloonAndReleaseTypesTheLastLetter) {
     EXPECT_EQ(k.host.events, (std::vector<std::string>{"text:W/1"}));
 }
 
+// The window made small with the keyboard up (the 320-point class): both
+// pages stretch across the narrower screen, the right-most keys inside
+// it, and a letter types where it shows.
+TEST(CodeKeyboardLetters, PagesFollowANarrowerScreenAndLettersTypeWhereTheyShow) {
+    KeyboardOnScreen k;
+    k.screen.driver().SetScreen({320, 560}, 2);
+    k.screen.driver().RunTurn();
+    EXPECT_EQ(k.keyboard->frame().width(), 320);
+    EXPECT_LE(k.keyboard->NumberKey("删")->frame().MaxX(), 320);
+    EXPECT_GT(k.keyboard->NumberKey("删")->frame().MaxX(), 315);
+    k.Press("字母");
+    k.host.events.clear();
+    for (char c : {'P', 'Q'}) {
+        k.screen.driver().Tap(k.LetterPoint(c));
+        k.screen.driver().RunTurn();
+    }
+    EXPECT_EQ(k.host.events, (std::vector<std::string>{"text:P/1", "text:Q/1"}));
+}
+
 TEST(CodeKeyboardLetters, TouchOutsideEveryLetterTypesNothing) {
     KeyboardOnScreen k;
     k.Press("字母");

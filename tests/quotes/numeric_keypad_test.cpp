@@ -86,6 +86,20 @@ TEST(NumericKeypadKeys, TapsReportDigitsHideAndBackspace) {
     EXPECT_FALSE(k.field->isFirstResponder());
 }
 
+// The window made small with the keypad up (the 320-point class, 560
+// down): the keypad lies across the narrower screen at its foot, its keys
+// keep their thirds and a tap on a key there reports that key.
+TEST(NumericKeypadKeys, KeysKeepTheirThirdsWhenTheScreenNarrowsUnderThem) {
+    KeypadOnScreen k;
+    k.screen.driver().SetScreen({320, 560}, 2);
+    k.screen.driver().RunTurn();
+    EXPECT_EQ(k.keypad->frame(), ui::Rect(0, 560 - 216, 320, 216));
+    EXPECT_NEAR(k.keypad->Key(2)->frame().x(), 320.0 / 3, 1);
+    EXPECT_NEAR(k.keypad->Key(3)->frame().MaxX(), 320, 1);
+    for (int tag : {3, 12}) k.screen.driver().Tap(k.KeyPoint(tag));
+    EXPECT_EQ(k.host.events, (std::vector<std::string>{"digit:3", "back"}));
+}
+
 TEST(NumericKeypadKeys, NoTargetStillReachesTheDelegate) {
     KeypadOnScreen k;
     k.keypad->setTarget(nullptr);

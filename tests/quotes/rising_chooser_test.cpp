@@ -106,6 +106,8 @@ TEST(RisingButtons, ReportsAfterStartingToHide) {
     }
 }
 
+// A tap on the dimmed area closes the panel without a report to the
+// delegate; its asker hears that it went unanswered, once.
 TEST(RisingShowing, DimmedAreaClosesWithoutReport) {
     WidgetScreen screen;
     auto under = ui::MakeView<ui::Button>(ui::Rect{0, 0, 375, 60});
@@ -113,14 +115,18 @@ TEST(RisingShowing, DimmedAreaClosesWithoutReport) {
     Recorder recorder;
     auto panel = ZavRisingView::WithTips("买入", "取消", Rows(4));
     panel->delegate = &recorder;
+    int unanswered = 0;
+    panel->closedUnanswered = [&] { ++unanswered; };
     panel->ZavRisingShow();
     screen.driver().AdvanceClock(200);
     EXPECT_FALSE(under->isUserInteractionEnabled());
     ASSERT_NE(panel->backgroundView(), nullptr);
     EXPECT_EQ(panel->backgroundView()->backgroundColor(), ui::Color::FromWhite(0.1, 0.5));
     screen.driver().Tap({100, 30});
+    screen.driver().Tap({100, 30});
     screen.driver().AdvanceClock(200);
     EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(unanswered, 1);
     EXPECT_EQ(panel->superview(), nullptr);
     EXPECT_TRUE(under->isUserInteractionEnabled());
 }
@@ -131,6 +137,8 @@ TEST(RisingShowing, AtADeskReturnConfirmsAndEscapeClosesWithoutReport) {
         Recorder recorder;
         auto panel = ZavRisingView::WithTips("买入", "取消", Rows(2));
         panel->delegate = &recorder;
+        int unanswered = 0;
+        panel->closedUnanswered = [&] { ++unanswered; };
         panel->ZavRisingShow();
         screen.driver().AdvanceClock(200);
         EXPECT_TRUE(
@@ -140,6 +148,7 @@ TEST(RisingShowing, AtADeskReturnConfirmsAndEscapeClosesWithoutReport) {
         EXPECT_EQ(recorder.events,
                   confirm ? std::vector<std::string>{"index:1"} : std::vector<std::string>{})
             << confirm;
+        EXPECT_EQ(unanswered, confirm ? 0 : 1);
     }
 }
 

@@ -1,9 +1,9 @@
 // The search screen over the fake session manager: registered in the table
 // of screens, typing on the physical keyboard reaches the search through
 // the stock-code keyboard, the answer fills the list, a tap on a row opens
-// the stock page through the table; at a desk the field has the focus, Up,
-// Down and Return open a result and Escape closes the pop-up; and its
-// pictures in both skins.
+// the stock page through the table; at a desk the field has the focus,
+// Return opens the first result, Up, Down and Return another, and Escape
+// closes the pop-up; and its pictures in both skins.
 #include "stock_search_screen.h"
 
 #include <filesystem>
@@ -142,13 +142,14 @@ TEST_F(SearchScreenTest, PopUpBarTitleAndBackButton) {
 TEST_F(SearchScreenTest, AtADeskArrowsAndReturnOpenAResultAndEscapeCloses) {
     SearchPopUpRoot root;
     m_locator.setMainToolBarPro(&root);
+    std::shared_ptr<ui::NavigationController> nav;
     auto open = [&] {
         shell::ScreenRequest request;
         request.key = quotes::kSearchScreenKey;
         auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
         EXPECT_TRUE(screen);
-        ui::ViewController::SetRootViewController(
-            m_driver, std::make_shared<ui::NavigationController>(screen));
+        nav = std::make_shared<ui::NavigationController>(screen);
+        ui::ViewController::SetRootViewController(m_driver, nav);
         m_driver.RunTurn();
         return screen;
     };
@@ -158,32 +159,42 @@ TEST_F(SearchScreenTest, AtADeskArrowsAndReturnOpenAResultAndEscapeCloses) {
     ASSERT_TRUE(screen->field()->isFirstResponder());
     m_driver.TypeText("60");
     AnswerLatest(m_driver, Results(3));
-    // Return with no row chosen is the keyboard's 确定.
+    // Return with no row chosen opens the first result.
     EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
-    EXPECT_FALSE(screen->field()->isFirstResponder());
-    EXPECT_TRUE(m_stockPages.empty());
-    m_driver.Tap(*screen->field());
-    m_driver.RunTurn();
-    // The arrows leave the field for the list, with the field still focused.
-    m_driver.PressKey(ui::KeyCode::kDown);
+    ASSERT_EQ(m_stockPages.size(), 1u);
+    EXPECT_EQ(m_stockPages[0]["PARAM0"][0]["ZQCODE"].StringValue(), "600901");
+    // Back on the search, the arrows leave the field for the list, with the
+    // field still focused, and go on from the row opened.
+    m_driver.AdvanceClock(1000);
+    nav->popViewControllerAnimated(false);
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(nav->topViewController(), screen.get());
     m_driver.PressKey(ui::KeyCode::kDown);
     EXPECT_TRUE(screen->field()->isFirstResponder());
     EXPECT_EQ(screen->field()->text(), "60");
     ASSERT_NE(screen->tableView()->keyRing(), nullptr);
     EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
-    ASSERT_EQ(m_stockPages.size(), 1u);
-    EXPECT_EQ(m_stockPages[0]["PARAM0"][0]["ZQCODE"].StringValue(), "600902");
+    ASSERT_EQ(m_stockPages.size(), 2u);
+    EXPECT_EQ(m_stockPages[1]["PARAM0"][0]["ZQCODE"].StringValue(), "600902");
 
     EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
     EXPECT_EQ(root.closed, 1);
 
-    // The history's title row is passed over: the first Down is the entry.
+    // No query, the history shown: Return with no row chosen is the
+    // keyboard's 确定 and opens nothing; the history's title row is passed
+    // over: the first Down is the entry.
     screen = open();
     ASSERT_TRUE(screen->controller().showsHistory());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    EXPECT_FALSE(screen->field()->isFirstResponder());
+    EXPECT_EQ(m_stockPages.size(), 2u);
+    const platform::Dictionary* first = screen->controller().EntryOfRow(1);
+    ASSERT_NE(first, nullptr);
     m_driver.PressKey(ui::KeyCode::kDown);
     m_driver.PressKey(ui::KeyCode::kReturn);
-    ASSERT_EQ(m_stockPages.size(), 2u);
-    EXPECT_EQ(m_stockPages[1]["PARAM0"][0]["ZQCODE"].StringValue(), "600902");
+    ASSERT_EQ(m_stockPages.size(), 3u);
+    EXPECT_EQ(m_stockPages[2]["PARAM0"][0]["ZQCODE"].StringValue(),
+              (*first)["ZQCODE"].StringValue());
     ui::ViewController::ClearRootViewController(m_driver);
     m_driver.RunTurn();
     m_locator.setMainToolBarPro(nullptr);

@@ -91,6 +91,23 @@ TEST_F(NoticeModalTest, PanelPartsWithAndWithoutATitle) {
     EXPECT_EQ(untitled.textView()->frame(), ui::Rect(15, 0, 305, 320));
 }
 
+// The notice shown while the window is made small (the 320-point class,
+// 560 points down) and large again: the panel keeps its margins and lays
+// out its parts for each size, its close button inside.
+TEST_F(NoticeModalTest, ThePanelLaysItselfOutAgainAsTheWindowChangesSize) {
+    auto modal = Present("今日系统维护。");
+    m_driver.SetScreen({320, 560}, 2);
+    m_driver.RunTurn();
+    EXPECT_EQ(modal->panel()->frame(), ui::Rect(20, 80, 280, 400));
+    EXPECT_EQ(modal->closeButton()->frame(), ui::Rect(250, 10, 25, 25));
+    EXPECT_EQ(modal->textView()->frame(), ui::Rect(15, 42, 250, 278));
+    EXPECT_EQ(modal->btnQuit()->frame(), ui::Rect(0, 360, 281, 40));
+    m_driver.SetScreen(ui::kScreen47Inch, 2);
+    m_driver.RunTurn();
+    EXPECT_EQ(modal->panel()->frame(), ui::Rect(20, 133.5, 335, 400));
+    EXPECT_EQ(modal->closeButton()->frame(), ui::Rect(305, 10, 25, 25));
+}
+
 TEST_F(NoticeModalTest, CheckRowTogglesAndReports) {
     auto modal = Present("通知");
     EXPECT_FALSE(modal->bChecked());

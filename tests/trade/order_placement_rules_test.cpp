@@ -98,6 +98,9 @@ TEST(QuantityStepTest, UpStopsAtTheFormsMaximum) {
 TEST(OrderValidationTest, EveryRefusalText) {
     const std::string buyEmpty = "买入价格,数量不能为空或者0!";
     const std::string sellEmpty = "卖出价格,数量不能为空或者0!";
+    // A price that is there but reads as no number is not called empty.
+    const std::string buyMalformed = "请输入正确的买入价格!";
+    const std::string sellMalformed = "请输入正确的卖出价格!";
     struct {
         bool security, buy, market;
         const char *price, *quantity, *tick, *lot;
@@ -108,8 +111,10 @@ TEST(OrderValidationTest, EveryRefusalText) {
         {true, true, false, "", "100", "0.01", "100", buyEmpty},
         {true, true, false, "0", "100", "0.01", "100", buyEmpty},
         {true, true, false, "0.00", "100", "0.01", "100", buyEmpty},
-        {true, true, false, "-1.00", "100", "0.01", "100", buyEmpty},
-        {true, true, false, "abc", "100", "0.01", "100", buyEmpty},
+        {true, true, false, "-1.00", "100", "0.01", "100", buyMalformed},
+        {true, true, false, "abc", "100", "0.01", "100", buyMalformed},
+        {true, true, false, "1717.2.13", "100", "0.01", "100", buyMalformed},
+        {true, false, false, "1e3", "100", "0.01", "100", sellMalformed},
         {true, false, false, "10.00", "", "0.01", "100", sellEmpty},
         {true, false, false, "10.00", "0", "0.01", "100", sellEmpty},
         {true, false, false, "10.00", "-100", "0.01", "100", sellEmpty},

@@ -206,12 +206,19 @@ TEST_F(OrderFormTest, PositionFractionsAndKeypad) {
     EXPECT_NE(m_form->confirmation(), nullptr);
 }
 
+std::vector<std::string> Contents(const quotes::ZavAlertView& alert) {
+    std::vector<std::string> out;
+    for (const auto& item : alert.detailTips) out.push_back(item->name + "=" + item->contents);
+    return out;
+}
+
 // At a desk, with the form pushed on a stack: the quantity's keypad takes
 // the typed digits as its own keys; Escape closes the keypad (a pop-up) and
-// the form stays with its code, price and quantity; Return is the keypad's
-// 确定 and does what a click on it does, every time: with nothing to order
-// it only closes the keypad, with a quantity and a price it brings the
-// order to its confirmation.
+// the form stays with its code, price and quantity; Return is the form's
+// order button, from the keypad too: with nothing to order the refusal says
+// what is missing (a click on the keypad's 确定 only closes the keypad),
+// with a quantity and a price, or at a market price type (whose 确定 only
+// closes the keypad), it brings the order to its confirmation.
 TEST_F(OrderFormTest, AtADeskTheKeypadTakesTheKeysAndEscapeClosesItNotTheForm) {
     Use(AShare());
     auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
@@ -240,7 +247,8 @@ TEST_F(OrderFormTest, AtADeskTheKeypadTakesTheKeysAndEscapeClosesItNotTheForm) {
     EXPECT_EQ(m_form->codeField()->text(), code);
     EXPECT_EQ(m_form->priceField()->text(), price);
 
-    // Nothing to order: Return and a click on 确定 only close the keypad.
+    // Nothing to order: the refusal after Return, nothing after a click on
+    // 确定; the keypad closes either way.
     quantity->setText("");
     for (bool click : {false, true}) {
         openKeypad();
@@ -253,6 +261,10 @@ TEST_F(OrderFormTest, AtADeskTheKeypadTakesTheKeysAndEscapeClosesItNotTheForm) {
             m_driver.PressKey(ui::KeyCode::kReturn);
         EXPECT_TRUE(keypadClosed()) << click;
         EXPECT_EQ(m_form->confirmation(), nullptr) << click;
+        const bool refused = m_form->notice() != nullptr && m_form->notice()->superview();
+        EXPECT_EQ(refused, !click) << click;
+        if (refused) m_form->notice()->ZavAlertHide();
+        m_driver.AdvanceClock(500);
         EXPECT_EQ(nav->viewControllers().size(), 2u);
     }
     // A quantity and a price: Return brings the confirmation.
@@ -261,6 +273,33 @@ TEST_F(OrderFormTest, AtADeskTheKeypadTakesTheKeysAndEscapeClosesItNotTheForm) {
     m_driver.PressKey(ui::KeyCode::kReturn);
     EXPECT_TRUE(keypadClosed());
     ASSERT_NE(m_form->confirmation(), nullptr);
+    m_driver.RunTurn();
+}
+
+// A sell at a market price type (the price field shows "市价委托"): the
+// keypad's 确定 only closes the keypad, but Return, with the keypad up or
+// from the price row, is the form's sell button and brings the order to its
+// confirmation at once.
+TEST_F(OrderFormTest, AtADeskReturnSellsAtAMarketPriceTypeFromTheKeypad) {
+    Use(AShare(2));
+    ChoosePriceType(4);  // 五档即成剩撤
+    ASSERT_EQ(m_form->priceField()->text(), F("市价委托"));
+    ui::TextField* quantity = m_form->quantityField();
+    m_driver.Tap(*quantity);
+    m_driver.AdvanceClock(500);
+    ASSERT_TRUE(quantity->isFirstResponder());
+    m_driver.TypeText("100");
+    ui::PressButton(m_form->keypad()->NumberKey("确定"));
+    m_driver.AdvanceClock(500);
+    EXPECT_FALSE(quantity->isFirstResponder());
+    EXPECT_EQ(m_form->confirmation(), nullptr) << "the keypad's 确定 only closes it";
+    m_driver.Tap(*quantity);
+    m_driver.AdvanceClock(500);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    m_driver.AdvanceClock(500);
+    EXPECT_FALSE(quantity->isFirstResponder());
+    ASSERT_NE(m_form->confirmation(), nullptr);
+    EXPECT_EQ(Contents(*m_form->confirmation())[2], F("委托价格") + "=" + F("市价委托"));
     m_driver.RunTurn();
 }
 
@@ -324,8 +363,8 @@ TEST_F(OrderFormTest, EveryRefusalBeforeTheConfirmation) {
         {"600", "10.00", "100", "请点击左上方搜索框查询股票或者下方持仓选择买卖股票"},
         {"000100", "", "100", buy},
         {"000100", "0.00", "100", buy},
-        {"000100", "-1", "100", buy},
-        {"000100", "abc", "100", buy},
+        {"000100", "-1", "100", "请输入正确的买入价格!"},
+        {"000100", "abc", "100", "请输入正确的买入价格!"},
         {"000100", "10.00", "0", buy},
         {"000100", "10.00", "1e2", buy},
         {"000100", "10.005", "100", "委托价格须为最小变动价位0.01的整数倍!"},
@@ -351,12 +390,6 @@ TEST_F(OrderFormTest, EveryRefusalBeforeTheConfirmation) {
     m_form->quantityField()->setText("");
     m_form->BuyBtnClick();
     EXPECT_EQ(m_form->notice()->detailmeassage, F("卖出价格,数量不能为空或者0!"));
-}
-
-std::vector<std::string> Contents(const quotes::ZavAlertView& alert) {
-    std::vector<std::string> out;
-    for (const auto& item : alert.detailTips) out.push_back(item->name + "=" + item->contents);
-    return out;
 }
 
 TEST_F(OrderFormTest, TheConfirmationShowsWhatIsSentAndConfirmsOnce) {

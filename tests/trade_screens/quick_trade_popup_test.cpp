@@ -111,6 +111,19 @@ protected:
         return out;
     }
     trade::VovUruroQuickView& Popup() { return *m_router->popup(); }
+    // Whether the keypad shows with a buy or sell key wholly on the screen.
+    static bool BuyKeyInView(trade::VovUruroQuickView& q, ui::Size screen) {
+        if (q.keypad() == nullptr || q.keypad()->superview() == nullptr) return false;
+        bool inView = false;
+        std::function<void(ui::View&)> find = [&](ui::View& view) {
+            if (view.tag() == trade::ZavQuickInputView::kConfirmTag)
+                inView = inView || ui::Rect({0, 0}, screen)
+                                       .Contains(view.convertRectToView(view.bounds(), nullptr));
+            for (const ui::ViewPtr& sub : view.subviews()) find(*sub);
+        };
+        find(*q.keypad());
+        return inView;
+    }
     // Logged in, a buy pop-up from the page, its manager fed.
     trade::VovUruroQuickView& OpenFedBuyPopup() {
         LogIn();
@@ -273,6 +286,79 @@ TEST_F(QuickTradePopupTest, EscapeClosesOnlyThePopupAndReturnConfirms) {
     }
 }
 
+// At a desk: a click into the price or amount chooses what the field shows,
+// so typing replaces it (not typed into the middle of the price); the
+// confirmation closed beside it, by Escape or a click on the dimmed area, is
+// its 取消: the pop-up comes back whole with its keypad and the keypad's buy
+// key in view, the entries as typed, nothing sent.
+TEST_F(QuickTradePopupTest, AtADeskTypingReplacesTheEntriesAndAConfirmationClosedBesideComesBack) {
+    trade::VovUruroQuickView& q = OpenFedBuyPopup();
+    q.priceField()->setText("17.13");
+    Settle();
+    m_driver.Tap(*q.priceField());
+    m_driver.TypeText("10.5");
+    EXPECT_EQ("10.5", q.priceField()->text());
+    m_driver.Tap(*q.amountField());
+    m_driver.TypeText("200");
+    EXPECT_EQ("200", q.amountField()->text());
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a click beside");
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+        ASSERT_EQ(nullptr, q.refusal());
+        ASSERT_NE(nullptr, q.confirmBox());
+        Settle();
+        if (byEscape)
+            EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        else
+            m_driver.Tap({100, 100});
+        Settle();
+        EXPECT_EQ(nullptr, q.confirmBox());
+        EXPECT_NEAR(667 - q.viewHeight(), q.frame().y(), 1e-6);
+        EXPECT_TRUE(q.amountField()->isFirstResponder());
+        EXPECT_TRUE(BuyKeyInView(q, {375, 667}));
+        EXPECT_EQ("10.5", q.priceField()->text());
+        EXPECT_EQ("200", q.amountField()->text());
+    }
+    EXPECT_TRUE(Sent("202").empty());
+}
+
+// The window made small while the pop-up shows (the 320-point class, 560
+// points down) and large again: the pop-up lies across the screen's foot at
+// each size, its close area, rows and keypad with its buy key whole on the
+// screen, also after a confirmation cancelled at the small size.
+TEST_F(QuickTradePopupTest, ThePopupAndItsKeypadFollowTheWindowMadeSmallAndLargeAgain) {
+    trade::VovUruroQuickView& q = OpenFedBuyPopup();
+    q.priceField()->setText("10.50");
+    q.amountField()->setText("200");
+    const platform::MainScreen before = platform::GetMainScreen();
+    for (const ui::Size size : {ui::Size{320, 560}, ui::Size{375, 667}}) {
+        SCOPED_TRACE(size.width);
+        platform::MainScreen screen = before;
+        screen.width = size.width;
+        screen.height = size.height;
+        platform::SetMainScreen(screen);
+        m_driver.SetScreen(size, 2);
+        Settle();
+        EXPECT_EQ(q.frame().width(), size.width);
+        EXPECT_NEAR(size.height - q.viewHeight(), q.frame().y(), 1e-6);
+        for (ui::View* part :
+             {q.viewWithTag(trade::VovUruroQuickView::kCloseTag), q.priceField()->superview(),
+              q.amountField()->superview(), static_cast<ui::View*>(q.amountLabel())}) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_LE(part->convertRectToView(part->bounds(), nullptr).MaxX(), size.width + 0.01);
+        }
+        EXPECT_TRUE(BuyKeyInView(q, size));
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+        Settle();
+        ASSERT_NE(nullptr, q.confirmBox());
+        m_driver.Tap(*q.confirmBox()->quitBtn);
+        Settle();
+        EXPECT_TRUE(BuyKeyInView(q, size)) << "back from the confirmation";
+    }
+    platform::SetMainScreen(before);
+    EXPECT_TRUE(Sent("202").empty());
+}
+
 // The order value's badge shares the line of the available amount and
 // never covers that figure, short or long.
 TEST_F(QuickTradePopupTest, TheOrderValueNeverCoversTheAvailableAmount) {
@@ -388,7 +474,8 @@ TEST_F(QuickTradePopupTest, EntriesAreCheckedBeforeAnythingIsConfirmedOrSent) {
         {"10.00", "0", "买入价格,数量不能为空或者0!"},
         {"10.005", "100", "委托价格须为最小变动价位0.01的整数倍!"},
         {"10.00", "150", "买入数量须为100的整数倍!"},
-        {"1e3", "100", "买入价格,数量不能为空或者0!"},
+        {"1e3", "100", "请输入正确的买入价格!"},
+        {"17.1.13", "100", "请输入正确的买入价格!"},
     };
     for (const Case& c : cases) {
         q.priceField()->setText(c.price);

@@ -652,6 +652,37 @@ TEST_F(TradeLoginScreensTest, CardFitsEachScreenClassWithThinnerHairlinesOnTheWi
     platform::SetMainScreen(before);
 }
 
+// The login pop-up shown in a large window that is then made small (400 by
+// 700 pixels: the 320-point class) and large again: the card keeps its
+// margins at each size, whole, its close button and every row inside it.
+TEST_F(TradeLoginScreensTest, APopUpLoginLaysItselfOutAgainAsTheWindowChangesSize) {
+    const platform::MainScreen before = platform::GetMainScreen();
+    platform::MainScreen large = before;
+    large.width = 414;
+    platform::SetMainScreen(large);
+    m_driver.SetScreen(ui::kScreen55Inch, 2);
+    auto screen = OpenPopUp({{"selectHostType", 0}});
+    ASSERT_TRUE(screen);
+    for (const ui::Size size : {ui::Size{320, 560}, ui::kScreen55Inch, ui::kScreen4Inch}) {
+        SCOPED_TRACE(size.width);
+        m_driver.SetScreen(size, 2);
+        Settle();
+        const ui::Rect card = screen->view()->convertRectToView(screen->view()->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(card.width(), size.width - 20);
+        EXPECT_NEAR(card.Center().x, size.width / 2, 0.5);
+        EXPECT_DOUBLE_EQ(screen->box()->frame().width(), card.width());
+        for (ui::View* control : std::vector<ui::View*>{
+                 screen->accountField(), screen->passwordField(), screen->historyButton(),
+                 screen->accountTypeLabel(), screen->branchLabel(), screen->closeButton(),
+                 screen->loginButton(), screen->hostSwitch()}) {
+            const ui::Rect shown = control->convertRectToView(control->bounds(), nullptr);
+            EXPECT_GE(shown.x(), card.x());
+            EXPECT_LE(shown.MaxX(), card.MaxX() + 0.01);
+        }
+    }
+    platform::SetMainScreen(before);
+}
+
 TEST_F(TradeLoginScreensTest, TipButtonCallsOnlyAPlainNumberOnceConfirmed) {
     std::vector<std::string> opened;
     ui::UrlHandler before = ui::SetUrlHandler([&opened](const std::string& url) {

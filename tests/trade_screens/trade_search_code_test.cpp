@@ -396,6 +396,21 @@ TEST_F(TradeSearchCodeTest, JoinChecksTheCodeLengthOfTheOrderKind) {
     }
 }
 
+// At a desk: the code typed on the keyboard and Return go on as 进入 does,
+// to the order form (the keyboard's own 确定 only closes it).
+TEST_F(TradeSearchCodeTest, AtADeskReturnIsTheJoinButton) {
+    auto screen = Open({});
+    ASSERT_TRUE(screen);
+    m_driver.Tap(*screen->field());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->field()->isFirstResponder());
+    m_driver.TypeText("600000");
+    EXPECT_EQ(screen->search().text(), "600000");
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    m_driver.RunTurn();
+    EXPECT_EQ(m_choices.calls, (std::vector<std::string>{"code 0/0 600000"}));
+}
+
 TEST_F(TradeSearchCodeTest, Pictures) {
     const std::string folder = testsupport::PicturesFolder("trade_search_pictures");
     LogIn(0);

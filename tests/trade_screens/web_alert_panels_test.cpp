@@ -107,6 +107,43 @@ TEST_F(WebAlertPanelsTest, AtADeskReturnConfirmsAndEscapeCancels) {
     panels.Alert("已撤单");
 }
 
+// The cancel page's way: the user clicked the page (the web view is being
+// edited) and the page asks its confirm. Return and Escape are the panel's
+// over the page that waits, not keys sent into that page.
+TEST_F(WebAlertPanelsTest, AtADeskTheKeysAnswerAConfirmOverTheFocusedPageThatAsked) {
+    auto web = ui::MakeView<ui::WebView>(ui::Rect{0, 0, 375, 400});
+    m_root->view()->addSubview(web);
+    m_driver.RunTurn();
+    ui::KeyCode key = ui::KeyCode::kReturn;
+    trade::WebAlertPanels* panelsRef = nullptr;
+    trade::WebAlertPanels panels(m_locator, "", [&](const std::function<bool()>& done) {
+        m_driver.AdvanceClock(1000);
+        m_driver.RunTurn();
+        ASSERT_NE(panelsRef->currentPanel(), nullptr);
+        ASSERT_TRUE(web->isFirstResponder());
+        EXPECT_TRUE(m_driver.PressKey(key));
+        m_driver.AdvanceClock(1000);
+        m_driver.RunTurn();
+        EXPECT_TRUE(done());
+    });
+    panelsRef = &panels;
+    panels.Install();
+    for (const ui::KeyCode pressed : {ui::KeyCode::kReturn, ui::KeyCode::kEscape}) {
+        key = pressed;
+        const std::string answer = pressed == ui::KeyCode::kReturn ? "yes" : "no";
+        web->loadHTMLString(
+            "<title>t</title><input id=f><script>document.getElementById('f').focus();"
+            "setTimeout(function(){document.title = confirm('确定撤销该委托?') ? 'yes' : "
+            "'no';},0);</script>",
+            "file:///");
+        ASSERT_TRUE(web->becomeFirstResponder());
+        EXPECT_TRUE(
+            ui::WebView::ProcessEventsUntil([&] { return web->title() == answer; }, kPageBound))
+            << web->title();
+    }
+    web->removeFromSuperview();
+}
+
 TEST_F(WebAlertPanelsTest, LongTextsStopAt400AndOddButtonCountsHaveNone) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += "第" + std::to_string(i) + "行\n";
@@ -120,6 +157,30 @@ TEST_F(WebAlertPanelsTest, LongTextsStopAt400AndOddButtonCountsHaveNone) {
     EXPECT_EQ(panel->btnRight(), nullptr);
     // Without a title the text starts at the top and takes all but the band.
     EXPECT_EQ(panel->textView()->superview()->frame(), ui::Rect(0, 0, 335, 400 - 45));
+}
+
+// A page's confirmation shown while the window is made small (the
+// 320-point class) and large again: the panel keeps its margins, its text
+// is measured again for its width and both buttons stay inside it.
+TEST_F(WebAlertPanelsTest, APanelLaysItselfOutAgainAsTheWindowChangesSize) {
+    auto panel = std::make_shared<trade::ModalTextPanel>(
+        0, 335, std::vector<std::string>{"取消", "确定"}, "确定撤销该委托?");
+    panel->setTitle("提示");
+    m_root->presentPopupViewController(panel, 3);
+    m_driver.RunTurn();
+    const ui::Rect opened = panel->panelView()->frame();
+    EXPECT_EQ(opened.width(), 335);
+    m_driver.SetScreen({320, 560}, 2);
+    m_driver.RunTurn();
+    const ui::Rect small = panel->panelView()->frame();
+    EXPECT_EQ(small.x(), 20);
+    EXPECT_EQ(small.width(), 280);
+    EXPECT_EQ(panel->btnRight()->frame().MaxX(), 281);
+    EXPECT_EQ(panel->textView()->superview()->frame().width(), 280);
+    EXPECT_LE(panel->textView()->frame().MaxX(), 280);
+    m_driver.SetScreen(ui::kScreen47Inch, 2);
+    m_driver.RunTurn();
+    EXPECT_EQ(panel->panelView()->frame(), opened);
 }
 
 TEST_F(WebAlertPanelsTest, PageConfirmWaitsForTheAnswer) {

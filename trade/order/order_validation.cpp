@@ -57,6 +57,10 @@ std::optional<Refusal> CheckOrderEntry(const EntryToCheck& entry) {
 
     if (!entry.marketPrice) {
         const std::optional<int64_t> price = ParseMillis(entry.priceText);
+        // A price typed that is no number ("17.1.2", "1e3") is not empty:
+        // the refusal says what is wrong with it.
+        if (!price && !entry.priceText.empty())
+            return Make(entry.buy ? "请输入正确的买入价格!" : "请输入正确的卖出价格!");
         if (!price || *price <= 0) return EmptyOrZero(entry.buy);
         const std::optional<int64_t> tick = ParseMillis(entry.tick);
         if (tick && *tick > 0 && *price % *tick != 0)

@@ -4,7 +4,9 @@
 // price must be a number above zero on the security's price tick, a
 // quantity a whole number above zero and, for a buy where the market trades
 // in lots, a whole number of lots. Texts such as "0.00", "-1", "1e3" or
-// "abc" are refused with the form's own refusal texts.
+// "abc" are refused with the form's own refusal texts: an empty or zero
+// price as empty or zero, a price that reads as no number as one to type
+// again correctly.
 #pragma once
 
 #include <cstdint>

@@ -37,6 +37,39 @@ void ZavQuickInputView::BuildPages() {
     const double w = platform::GetMainScreen().width;
     initViewbybtnWidth((w - 5 * m) * 0.25, 0, 0);
     initViewbybtnWidth((w - 6 * m) / 5, 1, frame().width());
+    m_placedWidth = frame().width();
+}
+
+ui::Rect ZavQuickInputView::KeyFrame(const KeyPlace& place, double width) const {
+    // The page's key width: the price page has four columns, the amount
+    // page five (the fractions first); the pages lie side by side.
+    const double m = magin, h = bounds().height(), rh = (h - 5 * m) / 4;
+    const double bw = place.page == 0 ? (width - 5 * m) * 0.25 : (width - 6 * m) / 5;
+    const double x = place.page * width + m + place.column * (bw + m);
+    if (place.column == 0 && place.page == 1 && place.rows == 0)
+        return ui::Rect(x, m, bw, h - 2 * m);  // the fractions' backdrop
+    return ui::Rect(x, m + place.row * (rh + m), bw, place.rows * rh + (place.rows - 1) * m);
+}
+
+void ZavQuickInputView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    // Shown at another width than it was built for (a window resized, the
+    // keypad laid across the screen it shows on): the pages and their keys
+    // are placed again for it, the page shown kept in view.
+    const double width = bounds().width();
+    if (!m_built || width <= 0 || width == m_placedWidth) return;
+    m_placedWidth = width;
+    m_scroll->setFrame(bounds());
+    m_scroll->setContentSize(ui::Size(2 * width, bounds().height()));
+    for (const KeyPlace& place : m_places) {
+        if (place.view) place.view->setFrame(KeyFrame(place, width));
+    }
+    if (m_table) {
+        const ui::Rect backdrop = KeyFrame({nullptr, 1, 0, 0, 0}, width);
+        m_table->setFrame(ui::Rect(backdrop.x() + 2, backdrop.y() + 2, backdrop.width() - 4,
+                                   backdrop.height() - 4));
+    }
+    m_scroll->setContentOffset(ui::Point(m_page * width, 0), false);
 }
 
 void ZavQuickInputView::initViewbybtnWidth(double bw, int page, double x0) {
@@ -52,6 +85,7 @@ void ZavQuickInputView::initViewbybtnWidth(double bw, int page, double x0) {
         backdrop->setImage(Skin("inputmune_quick"));
         backdrop->setBackgroundColor(ui::Color::FromBytes(214, 215, 220));
         m_scroll->addSubview(backdrop);
+        m_places.push_back({backdrop.get(), 1, 0, 0, 0});
         m_table =
             std::make_shared<ui::TableView>(ui::Rect(x0 + m + 2, m + 2, bw - 4, h - 2 * m - 4));
         m_table->setBackgroundColor(ui::Color::Clear());
@@ -78,6 +112,7 @@ void ZavQuickInputView::initViewbybtnWidth(double bw, int page, double x0) {
         key->addTarget([this, title](ui::Button&) { numBtnClick(title); },
                        ui::kControlEventTouchUpInside);
         m_scroll->addSubview(key);
+        m_places.push_back({key.get(), page, int(i % 3) + page, int(i / 3), 1});
     }
     for (size_t j = 0; j < funcArray.size(); ++j) {
         const std::string& name = funcArray[j];
@@ -126,16 +161,20 @@ void ZavQuickInputView::initViewbybtnWidth(double bw, int page, double x0) {
         key->addTarget([this, tag](ui::Button&) { funcBtnClick(tag); },
                        ui::kControlEventTouchUpInside);
         m_scroll->addSubview(key);
+        m_places.push_back({key.get(), page, page + 3, int(j), name == "确认" ? 2 : 1});
     }
 }
 
 void ZavQuickInputView::setTarget(std::shared_ptr<ui::TextField> field) {
     m_target = std::move(field);
     if (!m_target) return;
-    if (m_target->tag() == kPriceFieldTag)
+    if (m_target->tag() == kPriceFieldTag) {
+        m_page = 0;
         m_scroll->setContentOffset(ui::Point(0, 0), true);
-    else if (m_target->tag() == kAmountFieldTag)
+    } else if (m_target->tag() == kAmountFieldTag) {
+        m_page = 1;
         m_scroll->setContentOffset(ui::Point(frame().width(), 0), true);
+    }
 }
 
 std::string ZavQuickInputView::getSureBtnText() const {

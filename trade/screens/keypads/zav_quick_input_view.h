@@ -108,9 +108,19 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
+    void layoutSubviews() override;
+
 private:
+    // Where a key (or the fractions' backdrop) stands: its page, column,
+    // first row and the rows it covers (0: the whole page's height).
+    struct KeyPlace {
+        ui::View* view;
+        int page, column, row, rows;
+    };
     void BuildPages();
     void initViewbybtnWidth(double bw, int page, double x0);
+    // A key's frame on the strip for a keypad of the width.
+    ui::Rect KeyFrame(const KeyPlace& place, double width) const;
     ui::ImagePtr Skin(const char* name) const;
     void Changed() const {
         if (valueDidChange) valueDidChange();
@@ -122,6 +132,10 @@ private:
     ui::Button* m_sure = nullptr;
     std::optional<double> m_sureInset;
     bool m_built = false;
+    std::vector<KeyPlace> m_places;
+    // The width the keys stand for, and the page shown (0 price, 1 amount).
+    double m_placedWidth = 0;
+    int m_page = 0;
 };
 
 }  // namespace trade

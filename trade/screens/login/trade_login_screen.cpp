@@ -87,7 +87,8 @@ TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountReg
     m_rowHeight = LoginBoxSize("Height", 44);
     m_buttonHeight = LoginBoxSize("ButtonHeight", 44);
     m_titleEdge = LoginBoxSize("Edge2", 10);
-    m_width = std::floor(platform::GetMainScreen().width - 2 * LoginBoxSize("Edge", 10));
+    m_edge = LoginBoxSize("Edge", 10);
+    m_width = std::floor(platform::GetMainScreen().width - 2 * m_edge);
     m_valueFont = LoginBoxFont("FontTxt", 15);
     m_titleFont = LoginBoxFont("FontNoteTxt", 12);
 }
@@ -96,6 +97,9 @@ void TradeLoginScreen::viewDidLoad() {
     // The bar of a pushed login; a pop-up has no bar and never shows it.
     if (m_hooks.styleBackButton) m_hooks.styleBackButton(*this);
     view()->setBackgroundColor(m_palette.back);
+    // As a pop-up the view is the card, as wide as the screen less its
+    // margins at any size the screen takes.
+    view()->setAutoresizingMask(ui::kAutoresizingFlexibleWidth);
     m_box = ui::MakeView<ui::View>(ui::Rect(0, 0, m_width, 0));
     m_box->setBackgroundColor(m_palette.back);
     m_box->setCornerRadius(8);
@@ -113,15 +117,7 @@ void TradeLoginScreen::viewDidLoad() {
     m_hosts = std::make_shared<ui::SegmentedControl>(titles);
     m_hosts->setTintColor(m_palette.accent);
     m_hosts->setTitleColors(m_palette.accent, ui::Color::White());
-    // Bold 14-point titles, smaller (down to 9 points) when the layout
-    // names more host types than fit between the close button and its
-    // mirror at 14.
-    for (double size = 14; size >= 9; --size) {
-        for (const ui::ViewPtr& segment : m_hosts->subviews())
-            if (auto* button = dynamic_cast<ui::Button*>(segment.get()))
-                button->setTitleFont(ui::Font::BoldSystemFont(size));
-        if (m_hosts->sizeThatFits({}).width <= m_width - 2 * 35) break;
-    }
+    FitHostTitles();
     m_headerLine = std::make_shared<ui::View>();
     m_headerLine->setBackgroundColor(m_palette.line);
     m_hosts->onValueChanged = [this](ui::SegmentedControl& s) {
@@ -591,9 +587,32 @@ void TradeLoginScreen::numberKeyboardBackspace(ui::TextField* field) {
 
 void TradeLoginScreen::changeKeyboardType(ui::TextField*) { killtextfocus(); }
 
+void TradeLoginScreen::FitHostTitles() {
+    // Bold 14-point titles, smaller (down to 9 points) when the layout
+    // names more host types than fit between the close button and its
+    // mirror at 14.
+    for (double size = 14; size >= 9; --size) {
+        for (const ui::ViewPtr& segment : m_hosts->subviews())
+            if (auto* button = dynamic_cast<ui::Button*>(segment.get()))
+                button->setTitleFont(ui::Font::BoldSystemFont(size));
+        if (m_hosts->sizeThatFits({}).width <= m_width - 2 * 35) break;
+    }
+}
+
 void TradeLoginScreen::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if (IsPushed()) Layout();
+    if (!m_box) return;
+    // The card is as wide as the screen less its margins: pushed, the
+    // page's width tells the screen's; a pop-up is the card itself, which
+    // its presenter narrows or widens with the screen (a window resized).
+    const double shown = view()->bounds().width();
+    const double width = IsPushed() ? std::floor(shown - 2 * m_edge) : shown;
+    const bool resized = width > 0 && width != m_width;
+    if (resized) {
+        m_width = width;
+        FitHostTitles();
+    }
+    if (resized || IsPushed()) Layout();
 }
 
 void TradeLoginScreen::Pick(uint64_t type) {

@@ -146,6 +146,8 @@ public:
 
 private:
     void Layout();
+    // The host-type switch's title size, for the card's width.
+    void FitHostTitles();
     // The view that is the form on screen: the box of a pushed login, the
     // pop-up's own view otherwise.
     ui::View* Card();
@@ -212,7 +214,7 @@ private:
     double m_slide = 0;
     // The card's sizes: width, row, login button, the rows' title margin,
     // value and title fonts.
-    double m_width = 0, m_rowHeight = 0, m_buttonHeight = 0, m_titleEdge = 0;
+    double m_width = 0, m_rowHeight = 0, m_buttonHeight = 0, m_titleEdge = 0, m_edge = 0;
     double m_valueFont = 0, m_titleFont = 0;
     bool m_dark = false;
 };

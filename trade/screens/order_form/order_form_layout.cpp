@@ -190,6 +190,10 @@ void OrderForm::BuildViews() {
         root, [this](ui::Button&) { BuyBtnClick(); }, 4);
     m_order->setBackgroundImage(Skin("buy_back_type2"), ui::kControlStateNormal);
     m_order->setBackgroundImage(Skin("buy_back_type2"), ui::kControlStateHighlighted);
+    // At a desk Return is the order button, from any field of the form and
+    // with the quantity keypad up (whose 确定 closes the keypad alone on a
+    // market-price order).
+    setDefaultButton(std::static_pointer_cast<ui::Button>(m_order->shared_from_this()));
     const double productWidth = (W - 10) * 0.618;
     m_product = Factory::TitledButton(
         ui::Rect(0, orderY, productWidth, H), F("融资买入"), ui::Font::BoldSystemFont(m_BFONT),

@@ -46,8 +46,15 @@ void ZavSelectViewController::viewDidLoad() {
     m_cancel->setTitleFont(ui::Font::SystemFont(15));
     m_cancel->addTarget([this](ui::Button&) { OnClickCancel(); }, ui::kControlEventTouchUpInside);
 
-    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{m_titleLabel, line, m_table, m_cancel})
+    // The panel keeps its margins and stays in the middle of the screen it
+    // covers at any size that takes (a window resized while it shows).
+    m_panel->setAutoresizingMask(ui::kAutoresizingFlexibleWidth |
+                                 ui::kAutoresizingFlexibleTopMargin |
+                                 ui::kAutoresizingFlexibleBottomMargin);
+    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{m_titleLabel, line, m_table, m_cancel}) {
+        v->setAutoresizingMask(v->autoresizingMask() | ui::kAutoresizingFlexibleWidth);
         m_panel->addSubview(v);
+    }
     root->addSubview(m_panel);
     m_table->reloadData();
 }
@@ -77,6 +84,7 @@ ui::TableViewCellPtr ZavSelectViewController::cellForRowAtIndexPath(ui::TableVie
     text.setBackgroundColor(ui::Color::White());
     auto line = std::make_shared<ui::View>(ui::Rect(0, kRowHeight - 1, table.bounds().width(), 1));
     line->setBackgroundColor(kLineGrey);
+    line->setAutoresizingMask(ui::kAutoresizingFlexibleWidth);
     cell->contentView().addSubview(line);
     return cell;
 }

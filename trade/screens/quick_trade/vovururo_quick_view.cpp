@@ -17,13 +17,14 @@
 #include "ui/keyboard_avoidance.h"
 #include "ui/text.h"
 #include "ui_factory.h"
+#include "vovururo_quick_view_parts.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace trade {
 
-namespace {
+using namespace quickview;
 
-std::string QuickF(std::string_view text) { return shell::DisplayText(text); }
+namespace {
 
 float QuickFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
 
@@ -35,16 +36,6 @@ std::string QuickFormat(const std::string& format, double value) {
                       format[2] >= '0' && format[2] <= '6' && format[3] == 'f';
     std::snprintf(buffer, sizeof buffer, sane ? format.c_str() : "%.2f", value);
     return buffer;
-}
-
-ui::Color QuickBox(const char* key) { return shell::SchemeColor("GGFlaTrdMsgBox", key); }
-
-// The x of the limit-down label whose text is `textWidth` wide, on a row
-// whose half width is `half` and margin `m`. The text ends 0.2m before the
-// down arrow (at half + 0.25m), the gap the up arrow keeps after the
-// limit-up text; placed to end at half + m the arrow covered its last digit.
-double QuickLimitDownX(double half, double m, double textWidth) {
-    return half + 0.05 * m - textWidth;
 }
 
 constexpr double kShowSeconds = 0.25;
@@ -142,173 +133,10 @@ void VovUruroQuickView::initOnTradeGp(const platform::Array& securities) {
     }
     const ui::Size size = quotes::MainScreenSize();
     setFrame({0, size.height, size.width, m_viewHeight});
+    // Across the whole screen and at its foot, at any size the window takes
+    // while the pop-up shows (its parts are placed again: layoutSubviews).
+    setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleTopMargin);
     m_isfirstPrice = false;
-}
-
-void VovUruroQuickView::initView() {
-    const ui::Size screen = quotes::MainScreenSize();
-    const double W = screen.width, m = m_margin, V = m_viewHeight;
-    if (subviews().empty()) {
-        auto bg = std::make_shared<ui::ImageView>(ui::Rect(0, 0, W, V));
-        if (ui::ImagePtr image = Skin("bg_quick"))
-            bg->setImage(image->ResizableImage(ui::EdgeInsets{74, 126, 76, 178}));
-        bg->setBackgroundColor(shell::SchemeColor("TradeBar", "BackColor"));
-        addSubview(bg);
-        std::weak_ptr<View> weak = weak_from_this();
-        Factory::Button({W - 4 * m, 0.5 * m, 4 * m, 3 * m}, kCloseTag, *this, [weak](ui::Button&) {
-            if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-                self->quitBtnClick();
-        });
-    }
-    const ui::Rect content(0, 3.5 * m, W, V - 3.5 * m);
-    if (viewType == 4) {
-        if (m_positions || !m_sdkdelegate) return;
-        m_positions = std::make_shared<StockDisplayListView>(content, *m_sdkdelegate);
-        m_positions->setRegistry(&m_registry);
-        m_positions->setDelegate(this);
-        addSubview(m_positions);
-        m_positions->setHostType(int32_t(hostType));
-        return;
-    }
-    if (viewType == 3) {
-        if (m_web) return;
-        if (makeWebContent) m_web = makeWebContent(content, "jyhtml/cd.html", hostType);
-        if (m_web) addSubview(m_web);
-        return;
-    }
-    if (!m_ztLable) BuildOrderPanel();
-}
-
-double VovUruroQuickView::TextWidth(const std::string& text) const {
-    const double half = (quotes::MainScreenSize().width - 3 * m_margin) / 2;
-    return ui::MeasureText(text, ui::Font::SystemFont(m_itemFont), half / 2).width;
-}
-
-void VovUruroQuickView::BuildOrderPanel() {
-    const ui::Size screen = quotes::MainScreenSize();
-    const double W = screen.width, m = m_margin, f = m_fieldHeight, V = m_viewHeight;
-    const double half = (W - 3 * m) / 2;
-
-    m_inputView = std::make_shared<ZavQuickInputView>(ui::Rect(0, 5.5 * m + f, W, V - 6 * m - f));
-    m_inputView->magin = 0.5 * m;
-    m_inputView->m_sdkdelegate = m_sdkdelegate;
-    m_inputView->manager = m_keypadOrder;
-    std::weak_ptr<View> weak = weak_from_this();
-    m_inputView->sureBtnClick = [weak] {
-        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-            self->sureBtnClick();
-    };
-    m_inputView->valueDidChange = [weak] {
-        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-            self->valueDidChange();
-    };
-    m_inputView->closeRequested = [weak] {
-        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-            self->quitBtnClick();
-    };
-    RefreshKeypadOrder();
-
-    const ui::Font font = ui::Font::SystemFont(m_itemFont);
-    const ui::Color sub = shell::SchemeColor("TradeBar", "SubTxtColor");
-    const std::string up = QuickF("涨停 0.00"), down = QuickF("跌停 0.00");
-    m_ztLable = Factory::Label({m, m + 18, TextWidth(up), 3 * m}, *this, kLimitUpTag, up, font, sub,
-                               ui::TextAlignment::kLeft);
-    m_dtLable =
-        Factory::Label({QuickLimitDownX(half, m, TextWidth(down)), m + 18, TextWidth(down), 3 * m},
-                       *this, kLimitDownTag, down, font, sub, ui::TextAlignment::kLeft);
-    for (ui::Label* label : {m_ztLable, m_dtLable}) {
-        label->setUserInteractionEnabled(true);
-        const bool limitUp = label == m_ztLable;
-        label->addGestureRecognizer(
-            std::make_shared<ui::TapGestureRecognizer>([weak, limitUp](auto&) {
-                if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-                    self->ZDLabelClick(limitUp);
-            }));
-    }
-    m_ztView = Factory::ImageView(Skin("up_quick"), kUpArrowTag,
-                                  {TextWidth(up) + 1.2 * m, 2 * m + 18, 0.75 * m, m}, *this);
-    Factory::ImageView(Skin("down_quick"), kDownArrowTag,
-                       {half + 0.25 * m, 2 * m + 18, 0.75 * m, m}, *this);
-    m_kmLabel = Factory::Label({half + 2 * m, 1.5 * m + 18, half, 2 * m}, *this, kAmountLabelTag,
-                               "", font, sub, ui::TextAlignment::kLeft);
-    m_kmLabel->setAttributedText(getAttributedString(QuickF("0股"), 3));
-
-    const bool buy = IsBuy();
-    m_moneyBtn = Factory::Button({half + 2.5 * m, 1.5 * m + 18, TextWidth("0.00") + m, 2.2 * m},
-                                 kMoneyTag, *this, [](ui::Button&) {});
-    if (ui::ImagePtr badge = Skin(buy ? "orangecell_quick" : "blue_quick")) {
-        ui::ImagePtr tiled = badge->ResizableImage(ui::EdgeInsets{8, 66, 38, 64});
-        m_moneyBtn->setBackgroundImage(tiled, ui::kControlStateNormal);
-        m_moneyBtn->setBackgroundImage(tiled, ui::kControlStateHighlighted);
-    }
-    m_moneyBtn->setBackgroundColor(buy ? shell::SchemeColor("Default", "Up")
-                                       : ui::Color::FromBytes(63, 119, 185));
-    m_moneyBtn->setTitle("0.00", ui::kControlStateNormal);
-    m_moneyBtn->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
-    m_moneyBtn->setTitleFont(font);
-    m_moneyBtn->setHidden(true);
-
-    BuildRow(m, true);
-    BuildRow(half + 2 * m, false);
-    m_amountField->becomeFirstResponder();
-}
-
-void VovUruroQuickView::BuildRow(double x, bool price) {
-    const ui::Size screen = quotes::MainScreenSize();
-    const double m = m_margin, f = m_fieldHeight, half = (screen.width - 3 * m) / 2;
-    const bool buy = IsBuy();
-    auto row = std::make_shared<ui::ImageView>(ui::Rect(x, 5.5 * m, half, f));
-    ui::ImagePtr rowImage = Skin(buy ? "feild_quick" : "bgsell_quick");
-    row->setImage(rowImage);
-    // Without the skin's row picture the row is a framed box of the skin.
-    if (!rowImage) {
-        row->setBackgroundColor(shell::SchemeColor("GGFlaTrd", "BackColor"));
-        row->setBorderWidth(1);
-        row->setBorderColor(QuickBox(buy ? "Buy" : "Sell"));
-        row->setCornerRadius(3);
-    }
-    row->setUserInteractionEnabled(true);
-    addSubview(row);
-    std::weak_ptr<View> weak = weak_from_this();
-    auto step = [weak](int tag) {
-        return [weak, tag](ui::Button&) {
-            if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-                self->AddCutbuttonClick(tag);
-        };
-    };
-    const int minusTag = price ? kPriceMinusTag : kAmountMinusTag;
-    const int plusTag = price ? kPricePlusTag : kAmountPlusTag;
-    ui::ImagePtr minusImage = Skin(buy ? "cut_quick" : "downsell_quick");
-    ui::ImagePtr plusImage = Skin(buy ? "add_quick" : "addsell_quick");
-    ui::Button* minus =
-        Factory::ImageButton({0, 0, f, f}, minusImage, nullptr, minusTag, *row, step(minusTag));
-    ui::Button* plus =
-        Factory::ImageButton({half - f, 0, f, f}, plusImage, nullptr, plusTag, *row, step(plusTag));
-    // Without the skin's pictures the steppers still say what they do.
-    for (auto [button, image, text] :
-         {std::tuple{minus, minusImage, "-"}, std::tuple{plus, plusImage, "+"}}) {
-        if (image) continue;
-        button->setTitle(text, ui::kControlStateNormal);
-        button->setTitleFont(ui::Font::SystemFont(m_textFont * 1.4));
-        button->setTitleColor(QuickBox(buy ? "Buy" : "Sell"), ui::kControlStateNormal);
-    }
-    Factory::FieldStyle style;
-    style.font = ui::Font::SystemFont(m_textFont);
-    style.colour = shell::SchemeColor("GGFlaTrd", "TxtColor");
-    style.alignment = ui::TextAlignment::kCenter;
-    style.delegate = this;
-    const std::string placeholder =
-        QuickF(price ? (buy ? "买入价" : "卖出价") : (buy ? "买入量" : "卖出量"));
-    ui::TextField* field =
-        Factory::TextField({f, 0, half - 2 * f, f}, *row, price ? kPriceFieldTag : kAmountFieldTag,
-                           placeholder, style);
-    field->setInputView(m_inputView);
-    // Typed at a desk as well as on the keypad, the order's value follows.
-    field->onEditingChanged = [weak](ui::TextField&) {
-        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
-            self->changeNeedMoney();
-    };
-    (price ? m_priceField : m_amountField) = field;
 }
 
 // ---- Showing and hiding ----
@@ -408,7 +236,13 @@ void VovUruroQuickView::Manager_ShuaXin() {
     m_ztLable->setAttributedText(getAttributedString(up, 1));
     m_dieTNum = down;
     m_zhangTNum = up;
-    const double m = m_margin, half = (quotes::MainScreenSize().width - 3 * m) / 2;
+    PlaceLimitLabels();
+}
+
+void VovUruroQuickView::PlaceLimitLabels() {
+    const std::string& down = m_dieTNum;
+    const std::string& up = m_zhangTNum;
+    const double m = m_margin, half = (Width() - 3 * m) / 2;
     m_dtLable->setFrame(
         {QuickLimitDownX(half, m, TextWidth(QuickF("跌停 ") + (down.empty() ? "0" : down))), m + 18,
          half / 2, 3 * m});
@@ -562,7 +396,7 @@ void VovUruroQuickView::changeNeedMoney() {
 }
 
 void VovUruroQuickView::ShowOrderValueBadge(const std::string& title) {
-    const double W = quotes::MainScreenSize().width;
+    const double W = Width();
     const double m = m_margin, half = (W - 3 * m) / 2;
     const double tv = TextWidth(title);
     m_moneyBtn->setHidden(false);
@@ -576,7 +410,7 @@ ui::Rect VovUruroQuickView::OrderValueBadgeFrame(const ui::Rect& placed) const {
     // never covers that figure. Past the figure's end when the line has
     // room before the close area (the top right corner, 4m wide), else above
     // the line, left of that area.
-    const double W = quotes::MainScreenSize().width, m = m_margin;
+    const double W = Width(), m = m_margin;
     const double textEnd =
         m_kmLabel
             ? m_kmLabel->frame().x() + ui::MeasureAttributedText(m_kmLabel->attributedText()).width
@@ -689,6 +523,14 @@ void VovUruroQuickView::showDetaiinformby(const std::string& operation) {
     m_box->delegate = this;
     // The pop-up slides away first; the box rises when it is gone.
     std::weak_ptr<quotes::ZavRisingView> box = m_box;
+    // The box closed beside it (a tap on the dimmed area, Escape) is its
+    // 取消: the pop-up comes back with its keypad and buy or sell key,
+    // rather than staying down with neither in view.
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    m_box->closedUnanswered = [weakSelf, box] {
+        auto self = std::static_pointer_cast<VovUruroQuickView>(weakSelf.lock());
+        if (auto b = box.lock(); self && b) self->clickedButtonAtIndex(*b, 0);
+    };
     SlideTo(quotes::MainScreenSize().height, kHideSeconds, [box] {
         if (auto b = box.lock()) b->ZavRisingShow();
     });

@@ -151,10 +151,19 @@ public:
     };
     static Sizes SizesFor(double longSide, bool pad);
 
+    // A window resized while the pop-up shows: its parts placed again.
+    void layoutSubviews() override;
+
 private:
+    // vovururo_quick_view_layout.cpp: the parts built and placed.
     void initView();
     void BuildOrderPanel();
     void BuildRow(double x, bool price);
+    void PlacePanel();
+    // The limit labels and the up arrow, after the limit texts.
+    void PlaceLimitLabels();
+    // The pop-up's width: the screen's until it has a frame.
+    double Width() const;
     void ShowOrderValueBadge(const std::string& title);
     ui::Rect OrderValueBadgeFrame(const ui::Rect& placed) const;
     void RefreshKeypadOrder();
@@ -182,6 +191,9 @@ private:
     std::string m_zhangTNum = "0.00", m_dieTNum = "0.00";
     bool m_isfirstPrice = false;
 
+    ui::ImageView* m_background = nullptr;
+    // The width its parts were placed for.
+    double m_placedWidth = 0;
     ui::Label* m_ztLable = nullptr;
     ui::Label* m_dtLable = nullptr;
     ui::ImageView* m_ztView = nullptr;

@@ -26,6 +26,8 @@ void CreditBuySearchScreen::viewDidLoad() {
     m_bar.table->setDataSource(this);
     m_bar.table->setDelegate(this);
     m_bar.join->addTarget([this](ui::Button&) { buttonJoin(); }, ui::kControlEventTouchUpInside);
+    // At a desk Return is 进入, as in the trade code search.
+    setDefaultButton(m_bar.join);
     m_bar.input->onEditingChanged = [this](ui::TextField& field) {
         m_text = field.text();
         Reload(true);

@@ -45,6 +45,9 @@ void TradeCodeSearchScreen::viewDidLoad() {
     m_bar.table->setDelegate(this);
     m_bar.join->addTarget([this](ui::Button&) { m_search->buttonJoin(); },
                           ui::kControlEventTouchUpInside);
+    // At a desk Return is 进入: the code typed goes to the order form (the
+    // keyboard's 确定 only closes the keyboard).
+    setDefaultButton(m_bar.join);
     m_bar.input->onEditingChanged = [this](ui::TextField& field) {
         m_search->TextChanged(field.text());
     };

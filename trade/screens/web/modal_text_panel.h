@@ -48,20 +48,33 @@ public:
     ui::Label* textView() const { return m_textView.get(); }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void buttonPressed(ui::Button& button);
     // At a desk: Escape is the left button, Return the right one (the one
     // button of a panel with one).
     bool keyCommand(const ui::KeyEvent& key) override;
 
 private:
-    std::shared_ptr<ui::Button> MakeButton(const ui::Rect& frame, int index);
+    std::shared_ptr<ui::Button> MakeButton(int index);
+    // The height of the text at a width, with the text view's insets.
+    double MeasureText(double textWidth) const;
+    // Places the panel and its parts for the view's size now.
+    void LayoutPanel();
 
     double m_contentHeight;
     double m_textWidth;
     std::vector<std::string> m_titles;
     std::string m_text;
+    // The content height is the text's, measured (none was given).
+    bool m_measured;
+    // The panel's width when it was made, and the size it was laid out for.
+    double m_madeWidth = 0;
+    ui::Size m_laidOut;
     ModalTextPanelDelegate* m_delegate = nullptr;
     std::shared_ptr<ui::View> m_panel;
+    std::shared_ptr<ui::Label> m_titleLabel;
+    std::shared_ptr<ui::View> m_titleLine;
+    std::shared_ptr<ui::ScrollView> m_scroll;
     std::shared_ptr<ui::Label> m_textView;
     std::shared_ptr<ui::Button> m_btnLeft;
     std::shared_ptr<ui::Button> m_btnRight;
