@@ -189,8 +189,7 @@ struct TradeSim::Impl {
         if (s == nullptr) return out;
         const SimQuote now = ToSim(*s, model.QuoteNow(*s));
         const uint64_t day = now.tick / 100000ULL * 100000ULL;
-        const int64_t midnight_ms =
-            ExchangeWallMillis(static_cast<uint32_t>(day / 100000ULL), 0);
+        const int64_t midnight_ms = ExchangeWallMillis(static_cast<uint32_t>(day / 100000ULL), 0);
         for (uint64_t t = std::max(after + 1, day); t < now.tick && out.size() < 1000; ++t) {
             const uint32_t second =
                 MarketModel::ClockSeconds(*s, static_cast<uint32_t>(t - day) * 30);
@@ -346,8 +345,12 @@ struct TradeSim::Impl {
     TradeResult Handle(uint32_t function, const std::string& text) {
         const std::string login = TradeField(text, "F120");
         const std::string password = TradeField(text, "F134");
-        if (login.empty() || !accounts.Check(login, password))
-            return TradeRefusal(sim_refusal::WrongPassword());
+        if (login.empty()) return TradeRefusal(sim_refusal::WrongPassword());
+        // Every call carries the trade password: each is a login's check.
+        const Accounts::Verdict verdict = accounts.Verify(login, password);
+        if (verdict.held_ms != 0)
+            return TradeRefusal({kLoginHeldCode, LoginHeldText(verdict.held_ms)});
+        if (!verdict.right) return TradeRefusal(sim_refusal::WrongPassword());
         const SimMarket market = MarketNow();
         // The cash journal sees what the call changed: the fills the market
         // brought and a bank transfer.
@@ -382,6 +385,11 @@ TradeSim::TradeSim(TradeSimConfig config, const MarketModel& market)
     : impl_(std::make_unique<Impl>(std::move(config), market)) {}
 
 TradeSim::~TradeSim() = default;
+
+void TradeSim::SetLoginThrottle(std::shared_ptr<LoginThrottle> throttle) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->accounts.SetThrottle(std::move(throttle));
+}
 
 bool TradeSim::Load(std::string* error) {
     std::lock_guard<std::mutex> lock(impl_->mu);

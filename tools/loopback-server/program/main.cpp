@@ -102,8 +102,10 @@ loopback::Limits ConnectionLimits(const lbprogram::Options& options) {
 }
 
 // Starts one trading server per configured load; false when one cannot.
+// Their identity checks share the INET server's bound on guessing.
 bool StartTrading(const lbprogram::Options& options, const loopback::Limits& limits,
                   loopback::TradeSim& trade,
+                  const std::shared_ptr<loopback::LoginThrottle>& throttle,
                   std::vector<std::unique_ptr<loopback::TradingServer>>* servers) {
     for (uint32_t load : options.trade_loads) {
         loopback::TradingConfig config;
@@ -111,6 +113,7 @@ bool StartTrading(const lbprogram::Options& options, const loopback::Limits& lim
         config.current_load = load;
         config.keys.renew = options.renew_keys;
         auto server = std::make_unique<loopback::TradingServer>(config);
+        server->accounts().SetThrottle(throttle);
         // The numbered calls trade on the same simulated accounts as the
         // 5X-over-HTTP trade service.
         server->SetCallSource([&trade](const loopback::TradingCallRequest& call,
@@ -261,6 +264,9 @@ int main(int argc, char** argv) {
         trade_config.data_folder = options.data_folder;
         trade_config.always_open = options.trade_always_open;
         loopback::TradeSim trade(trade_config, trade_market);
+        // One streak of wrong passwords per account, whichever server's
+        // login checks it.
+        trade.SetLoginThrottle(inet.accounts().throttle());
         trade.Register(http);
         // The chat service on the server session's connections.
         loopback::ChatServices chat(inet, shell, options.data_folder);
@@ -297,7 +303,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "loopback-server: the HTTP server cannot start: %s\n",
                          http.error().c_str());
             code = 1;
-        } else if (!StartTrading(options, limits, trade, &trading)) {
+        } else if (!StartTrading(options, limits, trade, inet.accounts().throttle(), &trading)) {
             code = 1;
         } else {
             std::printf("listening inet=%u http=%u data=%s\n", inet.port(), http.port(),
