@@ -24,7 +24,7 @@ namespace ixtext = loopback::ixtext;
 
 namespace {
 
-const char kKey[] = "IX-placeholder!";
+const char kIxKeyOfGuesses[] = "IX-placeholder!";
 const char kCode[] = "246810";
 const char kWrongCode[] = "135791";
 
@@ -141,7 +141,9 @@ protected:
         return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
     }
     static std::string Password(bool right) { return right ? "right-pw" : "wrong-pw"; }
-    static std::string Protected(bool right) { return ixtext::Protect(Password(right), kKey); }
+    static std::string Protected(bool right) {
+        return ixtext::Protect(Password(right), kIxKeyOfGuesses);
+    }
     static std::string CodeOf(bool right) { return right ? kCode : kWrongCode; }
 
     Outcome SendCode(Socket& s, const std::string& phone, const std::string& purpose) {

@@ -144,18 +144,18 @@ void InetServer::Handle(Connection& conn, const Request& request, Route route) {
     (this->*route)(conn, peer, request, *plain);
 }
 
-bool InetServer::Frameable(const std::string& option, size_t body_size) {
-    // The header holds the option area's length in one byte (the text and
-    // its NUL) and the body's in 16 bits.
-    return option.size() < 0xFF && body_size <= 0xFFFF;
+bool InetServer::OptionFits(const std::string& option) {
+    // The header holds the option area's length in one byte: the text and
+    // its NUL.
+    return option.size() < 0xFF;
 }
 
 void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
                         const std::string& option, uint8_t completion) {
-    // An answer the header cannot describe would be read as some other
-    // length and put every later answer of the connection out of step.
-    if (!Frameable(option, body.size())) {
-        Error(conn, request, -2, "answer too long for its header");
+    // An option the header cannot describe would be read as a shorter one
+    // and put every later answer of the connection out of step.
+    if (!OptionFits(option)) {
+        Error(conn, request, -2, "answer option too long for its header");
         return;
     }
     CaptureAnswer("inet", request.function, body);
@@ -170,10 +170,6 @@ void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, co
         peer.protection.Encode(static_cast<uint8_t>(request.flags >> 6), compress, body, &flags);
     if (!sealed) {
         Error(conn, request, -1, "answer cannot be protected");
-        return;
-    }
-    if (!Frameable(option, sealed->size())) {
-        Error(conn, request, -2, "answer too long for its header");
         return;
     }
     a.flags = static_cast<uint8_t>(flags | (request.flags & 0x0F));

@@ -174,8 +174,8 @@ void InetServer::SendResult(Connection& conn, Peer& peer, const Request& request
     // One answer for the request: an option too long refuses it before any
     // fragment has gone.
     for (const Fragment& f : fragments) {
-        if (!Frameable(f.option, f.body.size())) {
-            Error(conn, request, -2, "answer too long for its header");
+        if (!OptionFits(f.option)) {
+            Error(conn, request, -2, "answer option too long for its header");
             return;
         }
     }

@@ -82,7 +82,7 @@ void LoginTokens::DropExpired(int64_t now) {
     }
 }
 
-void LoginTokens::Drop(const std::string& token) {
+void LoginTokens::Drop(std::string token) {
     auto it = tokens_.find(token);
     if (it == tokens_.end()) return;
     const Entry& entry = it->second;

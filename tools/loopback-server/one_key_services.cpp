@@ -144,7 +144,7 @@ void OneKeyBindings::DropExpired(int64_t now) {
     }
 }
 
-void OneKeyBindings::Drop(const std::string& serial) {
+void OneKeyBindings::Drop(std::string serial) {
     auto it = entries_.find(serial);
     if (it == entries_.end()) return;
     if (auto asked = by_connection_.find(it->second.connection); asked != by_connection_.end()) {

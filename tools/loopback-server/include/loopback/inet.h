@@ -223,11 +223,11 @@ public:
 private:
     using Route = void (InetServer::*)(Connection&, Peer&, const Request&, const Bytes&);
     void Handle(Connection& conn, const Request& request, Route route);
-    // An answer whose option or body does not fit the header is an error
-    // answer instead.
+    // An answer whose option does not fit its header is an error answer
+    // instead.
     void Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
                 const std::string& option = {}, uint8_t completion = 100);
-    static bool Frameable(const std::string& option, size_t body_size);
+    static bool OptionFits(const std::string& option);
     void Error(Connection& conn, const Request& request, int32_t code, const std::string& text);
     void SendResult(Connection& conn, Peer& peer, const Request& request,
                     const ServiceResult& result);

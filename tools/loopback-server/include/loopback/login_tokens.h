@@ -49,7 +49,8 @@ private:
         int64_t expires = 0;  // monotonic milliseconds; 0 while its connection is open
     };
     void DropExpired(int64_t now);
-    void Drop(const std::string& token);
+    // By value: the text may be an element of the lists it is taken out of.
+    void Drop(std::string token);
 
     const int64_t grace_ms_;
     const size_t digits_;

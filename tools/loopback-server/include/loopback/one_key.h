@@ -75,7 +75,8 @@ private:
         bool reported = false;
     };
     void DropExpired(int64_t now);
-    void Drop(const std::string& serial);
+    // By value: the text may be an element of the lists it is taken out of.
+    void Drop(std::string serial);
 
     std::mutex mu_;
     std::unordered_map<std::string, Entry> entries_;
