@@ -314,6 +314,11 @@ int main(int argc, char** argv) {
             std::printf("stopping\n");
             std::fflush(stdout);
         }
+        // Every loop is told first, then each is waited for: they wind down
+        // together.
+        for (auto& t : trading) t->server().AskStop();
+        http.server().AskStop();
+        inet.server().AskStop();
         for (auto& t : trading) t->Stop();
         http.Stop();
         inet.Stop();
