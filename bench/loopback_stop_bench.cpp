@@ -7,9 +7,9 @@
 //               millisecond;
 //   connections 3000 connections, each with a request whose answer it
 //               does not read;
-//   state       200,000 guest logins and 200,000 one-key serial numbers
-//               asked for (answers read), then 50 clients keep asking for
-//               serial numbers without reading.
+//   state       20,000 or 200,000 guest logins and as many one-key serial
+//               numbers asked for (answers read), then 50 clients keep
+//               asking for serial numbers without reading.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -129,16 +129,31 @@ void BM_StopWithManyConnections(benchmark::State& state) {
     });
 }
 
+// The floods' size is the argument. Also reports the time per call of each
+// flood (guest_us, serial_us): a serial number's cost does not grow with
+// those asked for before it.
 void BM_StopAfterAStateFlood(benchmark::State& state) {
-    StopUnder(state, {"--market", "2029"}, [](uint16_t port, Load* load) {
+    double guest_us = 0, serial_us = 0;
+    StopUnder(state, {"--market", "2029"}, [&](uint16_t port, Load* load) {
+        const int calls = static_cast<int>(state.range(0));
         load->sockets.push_back(std::make_unique<Socket>(port));
         Socket& s = *load->sockets.back();
         const std::string guest = "IX,SPEC=2834,STRUCT=ACL.anonymlogin\r\n1,LoginType|\r\n99|\r\n";
-        if (!Answered(s, Named("ACL.anonymlogin", Of(guest)), 200000) ||
-            !Answered(s, Named("PUL.apply_sn", Of("[{}]")), 200000))
+        auto timed = [&](const Bytes& request, double* us) {
+            const auto from = std::chrono::steady_clock::now();
+            const bool ok = Answered(s, request, calls);
+            *us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from)
+                      .count() /
+                  calls;
+            return ok;
+        };
+        if (!timed(Named("ACL.anonymlogin", Of(guest)), &guest_us) ||
+            !timed(Named("PUL.apply_sn", Of("[{}]")), &serial_us))
             return false;
         return Flood(port, 50, Named("PUL.apply_sn", Of("[{}]")), load);
     });
+    state.counters["guest_us"] = guest_us;
+    state.counters["serial_us"] = serial_us;
 }
 
 BENCHMARK(BM_StopUnderEchoFlood)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -146,6 +161,11 @@ BENCHMARK(BM_StopWithManyConnections)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopAfterAStateFlood)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StopAfterAStateFlood)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
