@@ -13,13 +13,9 @@
 #include "real_stack_rig.h"
 #include "runloop/run_loop.h"
 #include "server_process.h"
-#include "social_frame.h"
-#include "social_hooks.h"
-#include "social_platform.h"
 #include "temp_folder.h"
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
-#include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "user_info.h"
 
@@ -46,14 +42,8 @@ TEST(LoginHoldMilestone, TheLoginScreenShowsTheServersAnswerWhileTheAccountIsHel
     if (HasFatalFailure()) return;
     ui::RootHost host(ui::kScreen47Inch, 2);
     {
-        shell::NoSocialPlatform socialKits;
-        ui::NetworkUrlConnection webConnection;
         accountrig::AccountStack rig(host, server.inet_port(), data);
         auto& frame = rig.frame;
-        rig.services->AttachSocial(socialKits, webConnection, shell::SocialConfig());
-        shell::SocialHooks* social = rig.services->social();
-        ASSERT_NE(social, nullptr);
-        social->frame.topPage = [&frame] { return shell::socialframe::TopPageOf(*frame); };
         ASSERT_TRUE(rig.Launch());
         core::ZavUserInfo& user = *rig.delegate->zavcore()->zavuserinfo;
         ASSERT_TRUE(RunUntilDone([&] { return frame->frame() && !user.m_zavid.empty(); }));
