@@ -100,6 +100,19 @@ private:
     // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
     // tokens serve every time. Empty when none matches.
     std::string FileTokenAccount(const std::string& token) const;
+    // The refusal of a login by the account's password, `wrong` when it is
+    // missing or not the account's, the hold's while the account is held;
+    // nothing when it is right.
+    std::optional<ServiceResult> PasswordRefusal(const char* struct_name,
+                                                 const std::string& account,
+                                                 const std::optional<std::string>& password,
+                                                 const char* wrong) {
+        if (account.empty() || !password) return Refusal(struct_name, kRefused, wrong);
+        const Accounts::Verdict verdict = accounts_.Verify(account, *password);
+        if (verdict.held_ms != 0) return HeldRefusal(struct_name, verdict.held_ms);
+        if (!verdict.right) return Refusal(struct_name, kRefused, wrong);
+        return std::nullopt;
+    }
     std::optional<std::string> Password(const std::optional<std::string>& text) const {
         if (!text) return std::nullopt;
         return ixtext::Unprotect(*text, settings_.ix_key);
@@ -200,11 +213,8 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         // type 1.
         std::optional<std::string> password = Password(req->ByKey(0, "InputMM"));
         if (!password && type == "1") password = token;
-        if (account.empty() || !password)
-            return Refusal(kStruct, kRefused, "account or password wrong");
-        const Accounts::Verdict verdict = accounts_.Verify(account, *password);
-        if (verdict.held_ms != 0) return HeldRefusal(kStruct, verdict.held_ms);
-        if (!verdict.right) return Refusal(kStruct, kRefused, "account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, account, password, "account or password wrong"))
+            return *refused;
     }
     if (token && !lasting) tokens_.Spend(*token);
     const std::string fresh = tokens_.Issue(account, call.connection);
@@ -229,12 +239,9 @@ ServiceResult TradeLogins::HongKongQuoteLogin(const ixtext::Request& req,
             return Refusal(kStruct, kBadToken, "token not valid");
         hk_tokens_.Spend(*token);
     } else {
-        const std::optional<std::string> password = Password(req.ByKey(0, "PWD"));
-        if (account.empty() || !password)
-            return Refusal(kStruct, kRefused, "account or password wrong");
-        const Accounts::Verdict verdict = accounts_.Verify(account, *password);
-        if (verdict.held_ms != 0) return HeldRefusal(kStruct, verdict.held_ms);
-        if (!verdict.right) return Refusal(kStruct, kRefused, "account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, account, Password(req.ByKey(0, "PWD")),
+                                           "account or password wrong"))
+            return *refused;
     }
     const std::string fresh = hk_tokens_.Issue(account, connection);
     *granted = true;
@@ -358,12 +365,9 @@ ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {
             return Refusal(kStruct, kBadToken, "session token not valid");
         session_tokens_.Spend(held);
     } else {
-        const std::optional<std::string> password = Password(req->ById(0, kPassword));
-        if (fund.empty() || !password)
-            return Refusal(kStruct, kRefused, "fund account or password wrong");
-        const Accounts::Verdict verdict = accounts_.Verify(fund, *password);
-        if (verdict.held_ms != 0) return HeldRefusal(kStruct, verdict.held_ms);
-        if (!verdict.right) return Refusal(kStruct, kRefused, "fund account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, fund, Password(req->ById(0, kPassword)),
+                                           "fund account or password wrong"))
+            return *refused;
     }
     const std::string token = session_tokens_.Issue(fund, call.connection);
     return Answer(ixtext::WriteAnswer(
@@ -375,12 +379,11 @@ ServiceResult TradeLogins::MultiCacheData(const ServiceCall& call) {
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string fund = req->ById(0, kFundAccount).value_or("");
-    const std::optional<std::string> password = Password(req->ById(0, kPassword));
-    if (req->ById(0, kAction) != "9" || !password)
+    if (req->ById(0, kAction) != "9")
         return Refusal(kStruct, kRefused, "fund account or password wrong");
-    const Accounts::Verdict verdict = accounts_.Verify(fund, *password);
-    if (verdict.held_ms != 0) return HeldRefusal(kStruct, verdict.held_ms);
-    if (!verdict.right) return Refusal(kStruct, kRefused, "fund account or password wrong");
+    if (auto refused = PasswordRefusal(kStruct, fund, Password(req->ById(0, kPassword)),
+                                       "fund account or password wrong"))
+        return *refused;
     const std::string cookie = cookies_.Issue(fund, call.connection);
     return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kCookie, "", cookie, true}}));
@@ -391,11 +394,9 @@ ServiceResult TradeLogins::OneStepLogin(const ServiceCall& call) {
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string user = req->ByKey(0, "user_id").value_or("");
-    const std::optional<std::string> password = Password(req->ByKey(0, "password"));
-    if (user.empty() || !password) return Refusal(kStruct, kRefused, "user or password wrong");
-    const Accounts::Verdict verdict = accounts_.Verify(user, *password);
-    if (verdict.held_ms != 0) return HeldRefusal(kStruct, verdict.held_ms);
-    if (!verdict.right) return Refusal(kStruct, kRefused, "user or password wrong");
+    if (auto refused = PasswordRefusal(kStruct, user, Password(req->ByKey(0, "password")),
+                                       "user or password wrong"))
+        return *refused;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "user_id", user, false}}));
 }
 
