@@ -129,6 +129,24 @@ TEST_F(AlertServiceTest, RefusedRequests) {
     EXPECT_TRUE(Listed("").empty());
 }
 
+// An alert is listed as stored or refused: one without its thresholds was
+// answered as stored and never listed.
+TEST_F(AlertServiceTest, AlertsWithoutTheirThresholdsAreRefusedAndEmptyOnesListed) {
+    const AlertFields head = {{1000, ""}, {1001, "600001"}, {1002, "1"}};
+    auto store = [&](const AlertFields& thresholds) {
+        AlertFields fields = head;
+        fields.insert(fields.end(), thresholds.begin(), thresholds.end());
+        return Call("PDataSvc.5100", AlertRequest("5100", fields)).has_value();
+    };
+    EXPECT_FALSE(store({{1003, "12.5"}}));
+    EXPECT_FALSE(store({{1003, "12.5"}, {1004, "0"}, {1005, "0"}}));
+    EXPECT_FALSE(store({}));
+    EXPECT_TRUE(Listed("").empty());
+    // A threshold sent empty is kept empty (unset), and listed.
+    ASSERT_TRUE(store({{1003, "12.5"}, {1004, "0"}, {1005, ""}, {1006, ""}}));
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"Zloopback-1 600001 1 12.5 0  "}));
+}
+
 // The watch over the market model: a price alert set below the price it
 // rises to pushes once when the quote crosses it, not again while the
 // quote stays beyond, and again after it has gone back and crossed anew.

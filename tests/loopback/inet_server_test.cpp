@@ -296,6 +296,41 @@ TEST_F(InetServerTest, NamedServiceAnswersInFragments) {
     EXPECT_EQ(Text(r.body), "ok");
 }
 
+// The option area's length is one byte: route information that does not
+// fit (its text and NUL) is refused by an error answer, and the
+// connection's next answer is read in step. A long body once went out
+// under a length cut to a byte.
+TEST_F(InetServerTest, RouteKeepsTheConnectionsAnswersInStepWhateverTheBody) {
+    const struct {
+        std::string body;
+        bool routed;
+    } cases[] = {
+        {std::string(245, 'r'), true},  // {"RI":"...."}: 254 bytes and its NUL
+        {std::string(246, 'r'), false},
+        {std::string(130, '"'), false},  // each escaped: 260 bytes
+        {std::string(60000, 'r'), false},
+    };
+    Socket s(server_->port());
+    ClientProtection p;
+    uint32_t number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.size());
+        const Packet route =
+            Call(s, p.Request(9803, number, Of(c.body), 0, false, Option("route")));
+        EXPECT_EQ(route.request, number);
+        EXPECT_EQ(route.function, c.routed ? 9803 : 100);
+        if (c.routed) {
+            EXPECT_EQ(Text(route.option), "{\"RI\":\"" + c.body + "\"}" + '\0');
+        }
+        const Packet echo =
+            Call(s, p.Request(9803, ++number, Of("next"), 0, false, Option("echo")));
+        EXPECT_EQ(echo.request, number);
+        EXPECT_EQ(echo.function, 9803);
+        EXPECT_EQ(Text(echo.body), "next");
+        ++number;
+    }
+}
+
 TEST_F(InetServerTest, AccountCheckAcceptsEscapedFieldsAndRefusesWrongPasswords) {
     server_->accounts().Add("alice", "p'a\\ss");
     struct Case {

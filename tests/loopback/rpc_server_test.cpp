@@ -122,6 +122,23 @@ TEST_F(RpcServerTest, InvokesNeedALoginAndAreAnsweredForTheirUser) {
     EXPECT_EQ(static_cast<int32_t>(Get32(&Call(s, 4565, 6, body, option).body[6])), -7);
 }
 
+// Route information too long for the answer's option area is refused, and
+// the next answer of the connection is read in step.
+TEST_F(RpcServerTest, LongRouteInformationIsRefusedAndTheAnswersStayInStep) {
+    Socket s(server_->port());
+    Call(s, 4563, 1, Login("loopback", "loopback"));
+    Bytes option, body;
+    Invoke("route", std::string(300, 'r'), &option, &body);
+    const Packet route = Call(s, 4565, 2, body, option);
+    EXPECT_EQ(route.request, 2u);
+    ASSERT_EQ(route.function, 100);
+    EXPECT_EQ(static_cast<int32_t>(Get32(&route.body[6])), -2);
+    Invoke("echo", "xy", &option, &body);
+    const Packet echo = Call(s, 4565, 3, body, option);
+    EXPECT_EQ(echo.request, 3u);
+    EXPECT_EQ(Text(echo.body), "vuid=12 uid=alice server=7 name=echo|xy");
+}
+
 // A client at protection level 1 or more sends its login and calls under the
 // Blowfish key both sides are configured with (the touch carries none); the
 // answers come back under it.

@@ -154,6 +154,15 @@ public:
             EXPECT_EQ(a.text, first.text) << name << " for " << who;
         }
     }
+    // The table tries wrong passwords and codes for the owner and the trade
+    // account over and over, on purpose. Five in a row would hold those
+    // accounts' logins (a test of its own shows the hold), and the rows
+    // after would then see the hold's refusal, not the rule they try: each
+    // row starts with no streak, as after a right login.
+    void ForgetGuesses() {
+        for (const char* account : {kOwner, kOther, "loopback"})
+            program_->inet.accounts().throttle()->Note(account, true);
+    }
     // The owner's one-account id, as requests name it.
     static std::string Zavid(const std::string& account) { return "Z" + account; }
 
@@ -253,6 +262,7 @@ std::vector<Row> NamedRows() {
                                                        R"(","APASD":"taken","YZM":"wrong"}])");
              t.ExpectRefused("SMS:CheckYZM", R"([{"phoneid":")" + owner + R"(","yzm":"wrong"}])");
              t.ExpectRefused("PUL:check_yzm", R"([{"AID":")" + owner + R"(","YZM":"wrong"}])");
+             t.ForgetGuesses();
              FileClient again(t.program_->inet.port());
              EXPECT_EQ(again.LogIn(kOwner, "pw-owner"), 0);
          }});
@@ -263,6 +273,7 @@ std::vector<Row> NamedRows() {
                         t.ExpectRefused("PUL.change_password",
                                         R"([{"AID":")" + std::string(kOwner) +
                                             R"(","OPWD":"pw-owner","NPWD":"taken"}])");
+                        t.ForgetGuesses();
                         FileClient again(t.program_->inet.port());
                         EXPECT_EQ(again.LogIn(kOwner, "pw-owner"), 0);
                     }});
@@ -729,6 +740,7 @@ TEST_F(ServiceAccess, EveryServiceRefusesStrangersOrAnswersTheirOwnDataOnly) {
         const std::string service = entry.server + " " + entry.kind + " " + entry.name;
         registered.insert(service);
         SCOPED_TRACE(service);
+        ForgetGuesses();
         if (auto it = by_service.find(service); it != by_service.end()) {
             if (tried.insert(it->second).second) it->second->check(*this);
             continue;

@@ -19,6 +19,10 @@ protected:
         EXPECT_EQ(m_codes.Send(key, &digits), 0);
         return digits;
     }
+    // A code checked for the account its key names.
+    int32_t Check(const std::string& key, const std::string& typed, bool bindsPhone) {
+        return m_codes.Check(key, typed, bindsPhone, key);
+    }
     clib::ManualClock m_clock;
     clib::ScopedClock m_scoped{&m_clock};
     SmsCodes m_codes;
@@ -38,12 +42,12 @@ TEST_F(SimSmsTest, CodesAreSixRandomDigits) {
 TEST_F(SimSmsTest, CodeExpiresAtItsExactEdge) {
     const std::string code = Send("13800000001");
     m_clock.Advance(SmsCodes::kValidMs - 1);
-    EXPECT_EQ(m_codes.Check("13800000001", code, true), 0) << "valid until its last millisecond";
+    EXPECT_EQ(Check("13800000001", code, true), 0) << "valid until its last millisecond";
     EXPECT_TRUE(m_codes.Verified("13800000001"));
-    EXPECT_EQ(m_codes.Check("13800000001", code, true), -2) << "a code serves once";
+    EXPECT_EQ(Check("13800000001", code, true), -2) << "a code serves once";
     const std::string late = Send("13800000002");
     m_clock.Advance(SmsCodes::kValidMs);
-    EXPECT_EQ(m_codes.Check("13800000002", late, true), -2);
+    EXPECT_EQ(Check("13800000002", late, true), -2);
     EXPECT_FALSE(m_codes.Verified("13800000002"));
 }
 
@@ -51,13 +55,13 @@ TEST_F(SimSmsTest, WrongCodesUseUpTheAttempts) {
     const std::string code = Send("13800000003");
     const std::string wrong = code == "000000" ? "000001" : "000000";
     for (int i = 1; i < SmsCodes::kMaxAttempts; ++i)
-        EXPECT_EQ(m_codes.Check("13800000003", wrong, true), -1) << i;
-    EXPECT_EQ(m_codes.Check("13800000003", wrong, true), -3);
-    EXPECT_EQ(m_codes.Check("13800000003", code, true), -2) << "the right code comes too late";
+        EXPECT_EQ(Check("13800000003", wrong, true), -1) << i;
+    EXPECT_EQ(Check("13800000003", wrong, true), -3);
+    EXPECT_EQ(Check("13800000003", code, true), -2) << "the right code comes too late";
     EXPECT_FALSE(m_codes.Verified("13800000003"));
     // An account's code verifies no phone.
     const std::string account = Send("20001");
-    EXPECT_EQ(m_codes.Check("20001", account, false), 0);
+    EXPECT_EQ(Check("20001", account, false), 0);
     EXPECT_FALSE(m_codes.Verified("20001"));
 }
 
@@ -69,9 +73,9 @@ TEST_F(SimSmsTest, NoNewCodeTooSoon) {
     m_clock.Advance(1);
     EXPECT_EQ(m_codes.Send("13800000004", &digits), 0);
     if (digits != first) {
-        EXPECT_EQ(m_codes.Check("13800000004", first, true), -1);
+        EXPECT_EQ(Check("13800000004", first, true), -1);
     }
-    EXPECT_EQ(m_codes.Check("13800000004", digits, true), 0) << "the new code replaces the old";
+    EXPECT_EQ(Check("13800000004", digits, true), 0) << "the new code replaces the old";
 }
 
 // A scripted run's fixed code: every code sent is that one, still bound to
@@ -83,10 +87,10 @@ TEST_F(SimSmsTest, FixedCodeForScriptedRuns) {
     ASSERT_TRUE(loopback::SetFixedSmsCode("246810"));
     EXPECT_EQ(Send("13800000005"), "246810");
     EXPECT_EQ(Send("13800000006"), "246810");
-    EXPECT_EQ(m_codes.Check("13800000006", "246810", true), 0);
-    EXPECT_EQ(m_codes.Check("13800000006", "246810", true), -2) << "a fixed code serves once too";
+    EXPECT_EQ(Check("13800000006", "246810", true), 0);
+    EXPECT_EQ(Check("13800000006", "246810", true), -2) << "a fixed code serves once too";
     m_clock.Advance(SmsCodes::kValidMs);
-    EXPECT_EQ(m_codes.Check("13800000005", "246810", true), -2) << "and expires";
+    EXPECT_EQ(Check("13800000005", "246810", true), -2) << "and expires";
     ASSERT_TRUE(loopback::SetFixedSmsCode(""));
     std::set<std::string> seen;
     for (int i = 0; i < 5; ++i) seen.insert(Send("1380000" + std::to_string(2000 + i)));

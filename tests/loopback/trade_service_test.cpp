@@ -433,6 +433,25 @@ TEST_F(TradeServiceTest, PasswordChangesAndBankTransfers) {
     EXPECT_EQ(ReadReply(Call(140, "F110=0&F113=0&", "new-pass")).Cell(0, 1223), "3");
 }
 
+// Every call carries the trade password: five wrong ones in a row hold the
+// login's calls, the right password too, for 30 s of the clock seam, with
+// an answer that says so; wrong tries of another server sharing the bound
+// count as well.
+TEST_F(TradeServiceTest, WrongPasswordsHoldTheLoginsCallsUntilTheExactEdge) {
+    for (int i = 0; i < loopback::LoginThrottle::kFreeWrong; ++i)
+        EXPECT_EQ(Call(104, "F132=0", "bad"), "E|-51|账号或密码错误") << i;
+    EXPECT_EQ(Call(104, "F132=0"), "E|-10|密码或验证码错误次数过多,请30秒后再试");
+    clock_.Advance(loopback::LoginThrottle::kFirstHoldMs - 1);
+    EXPECT_EQ(Call(104, "F132=0"), "E|-10|密码或验证码错误次数过多,请1秒后再试");
+    clock_.Advance(1);
+    EXPECT_TRUE(ReadReply(Call(104, "F132=0")).ok);
+
+    auto shared = std::make_shared<loopback::LoginThrottle>();
+    sim_->SetLoginThrottle(shared);
+    for (int i = 0; i < loopback::LoginThrottle::kFreeWrong; ++i) shared->Note("loopback", false);
+    EXPECT_EQ(Call(104, "F132=0"), "E|-10|密码或验证码错误次数过多,请30秒后再试");
+}
+
 TEST_F(TradeServiceTest, CreditAccountFundsBalancesAndContractsByDate) {
     // The credit account: 300,000.00 cash, the first holding's 1,000 shares
     // as collateral, bought today on a financing contract of their cost.

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "clock/clock.h"
 #include "feature/iximplv2.h"
 #include "ixkey.h"
 #include "loopback/trade_sim.h"
@@ -222,6 +223,26 @@ TEST_F(TradingServerTest, IdentityCheckAgainstTheAccountsFile) {
             EXPECT_EQ(Call4000(c, 0, loopback::kTcFnFunds).function, loopback::kTcError);
         }
     }
+}
+
+// Five wrong passwords in a row hold the account's identity checks, the
+// right password too, for 30 s of the clock seam.
+TEST_F(TradingServerTest, IdentityCheckHeldAfterFiveWrongPasswordsUntilTheExactEdge) {
+    clib::ManualClock clock;
+    clib::ScopedClock scoped(&clock);
+    auto identity = [this](const std::string& password) {
+        TradeClient c(server->port());
+        LogIn(c, "");
+        const Answer14 a = Identity(c, "alice", password);
+        if (!a.ok || a.plain.size() < 16) return -100;
+        return ReadAnswer(server->Dictionary(0), 101, a.plain.data() + 16, Get32(&a.plain[12])).ret;
+    };
+    for (int i = 0; i < loopback::LoginThrottle::kFreeWrong; ++i) EXPECT_EQ(identity("wrong"), -1);
+    EXPECT_EQ(identity("s3cret"), loopback::kLoginHeldCode);
+    clock.Advance(loopback::LoginThrottle::kFirstHoldMs - 1);
+    EXPECT_EQ(identity("s3cret"), loopback::kLoginHeldCode);
+    clock.Advance(1);
+    EXPECT_EQ(identity("s3cret"), 0);
 }
 
 TEST_F(TradingServerTest, CallsAnswerFromTheTableUnderTheSessionCipher) {

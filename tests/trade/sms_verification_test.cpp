@@ -216,7 +216,8 @@ TEST_F(SmsVerificationMilestone, AttemptsAreLimited) {
     const std::string wrong = code == "000000" ? "000001" : "000000";
     for (int i = 1; i < loopback::SmsCodes::kMaxAttempts; ++i) EXPECT_EQ(Check(phone, wrong), -1);
     EXPECT_EQ(Check(phone, wrong), -3);
-    EXPECT_EQ(Check(phone, code), -2);
+    // The five wrong codes in a row also hold the phone's checks for a while.
+    EXPECT_EQ(Check(phone, code), loopback::kLoginHeldCode);
     EXPECT_EQ(Bind(phone), "0");
     // Asking again at once is refused: codes are not sent unbounded.
     EXPECT_EQ(Answer([&](std::shared_ptr<SmsAnswers> a) {

@@ -202,6 +202,34 @@ TEST(TradeLoginMilestone, LoginRoadAgainstTheSimulatedAccount) {
     platform::RunLoop::Main().RunDue();
 }
 
+// Five wrong passwords in a row hold the account's trade logins: the screen
+// shows the server's answer saying how long, the right password too.
+TEST(TradeLoginMilestone, WrongPasswordsHoldTheLoginAndTheScreenSaysSo) {
+    SimulatedTradeRig rig;
+    ASSERT_TRUE(rig.Start());
+    LoginRoad road(*rig.bridge, "loopback");
+    ASSERT_TRUE(road.ready);
+    LoginView& view = road.view;
+    for (size_t i = 1; i <= 5; ++i) {
+        // A failed login asks for the code row again; here it is passed.
+        road.login->m_bCheckYZM = false;
+        road.Try("wrong");
+        ASSERT_TRUE(RunLoginUntil([&] { return view.alerts.size() == i; })) << i;
+        EXPECT_NE(view.alerts.back().find("账号或密码错误"), std::string::npos)
+            << view.alerts.back();
+    }
+    road.login->m_bCheckYZM = false;
+    road.Try("loopback");
+    ASSERT_TRUE(RunLoginUntil([&] { return view.alerts.size() == 6 || !view.ok.empty(); }));
+    EXPECT_TRUE(view.ok.empty());
+    ASSERT_EQ(view.alerts.size(), 6u);
+    EXPECT_NE(view.alerts.back().find("密码或验证码错误次数过多,请"), std::string::npos)
+        << view.alerts.back();
+    EXPECT_NE(view.alerts.back().find("秒后再试"), std::string::npos) << view.alerts.back();
+    EXPECT_TRUE(road.registry.GetAllClientInfo().empty());
+    platform::RunLoop::Main().RunDue();
+}
+
 // The account logged in against the simulated account reaches the classic
 // trade layer: its requests carry the account, the multi-account manager's
 // lists hold it, and the manager's log-out ends its trade login.

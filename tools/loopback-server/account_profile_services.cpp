@@ -7,6 +7,7 @@
 #include "loopback/inet.h"
 #include "loopback/one_account.h"
 #include "loopback/shell_services.h"
+#include "service_replies.h"
 #include "text_convert.h"
 
 namespace loopback {
@@ -46,9 +47,7 @@ ServiceResult ProfileResetPassword(InetServer& server, OneAccountCodes& codes,
     if (password.empty()) return ProfileHead(-6, "密码不能为空");
     const int32_t checked =
         codes.Check("PUL.reset_password", *aid, JsonMember(body, "YZM").value_or(""));
-    if (checked == -1) return ProfileHead(-1, "验证码错误");
-    if (checked == -3) return ProfileHead(-3, "验证码错误次数过多,请重新获取");
-    if (checked != 0) return ProfileHead(-2, "验证码已失效,请重新获取");
+    if (checked != 0) return CodeRefusal(checked, codes.Held(*aid));
     server.accounts().Add(*aid, password);
     return ProfileAnswer(JsonAnswer(0, "密码已重置", {"ZAVID", "AID"}, {"Z" + *aid, *aid}));
 }
@@ -62,8 +61,10 @@ ServiceResult ProfileChangePassword(InetServer& server, UserProfiles& profiles,
     if (!aid) return ProfileHead(-9, "request unreadable");
     // Only the account logged in here, and only with its password.
     if (*aid != *user) return ProfileHead(-1, "账号不符");
-    if (!server.accounts().Check(*aid, JsonMember(body, "OPWD").value_or("")))
-        return ProfileHead(-1, "原密码错误");
+    const Accounts::Verdict old =
+        server.accounts().Verify(*aid, JsonMember(body, "OPWD").value_or(""));
+    if (old.held_ms != 0) return ProfileHead(kLoginHeldCode, LoginHeldText(old.held_ms));
+    if (!old.right) return ProfileHead(-1, "原密码错误");
     const std::string fresh = JsonMember(body, "NPWD").value_or("");
     if (fresh.empty()) return ProfileHead(-6, "密码不能为空");
     server.accounts().Add(*aid, fresh);

@@ -202,6 +202,14 @@ bool Accounts::Check(const std::string& aid, const std::string& password) const 
     return it != entries_.end() && SaltedDigest(it->second.salt, password) == it->second.digest;
 }
 
+Accounts::Verdict Accounts::Verify(const std::string& aid, const std::string& password) const {
+    if (const int64_t held = throttle_->Held(aid)) return {false, held};
+    const bool known = Has(aid);
+    const bool right = Check(aid, password);
+    if (known) throttle_->Note(aid, right);
+    return {right, 0};
+}
+
 bool Accounts::Save(std::string* error) const {
     std::ofstream out(path_, std::ios::trunc);
     if (!out) {

@@ -158,6 +158,10 @@ public:
                     value(kFieldGain),
                     value(kFieldLoss)};
         if (alert.code.empty()) return ServiceRefusal("no security code");
+        // The client sends all four, "0" for one not set: an alert without
+        // them would be stored as nothing the list could read back.
+        for (uint16_t id : {kFieldRise, kFieldFall, kFieldGain, kFieldLoss})
+            if (!req.ById(0, id)) return ServiceRefusal("alert without its four thresholds");
         for (const std::string* v :
              {&alert.code, &alert.market, &alert.rise, &alert.fall, &alert.gain, &alert.loss})
             if (!Storable(*v)) return ServiceRefusal("bad alert value");
@@ -301,10 +305,14 @@ private:
         std::istringstream lines(*text);
         std::string line;
         while (std::getline(lines, line)) {
+            // Split at every tab: a threshold kept empty is a field too.
             std::vector<std::string> f;
-            std::istringstream cells(line);
-            std::string cell;
-            while (std::getline(cells, cell, '\t')) f.push_back(cell);
+            for (size_t at = 0;;) {
+                const size_t tab = line.find('\t', at);
+                f.push_back(line.substr(at, tab - at));
+                if (tab == std::string::npos) break;
+                at = tab + 1;
+            }
             if (f.size() < 7) continue;
             list.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
         }

@@ -267,7 +267,8 @@ void Server::WriteFailed(ConnectionImpl* conn) {
 // gathered meanwhile goes next, and once enough of what waited has gone,
 // the connection's requests are read again.
 void Server::Wrote(ConnectionImpl* c) {
-    if (c->closing) return;
+    // Stopping: nothing more is written or read.
+    if (c->closing || stop_asked_.load()) return;
     c->active_at = ServerNow();
     ConnectionImpl::Flush(c);
     if (c->closing) return;

@@ -42,7 +42,14 @@ void InetServer::OnRpcLogin(Connection& conn, Peer& peer, const Request& request
         Error(conn, request, -2, "RPC login request of a wrong length");
         return;
     }
-    if (!accounts_.Check(Field(body, 4, 16), Field(body, 20, 16))) {
+    const Accounts::Verdict verdict = accounts_.Verify(Field(body, 4, 16), Field(body, 20, 16));
+    if (verdict.held_ms != 0) {
+        Error(conn, request, kLoginHeldCode,
+              "RPC login held after too many wrong passwords: try again in " +
+                  std::to_string(LoginHeldSeconds(verdict.held_ms)) + " s");
+        return;
+    }
+    if (!verdict.right) {
         Error(conn, request, -101, "RPC login refused");
         return;
     }

@@ -197,8 +197,20 @@ void InetServer::Handle(Connection& conn, const Request& request, Route route) {
     (this->*route)(conn, peer, request, *plain);
 }
 
+bool InetServer::OptionFits(const std::string& option) {
+    // The header holds the option area's length in one byte: the text and
+    // its NUL.
+    return option.size() < 0xFF;
+}
+
 void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
                         const std::string& option, uint8_t completion) {
+    // An option the header cannot describe would be read as a shorter one
+    // and put every later answer of the connection out of step.
+    if (!OptionFits(option)) {
+        Error(conn, request, -2, "answer option too long for its header");
+        return;
+    }
     CaptureAnswer("inet", request.function, body);
     loopback::Answer a;
     a.request = request.request;

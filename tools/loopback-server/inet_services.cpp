@@ -97,7 +97,8 @@ void InetServer::AddBuiltinServices() {
         }
         return r;
     });
-    // Route information: the body text comes back as the option's "RI".
+    // Route information: the body text comes back as the option's "RI"
+    // (a body too long for the option area is refused).
     AddService("route", own_bytes, [](const ServiceCall& c) {
         std::string ri;
         for (char ch : Text(c.body)) {
@@ -127,11 +128,11 @@ void InetServer::AddBuiltinServices() {
     logins.data_folder = config_.data_folder;
     // The one-account codes serve both their own services and the SMS-code
     // login of "ACL.checkuser".
-    logins.one_account = std::make_shared<OneAccountCodes>();
+    logins.one_account = std::make_shared<OneAccountCodes>(accounts_.throttle());
     logins.profiles = std::make_shared<UserProfiles>();
     AddOneAccountServices(*this, logins.one_account);
     AddAccountProfileServices(*this, logins.one_account, logins.profiles);
-    AddTradeLoginServices(*this, logins);
+    login_counts_ = AddTradeLoginServices(*this, logins);
     AddSmsServices(*this);
 }
 
@@ -143,8 +144,12 @@ ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
         r.error_text = "account check text of a wrong form";
         return r;
     }
-    if (!accounts_.Check(fields->aid, fields->pswd))
-        return One(CheckAccAnswer("[[-1, 'account or password wrong']]"));
+    const Accounts::Verdict verdict = accounts_.Verify(fields->aid, fields->pswd);
+    if (verdict.held_ms != 0)
+        return One(CheckAccAnswer("[[" + std::to_string(kLoginHeldCode) +
+                                  ", 'too many wrong passwords: try again in " +
+                                  std::to_string(LoginHeldSeconds(verdict.held_ms)) + " s']]"));
+    if (!verdict.right) return One(CheckAccAnswer("[[-1, 'account or password wrong']]"));
     SetConnectionUser(call.connection, fields->aid);
     return One(CheckAccAnswer("[[0, '" + fields->aid + "']]"));
 }
@@ -198,6 +203,14 @@ void InetServer::SendResult(Connection& conn, Peer& peer, const Request& request
         } while (at < f.body.size());
     }
     if (fragments.empty()) fragments.emplace_back();
+    // One answer for the request: an option too long refuses it before any
+    // fragment has gone.
+    for (const Fragment& f : fragments) {
+        if (!OptionFits(f.option)) {
+            Error(conn, request, -2, "answer option too long for its header");
+            return;
+        }
+    }
     const size_t n = fragments.size();
     for (size_t i = 0; i < n; ++i) {
         const uint8_t completion = i + 1 == n ? 100 : static_cast<uint8_t>(i < 99 ? i : 99);

@@ -8,6 +8,7 @@
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/shell_services.h"
+#include "service_replies.h"
 #include "text_convert.h"
 
 namespace loopback {
@@ -38,17 +39,6 @@ std::string AccountRow(const std::vector<std::string>& values) {
     std::string out = "[";
     for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + AccountQuoted(values[i]);
     return out + "]";
-}
-
-ServiceResult AccountCodeRefusal(int32_t code) {
-    switch (code) {
-        case -1:
-            return AccountHead(-1, "验证码错误");
-        case -3:
-            return AccountHead(-3, "验证码错误次数过多,请重新获取");
-        default:
-            return AccountHead(-2, "验证码已失效,请重新获取");
-    }
 }
 
 ServiceResult AccountNewCode(OneAccountCodes& codes, const ServiceCall& call) {
@@ -89,7 +79,7 @@ ServiceResult AccountRegister(InetServer& server, OneAccountCodes& codes, const 
     }
     const int32_t checked =
         codes.Check(autoLogin ? "PUL.register_account.1" : "PUL.register_account.0", *aid, typed);
-    if (checked != 0) return AccountCodeRefusal(checked);
+    if (checked != 0) return CodeRefusal(checked, codes.Held(*aid));
     std::string token;
     if (!autoLogin) {
         accounts.Add(*aid, password);
@@ -126,7 +116,7 @@ int32_t OneAccountCodes::Send(const std::string& purpose, const std::string& pho
 
 int32_t OneAccountCodes::Check(const std::string& purpose, const std::string& phone,
                                const std::string& typed) {
-    return codes_.Check(purpose + "\n" + phone, typed, false);
+    return codes_.Check(purpose + "\n" + phone, typed, false, phone);
 }
 
 void SetOneAccountCodeLog(std::function<void(const std::string&)> log) {

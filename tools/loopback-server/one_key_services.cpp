@@ -2,6 +2,7 @@
 // user's message and the client's binding poll.
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "clock.h"
@@ -66,7 +67,7 @@ ServiceResult TryBind(InetServer& server, OneKeyBindings& bindings, const Servic
 
 }  // namespace
 
-std::string OneKeyBindings::Apply() {
+std::string OneKeyBindings::Apply(uint64_t connection) {
     std::string serial;
     const int64_t now = clib::ClockMonotonicMillis();
     std::lock_guard<std::mutex> lock(mu_);
@@ -79,8 +80,31 @@ std::string OneKeyBindings::Apply() {
         std::snprintf(digits, sizeof digits, "SN%08u", unsigned(value % 100000000u));
         serial = digits;
     } while (entries_.count(serial));
-    entries_[serial].expires = now + kValidMillis;
+    Entry& entry = entries_[serial];
+    entry.expires = now + kValidMillis;
+    entry.connection = connection;
+    expiries_.emplace_back(entry.expires, serial);
+    if (connection != 0) {
+        std::deque<std::string>& asked = by_connection_[connection];
+        asked.push_back(serial);
+        if (asked.size() > kPerConnection) Drop(asked.front());
+    }
     return serial;
+}
+
+void OneKeyBindings::Closed(uint64_t connection) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto asked = by_connection_.find(connection);
+    if (asked == by_connection_.end()) return;
+    const std::deque<std::string> serials = std::move(asked->second);
+    by_connection_.erase(asked);
+    for (const std::string& serial : serials) entries_.erase(serial);
+}
+
+size_t OneKeyBindings::size() {
+    std::lock_guard<std::mutex> lock(mu_);
+    DropExpired(clib::ClockMonotonicMillis());
+    return entries_.size();
 }
 
 bool OneKeyBindings::Deliver(const std::string& from_phone, const std::string& text) {
@@ -111,14 +135,32 @@ OneKeyBindings::Poll OneKeyBindings::Check(const std::string& serial) {
 }
 
 void OneKeyBindings::DropExpired(int64_t now) {
-    std::erase_if(entries_, [now](const auto& e) { return now >= e.second.expires; });
+    while (!expiries_.empty() && now >= expiries_.front().first) {
+        auto it = entries_.find(expiries_.front().second);
+        // The serial number may have gone and its text been handed out again.
+        if (it != entries_.end() && it->second.expires == expiries_.front().first)
+            Drop(expiries_.front().second);
+        expiries_.pop_front();
+    }
+}
+
+void OneKeyBindings::Drop(std::string serial) {
+    auto it = entries_.find(serial);
+    if (it == entries_.end()) return;
+    if (auto asked = by_connection_.find(it->second.connection); asked != by_connection_.end()) {
+        auto at = std::find(asked->second.begin(), asked->second.end(), serial);
+        if (at != asked->second.end()) asked->second.erase(at);
+        if (asked->second.empty()) by_connection_.erase(asked);
+    }
+    entries_.erase(it);
 }
 
 void AddOneKeyServices(InetServer& server, std::shared_ptr<OneKeyBindings> bindings) {
-    server.AddService("PUL.apply_sn", OpenAccess("a new serial number"),
-                      [bindings](const ServiceCall&) {
-                          return OneKeyAnswer(OneKeyTable("", {"SN"}, {bindings->Apply()}));
-                      });
+    server.AddService(
+        "PUL.apply_sn", OpenAccess("a new serial number"), [bindings](const ServiceCall& c) {
+            return OneKeyAnswer(OneKeyTable("", {"SN"}, {bindings->Apply(c.connection)}));
+        });
+    server.server().OnClose([bindings](Connection& c) { bindings->Closed(c.id()); });
     InetServer* s = &server;
     server.AddService("PUL.try_bind", OpenAccess("the request's serial number"),
                       [s, bindings](const ServiceCall& c) { return TryBind(*s, *bindings, c); });

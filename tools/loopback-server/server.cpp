@@ -73,8 +73,12 @@ void ConnectionImpl::OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t* 
     }
     if (nread == 0) return;
     server->received_ += static_cast<uint64_t>(nread);
-    // A server asked to stop hands nothing more to its handlers.
-    if (server->stop_asked_.load()) return;
+    // A server asked to stop hands nothing more to its handlers, and reads
+    // no more of a client that keeps sending.
+    if (server->stop_asked_.load()) {
+        uv_read_stop(stream);
+        return;
+    }
     c->active_at = Now();
     if (c->ending) return;  // read and discarded until the client closes
     if (c->in.empty()) c->request_at = c->active_at;
@@ -453,7 +457,14 @@ void Server::Run() {
 
 void Server::Stop() {
     if (!loop_) return;
-    stop_asked_.store(true);
+    AskStop();
+    if (thread_.joinable()) thread_.join();
+    loop_.reset();
+}
+
+void Server::AskStop() {
+    // Once: the loop closes its wake-up handle when it takes the request.
+    if (!loop_ || stop_asked_.exchange(true)) return;
     {
         // No clock listener reaches this server from here on.
         std::lock_guard<std::mutex> lock(g_clock_mu);
@@ -464,8 +475,6 @@ void Server::Stop() {
         loop_->stopping = true;
     }
     uv_async_send(&loop_->async);
-    if (thread_.joinable()) thread_.join();
-    loop_.reset();
 }
 
 void Server::Post(std::function<void()> fn) {

@@ -12,6 +12,10 @@ namespace loopback {
 
 // The UTF-8 text as the answer's one fragment, in GB18030.
 ServiceResult GbkReply(const std::string& utf8);
+// The JSON head that answers a failed check of an SMS code (SmsCodes::
+// Check's results but 0), in GB18030: a wrong code, its attempts used up,
+// the account held for held_ms, or no valid code.
+ServiceResult CodeRefusal(int32_t checked, int64_t held_ms);
 // A refusal (a server error, -1 unless given) with its text.
 ServiceResult ServiceRefusal(const std::string& why, int32_t code = -1);
 // The refusal of a request that a connection's login does not allow (see

@@ -12,6 +12,7 @@
 #include "json_member.h"
 #include "loopback/inet.h"
 #include "loopback/shell_services.h"
+#include "service_replies.h"
 #include "text_convert.h"
 
 namespace loopback {
@@ -76,31 +77,26 @@ ServiceResult SendCode(SmsCodes& codes, const ServiceCall& call) {
     return Head(0, "验证码已发送");
 }
 
-ServiceResult CheckAnswer(int32_t code) {
-    switch (code) {
-        case 0:
-            return Head(0, "验证通过");
-        case -1:
-            return Head(-1, "验证码错误");
-        case -3:
-            return Head(-3, "验证码错误次数过多,请重新获取");
-        default:
-            return Head(-2, "验证码已失效,请重新获取");
-    }
+ServiceResult CheckAnswer(const SmsCodes& codes, const std::string& account, int32_t code) {
+    if (code == 0) return Head(0, "验证通过");
+    return CodeRefusal(code, codes.Held(account));
 }
 
 ServiceResult CheckPhoneCode(SmsCodes& codes, const ServiceCall& call) {
     const std::string body = BodyText(call.body);
     const std::optional<std::string> phone = JsonMember(body, "phoneid");
     if (!phone) return Head(-9, "手机号码不正确");
-    return CheckAnswer(codes.Check(*phone, JsonMember(body, "yzm").value_or(""), true));
+    return CheckAnswer(codes, *phone,
+                       codes.Check(*phone, JsonMember(body, "yzm").value_or(""), true, *phone));
 }
 
 ServiceResult CheckAccountCode(SmsCodes& codes, const ServiceCall& call) {
     const std::string body = BodyText(call.body);
     const std::optional<std::string> account = JsonMember(body, "AID");
     if (!account) return Head(-9, "账号不正确");
-    return CheckAnswer(codes.Check(*account, JsonMember(body, "YZM").value_or(""), false));
+    return CheckAnswer(
+        codes, *account,
+        codes.Check(*account, JsonMember(body, "YZM").value_or(""), false, *account));
 }
 
 // The binding record: the phone's slot is its first 16 bytes.
@@ -133,7 +129,9 @@ int32_t SmsCodes::Send(const std::string& key, std::string* digits) {
     return 0;
 }
 
-int32_t SmsCodes::Check(const std::string& key, const std::string& typed, bool bindsPhone) {
+int32_t SmsCodes::Check(const std::string& key, const std::string& typed, bool bindsPhone,
+                        const std::string& account) {
+    if (Held(account) != 0) return kLoginHeldCode;
     std::lock_guard<std::mutex> lock(mu_);
     auto it = codes_.find(key);
     if (it == codes_.end()) return -2;
@@ -141,7 +139,11 @@ int32_t SmsCodes::Check(const std::string& key, const std::string& typed, bool b
         codes_.erase(it);
         return -2;
     }
-    if (typed != it->second.digits) {
+    const bool right = typed == it->second.digits;
+    // Only a code that was sent counts: a check with none to compare
+    // guesses nothing.
+    if (throttle_) throttle_->Note(account, right);
+    if (!right) {
         if (++it->second.wrong < kMaxAttempts) return -1;
         codes_.erase(it);
         return -3;
@@ -171,7 +173,7 @@ bool SetFixedSmsCode(const std::string& digits) {
 }
 
 void AddSmsServices(InetServer& server) {
-    auto codes = std::make_shared<SmsCodes>();
+    auto codes = std::make_shared<SmsCodes>(server.accounts().throttle());
     // A code goes to its phone, never into an answer; a check takes the
     // code itself as its proof.
     server.AddService("SMS:SendYZM",

@@ -15,9 +15,12 @@
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
+#include "loopback/login_throttle.h"
+#include "loopback/login_tokens.h"
 #include "loopback/one_account.h"
 #include "loopback/shell_services.h"
 #include "loopback/social_services.h"
+#include "text_convert.h"
 
 namespace loopback {
 namespace {
@@ -40,6 +43,11 @@ constexpr int32_t kNotLoggedIn = -3;
 // trade accounts bound to them).
 constexpr char kOneAccountCategory[] = "340";
 constexpr int32_t kUnreadable = -9;
+// How long a token outlives the connection it was handed out on: a user's
+// is kept for the client's re-login when its connection is lost, or at its
+// next start (it remembers the token); a guest's only for the first.
+constexpr int64_t kTokenGraceMs = 24 * 3600 * 1000LL;
+constexpr int64_t kGuestTokenGraceMs = 30 * 60 * 1000LL;
 
 ServiceResult Answer(const std::string& text) {
     ServiceResult r;
@@ -49,6 +57,13 @@ ServiceResult Answer(const std::string& text) {
 
 ServiceResult Refusal(const std::string& struct_name, int32_t code, const std::string& message) {
     return Answer(ixtext::WriteAnswer(struct_name, code, message, {}));
+}
+
+// The refusal of a login while its account is held: the client shows the
+// text (GB18030, as it reads the answers).
+ServiceResult HeldRefusal(const std::string& struct_name, int64_t held_ms) {
+    return Refusal(struct_name, kLoginHeldCode,
+                   ConvertText(LoginHeldText(held_ms), "GB18030", "UTF-8"));
 }
 
 class TradeLogins {
@@ -68,6 +83,9 @@ public:
     ServiceResult MultiQuery(const ServiceCall& call);
     ServiceResult ApplySso(const ServiceCall& call);
     ServiceResult UserImage(const ServiceCall& call);
+    // The connection has closed: its tokens start to expire.
+    void Closed(uint64_t connection);
+    TradeLoginCounts Counts();
 
 private:
     // The check-user answer; *user_login names the account of a user login
@@ -76,11 +94,25 @@ private:
     ServiceResult CheckUserAnswer(const ServiceCall& call, std::string* user_login,
                                   bool* hong_kong);
     ServiceResult HongKongQuoteLogin(const ixtext::Request& req, const std::string& account,
-                                     const std::optional<std::string>& token, bool* granted);
+                                     const std::optional<std::string>& token, uint64_t connection,
+                                     bool* granted);
     // The account of a long-lived token of the data folder's "tokens.txt"
     // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
     // tokens serve every time. Empty when none matches.
     std::string FileTokenAccount(const std::string& token) const;
+    // The refusal of a login by the account's password, `wrong` when it is
+    // missing or not the account's, the hold's while the account is held;
+    // nothing when it is right.
+    std::optional<ServiceResult> PasswordRefusal(const char* struct_name,
+                                                 const std::string& account,
+                                                 const std::optional<std::string>& password,
+                                                 const char* wrong) {
+        if (account.empty() || !password) return Refusal(struct_name, kRefused, wrong);
+        const Accounts::Verdict verdict = accounts_.Verify(account, *password);
+        if (verdict.held_ms != 0) return HeldRefusal(struct_name, verdict.held_ms);
+        if (!verdict.right) return Refusal(struct_name, kRefused, wrong);
+        return std::nullopt;
+    }
     std::optional<std::string> Password(const std::optional<std::string>& text) const {
         if (!text) return std::nullopt;
         return ixtext::Unprotect(*text, settings_.ix_key);
@@ -100,13 +132,13 @@ private:
     SignOnTokens& sign_on_tokens_;
     const TradeLoginSettings settings_;
     std::mutex mu_;
-    std::map<std::string, std::string> tokens_;  // token -> account
+    LoginTokens tokens_{kTokenGraceMs};  // the users' tokens
     // The anonymous logins' tokens: they serve the anonymous login again,
     // never a user's login.
-    std::map<std::string, std::string> guest_tokens_;    // token -> guest
-    std::map<std::string, std::string> hk_tokens_;       // Hong Kong quote token -> account
-    std::map<std::string, std::string> session_tokens_;  // session token -> fund account
-    std::map<std::string, std::string> cookies_;         // cookie -> fund account
+    LoginTokens guest_tokens_{kGuestTokenGraceMs};
+    LoginTokens hk_tokens_{kTokenGraceMs};       // the Hong Kong quote logins'
+    LoginTokens session_tokens_{kTokenGraceMs};  // the multi-account logins', by fund account
+    LoginTokens cookies_{kTokenGraceMs, 16};     // the cache data's cookies, by fund account
     uint64_t guests_ = 0;
 };
 
@@ -143,7 +175,7 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
                                           {{5, "OID", req->ByKey(0, "OID").value_or(""), false}}));
     }
     if (req->ByKey(0, "InputZHLB").value_or("") == kHongKongQuoteAccounts)
-        return HongKongQuoteLogin(*req, account, token, hong_kong);
+        return HongKongQuoteLogin(*req, account, token, call.connection, hong_kong);
     bool lasting = false;
     std::optional<std::string> signed_on;
     if (token && type == "5") signed_on = sign_on_tokens_.Take(*token);
@@ -155,9 +187,9 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         account = *signed_on;
         lasting = true;
     } else if (token && (type == "2" || type == "5")) {
-        auto it = tokens_.find(*token);
-        std::string owner = it != tokens_.end() ? it->second : FileTokenAccount(*token);
-        lasting = it == tokens_.end();
+        const std::optional<std::string> held = tokens_.Find(*token);
+        std::string owner = held ? *held : FileTokenAccount(*token);
+        lasting = !held;
         // A token names its account; an account sent with it must be that one.
         if (owner.empty() || (!account.empty() && owner != account))
             return Refusal(kStruct, kBadToken, "token not valid");
@@ -168,21 +200,24 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         if (account.empty() || !token || !accounts_.Has(account))
             return Refusal(kStruct, kRefused, "account or code wrong");
         const std::optional<std::string> verified = sign_on_tokens_.Take(*token);
-        const bool byCode = !verified && settings_.one_account &&
-                            settings_.one_account->Check("PUL.login_by_yzm", account, *token) == 0;
-        if (!(verified && *verified == account) && !byCode)
+        const int32_t byCode =
+            verified || !settings_.one_account
+                ? -1
+                : settings_.one_account->Check("PUL.login_by_yzm", account, *token);
+        if (byCode == kLoginHeldCode)
+            return HeldRefusal(kStruct, settings_.one_account->Held(account));
+        if (!(verified && *verified == account) && byCode != 0)
             return Refusal(kStruct, kRefused, "account or code wrong");
     } else {
         // The password: protected in "InputMM", or as "Token" with the login
         // type 1.
         std::optional<std::string> password = Password(req->ByKey(0, "InputMM"));
         if (!password && type == "1") password = token;
-        if (account.empty() || !password || !accounts_.Check(account, *password))
-            return Refusal(kStruct, kRefused, "account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, account, password, "account or password wrong"))
+            return *refused;
     }
-    const std::string fresh = RandomHexText(32);
-    if (token && !lasting) tokens_.erase(*token);
-    tokens_[fresh] = account;
+    if (token && !lasting) tokens_.Spend(*token);
+    const std::string fresh = tokens_.Issue(account, call.connection);
     if (settings_.profiles) settings_.profiles->SetUser(call.connection, account);
     *user_login = account;
     return Answer(
@@ -197,20 +232,18 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
 ServiceResult TradeLogins::HongKongQuoteLogin(const ixtext::Request& req,
                                               const std::string& account,
                                               const std::optional<std::string>& token,
-                                              bool* granted) {
+                                              uint64_t connection, bool* granted) {
     const char kStruct[] = "ACL.checkuser";
     if (token) {
-        auto it = hk_tokens_.find(*token);
-        if (it == hk_tokens_.end() || it->second != account)
+        if (hk_tokens_.Find(*token) != account)
             return Refusal(kStruct, kBadToken, "token not valid");
-        hk_tokens_.erase(it);
+        hk_tokens_.Spend(*token);
     } else {
-        const std::optional<std::string> password = Password(req.ByKey(0, "PWD"));
-        if (account.empty() || !password || !accounts_.Check(account, *password))
-            return Refusal(kStruct, kRefused, "account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, account, Password(req.ByKey(0, "PWD")),
+                                           "account or password wrong"))
+            return *refused;
     }
-    const std::string fresh = RandomHexText(32);
-    hk_tokens_[fresh] = account;
+    const std::string fresh = hk_tokens_.Issue(account, connection);
     *granted = true;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "",
                                       {{1, "RightEx", "H", false}, {2, "Token", fresh, false}}));
@@ -270,10 +303,7 @@ ServiceResult TradeLogins::ApplySso(const ServiceCall& call) {
     const bool own =
         one_account ? CallerNamed(call, id) == Caller::kOwn : bound && bound->user == call.user;
     if (!own) return Answer(JsonAnswer(kRefused, "not the account logged in", {}, {}));
-    std::lock_guard<std::mutex> lock(mu_);
-    const std::string fresh = RandomHexText(32);
-    tokens_[fresh] = call.user;
-    return Answer(JsonAnswer(0, "", {"token"}, {fresh}));
+    return Answer(JsonAnswer(0, "", {"token"}, {tokens_.Issue(call.user, call.connection)}));
 }
 
 ServiceResult TradeLogins::UserImage(const ServiceCall& call) {
@@ -312,17 +342,17 @@ ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
     std::string guest;
     if (type == "2") {
-        auto it = guest_tokens_.find(req->ByKey(0, "Token").value_or(""));
-        if (it == guest_tokens_.end()) return Refusal(kStruct, kBadToken, "token not valid");
-        guest = it->second;
-        guest_tokens_.erase(it);
+        const std::string token = req->ByKey(0, "Token").value_or("");
+        const std::optional<std::string> held = guest_tokens_.Find(token);
+        if (!held) return Refusal(kStruct, kBadToken, "token not valid");
+        guest = *held;
+        guest_tokens_.Spend(token);
     } else if (type == "99") {
         guest = "guest" + std::to_string(++guests_);
     } else {
         return Refusal(kStruct, kRefused, "login type not served");
     }
-    const std::string fresh = RandomHexText(32);
-    guest_tokens_[fresh] = guest;
+    const std::string fresh = guest_tokens_.Issue(guest, call.connection);
     return Answer(ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + guest, fresh, "O" + guest)));
 }
 
@@ -339,17 +369,16 @@ ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {
     const std::string fund = req->ById(0, kFundAccount).value_or("");
     std::lock_guard<std::mutex> lock(mu_);
     if (req->ById(0, kRelogin) == "1") {
-        auto it = session_tokens_.find(req->ById(0, kSessionToken).value_or(""));
-        if (it == session_tokens_.end() || it->second != fund)
+        const std::string held = req->ById(0, kSessionToken).value_or("");
+        if (session_tokens_.Find(held) != fund)
             return Refusal(kStruct, kBadToken, "session token not valid");
-        session_tokens_.erase(it);
+        session_tokens_.Spend(held);
     } else {
-        const std::optional<std::string> password = Password(req->ById(0, kPassword));
-        if (fund.empty() || !password || !accounts_.Check(fund, *password))
-            return Refusal(kStruct, kRefused, "fund account or password wrong");
+        if (auto refused = PasswordRefusal(kStruct, fund, Password(req->ById(0, kPassword)),
+                                           "fund account or password wrong"))
+            return *refused;
     }
-    const std::string token = RandomHexText(32);
-    session_tokens_[token] = fund;
+    const std::string token = session_tokens_.Issue(fund, call.connection);
     return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kSessionToken, "", token, false}}));
 }
@@ -359,12 +388,12 @@ ServiceResult TradeLogins::MultiCacheData(const ServiceCall& call) {
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string fund = req->ById(0, kFundAccount).value_or("");
-    const std::optional<std::string> password = Password(req->ById(0, kPassword));
-    if (req->ById(0, kAction) != "9" || !password || !accounts_.Check(fund, *password))
+    if (req->ById(0, kAction) != "9")
         return Refusal(kStruct, kRefused, "fund account or password wrong");
-    std::lock_guard<std::mutex> lock(mu_);
-    const std::string cookie = RandomHexText(16);
-    cookies_[cookie] = fund;
+    if (auto refused = PasswordRefusal(kStruct, fund, Password(req->ById(0, kPassword)),
+                                       "fund account or password wrong"))
+        return *refused;
+    const std::string cookie = cookies_.Issue(fund, call.connection);
     return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kCookie, "", cookie, true}}));
 }
@@ -374,9 +403,9 @@ ServiceResult TradeLogins::OneStepLogin(const ServiceCall& call) {
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string user = req->ByKey(0, "user_id").value_or("");
-    const std::optional<std::string> password = Password(req->ByKey(0, "password"));
-    if (user.empty() || !password || !accounts_.Check(user, *password))
-        return Refusal(kStruct, kRefused, "user or password wrong");
+    if (auto refused = PasswordRefusal(kStruct, user, Password(req->ByKey(0, "password")),
+                                       "user or password wrong"))
+        return *refused;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "user_id", user, false}}));
 }
 
@@ -384,17 +413,28 @@ ServiceResult TradeLogins::MultiQuery(const ServiceCall& call) {
     const char kStruct[] = "300";
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
-    std::lock_guard<std::mutex> lock(mu_);
-    auto it = cookies_.find(req->ById(0, kCookie).value_or(""));
-    if (it == cookies_.end()) return Refusal(kStruct, kNotLoggedIn, "no session cookie");
-    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{kFundAccount, "", it->second, false}}));
+    const std::optional<std::string> fund = cookies_.Find(req->ById(0, kCookie).value_or(""));
+    if (!fund) return Refusal(kStruct, kNotLoggedIn, "no session cookie");
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{kFundAccount, "", *fund, false}}));
+}
+
+void TradeLogins::Closed(uint64_t connection) {
+    for (LoginTokens* table : {&tokens_, &guest_tokens_, &hk_tokens_, &session_tokens_, &cookies_})
+        table->Closed(connection);
+}
+
+TradeLoginCounts TradeLogins::Counts() {
+    return {tokens_.size(), guest_tokens_.size(), hk_tokens_.size(), session_tokens_.size(),
+            cookies_.size()};
 }
 
 }  // namespace
 
-void AddTradeLoginServices(InetServer& server, TradeLoginSettings settings) {
+std::function<TradeLoginCounts()> AddTradeLoginServices(InetServer& server,
+                                                        TradeLoginSettings settings) {
     const std::string prefix = settings.multi_prefix;
     auto logins = std::make_shared<TradeLogins>(server, std::move(settings));
+    server.server().OnClose([logins](Connection& c) { logins->Closed(c.id()); });
     auto add = [&](const std::string& name, const AccessRule& rule,
                    ServiceResult (TradeLogins::*fn)(const ServiceCall&)) {
         ServiceHandler handler = [logins, fn](const ServiceCall& c) { return ((*logins).*fn)(c); };
@@ -422,6 +462,7 @@ void AddTradeLoginServices(InetServer& server, TradeLoginSettings settings) {
     add(prefix + ":login", password, &TradeLogins::OneStepLogin);
     add(prefix + ":300", OpenAccess("the request's session cookie, which names its account"),
         &TradeLogins::MultiQuery);
+    return [logins] { return logins->Counts(); };
 }
 
 }  // namespace loopback

@@ -345,8 +345,12 @@ struct TradeSim::Impl {
     TradeResult Handle(uint32_t function, const std::string& text) {
         const std::string login = TradeField(text, "F120");
         const std::string password = TradeField(text, "F134");
-        if (login.empty() || !accounts.Check(login, password))
-            return TradeRefusal(sim_refusal::WrongPassword());
+        if (login.empty()) return TradeRefusal(sim_refusal::WrongPassword());
+        // Every call carries the trade password: each is a login's check.
+        const Accounts::Verdict verdict = accounts.Verify(login, password);
+        if (verdict.held_ms != 0)
+            return TradeRefusal({kLoginHeldCode, LoginHeldText(verdict.held_ms)});
+        if (!verdict.right) return TradeRefusal(sim_refusal::WrongPassword());
         const SimMarket market = MarketNow();
         // The cash journal sees what the call changed: the fills the market
         // brought and a bank transfer.
@@ -381,6 +385,11 @@ TradeSim::TradeSim(TradeSimConfig config, const MarketModel& market)
     : impl_(std::make_unique<Impl>(std::move(config), market)) {}
 
 TradeSim::~TradeSim() = default;
+
+void TradeSim::SetLoginThrottle(std::shared_ptr<LoginThrottle> throttle) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->accounts.SetThrottle(std::move(throttle));
+}
 
 bool TradeSim::Load(std::string* error) {
     std::lock_guard<std::mutex> lock(impl_->mu);

@@ -145,10 +145,16 @@ void TradingServer::OnIdentity(Connection& conn, Peer& peer, const Request& requ
         ReadTradingDataset(0, function, packet.data() + 36, length, config_.ix_key, &values);
     const std::string aid = function == 98 ? values[1237] : values[120];
     std::string& password = function == 98 ? values[1238] : values[134];
-    const bool ok = readable && !aid.empty() && accounts_.Check(aid, password);
+    const Accounts::Verdict verdict =
+        readable && !aid.empty() ? accounts_.Verify(aid, password) : Accounts::Verdict{};
     for (auto& [id, value] : values) explicit_bzero(value.data(), value.size());
     std::string dataset;
-    if (ok) {
+    if (verdict.held_ms != 0) {
+        dataset = TradingAnswerText(static_cast<uint16_t>(function + 1), kLoginHeldCode,
+                                    "too many wrong passwords: try again in " +
+                                        std::to_string(LoginHeldSeconds(verdict.held_ms)) + " s",
+                                    {});
+    } else if (verdict.right) {
         peer.logged_in = true;
         peer.session = FreshSessionNumber();
         peer.account = aid;

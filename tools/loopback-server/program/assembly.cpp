@@ -80,6 +80,9 @@ Assembly::Assembly(const Options& options)
         inet.server().PostAfter(kLoginMessageDelayMs,
                                 [this, message, connection] { shell.Push(message, connection); });
     });
+    // One streak of wrong passwords per account, whichever server's login
+    // checks it.
+    trade.SetLoginThrottle(inet.accounts().throttle());
     trade.Register(http);
     // The chat service on the server session's connections.
     chat.Register();

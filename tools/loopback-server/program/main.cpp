@@ -89,8 +89,10 @@ loopback::Limits ConnectionLimits(const lbprogram::Options& options) {
 }
 
 // Starts one trading server per configured load; false when one cannot.
+// Their identity checks share the INET server's bound on guessing.
 bool StartTrading(const lbprogram::Options& options, const loopback::Limits& limits,
                   loopback::TradeSim& trade,
+                  const std::shared_ptr<loopback::LoginThrottle>& throttle,
                   std::vector<std::unique_ptr<loopback::TradingServer>>* servers) {
     for (uint32_t load : options.trade_loads) {
         loopback::TradingConfig config;
@@ -98,6 +100,7 @@ bool StartTrading(const lbprogram::Options& options, const loopback::Limits& lim
         config.current_load = load;
         config.keys.renew = options.renew_keys;
         auto server = std::make_unique<loopback::TradingServer>(config);
+        server->accounts().SetThrottle(throttle);
         // The numbered calls trade on the same simulated accounts as the
         // 5X-over-HTTP trade service.
         server->SetCallSource([&trade](const loopback::TradingCallRequest& call,
@@ -240,7 +243,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "loopback-server: the HTTP server cannot start: %s\n",
                          http.error().c_str());
             code = 1;
-        } else if (!StartTrading(options, limits, trade, &trading)) {
+        } else if (!StartTrading(options, limits, trade, inet.accounts().throttle(), &trading)) {
             code = 1;
         } else {
             std::fprintf(stderr,
@@ -255,6 +258,11 @@ int main(int argc, char** argv) {
             std::printf("stopping\n");
             std::fflush(stdout);
         }
+        // Every loop is told first, then each is waited for: they wind down
+        // together.
+        for (auto& t : trading) t->server().AskStop();
+        http.server().AskStop();
+        inet.server().AskStop();
         for (auto& t : trading) t->Stop();
         http.Stop();
         inet.Stop();

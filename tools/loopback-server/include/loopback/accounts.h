@@ -13,11 +13,15 @@
 // whole, so a second byte of 0x5C is not an escape.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "loopback/login_throttle.h"
 
 namespace loopback {
 
@@ -63,8 +67,25 @@ public:
     // Adds or replaces an account (and rewrites the file when loaded from
     // one).
     void Add(const std::string& aid, const std::string& password);
+    // Whether the password is the account's (no bound on guessing: the
+    // logins use Verify).
     bool Check(const std::string& aid, const std::string& password) const;
     bool Has(const std::string& aid) const;
+
+    // A login's check of an account's password under the throttle: refused
+    // unchecked while the account is held (held_ms then says for how much
+    // longer), otherwise checked, and the outcome counted for an account
+    // that exists.
+    struct Verdict {
+        bool right = false;
+        int64_t held_ms = 0;
+    };
+    Verdict Verify(const std::string& aid, const std::string& password) const;
+    // The streaks of wrong tries that Verify and the code checks share. The
+    // servers of one program share one (SetThrottle before their services
+    // are registered).
+    const std::shared_ptr<LoginThrottle>& throttle() const { return throttle_; }
+    void SetThrottle(std::shared_ptr<LoginThrottle> throttle) { throttle_ = std::move(throttle); }
 
 private:
     struct Entry {
@@ -77,6 +98,7 @@ private:
     mutable std::mutex mu_;
     std::map<std::string, Entry> entries_;
     std::string path_;
+    std::shared_ptr<LoginThrottle> throttle_ = std::make_shared<LoginThrottle>();
 };
 
 }  // namespace loopback

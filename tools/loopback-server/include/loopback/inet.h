@@ -38,6 +38,7 @@
 #include "loopback/server_keys.h"
 #include "loopback/sign_on_tokens.h"
 #include "loopback/social_bindings.h"
+#include "loopback/trade_logins.h"
 
 namespace loopback {
 
@@ -225,6 +226,8 @@ public:
     void SetTouchSignature(TouchSignature s) { signature_.store(s); }
     // The RPC functions' services, faults and counters (loopback/rpc.h).
     RpcSide& rpc() { return rpc_; }
+    // How many tokens the built-in logins hold (loopback/trade_logins.h).
+    TradeLoginCounts login_counts() const { return login_counts_(); }
 
     // Pushes to the connection with the id (0: every connection).
     void Push(const PushMessage& message, uint64_t connection = 0);
@@ -243,8 +246,11 @@ public:
 private:
     using Route = void (InetServer::*)(Connection&, Peer&, const Request&, const Bytes&);
     void Handle(Connection& conn, const Request& request, Route route);
+    // An answer whose option does not fit its header is an error answer
+    // instead.
     void Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
                 const std::string& option = {}, uint8_t completion = 100);
+    static bool OptionFits(const std::string& option);
     void Error(Connection& conn, const Request& request, int32_t code, const std::string& text);
     void SendResult(Connection& conn, Peer& peer, const Request& request,
                     const ServiceResult& result);
@@ -289,6 +295,7 @@ private:
     // Names added twice (Start fails on them).
     std::vector<std::string> twice_;
     std::unique_ptr<FileService> files_;
+    std::function<TradeLoginCounts()> login_counts_;
     UserLoginHook user_login_hook_;
     std::string error_;
     std::map<uint16_t, RedirectHandler> redirects_;

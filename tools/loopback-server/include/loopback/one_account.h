@@ -45,10 +45,16 @@ class InetServer;
 // The codes of one server, by purpose and phone. Any thread.
 class OneAccountCodes {
 public:
+    // Wrong codes count into the throttle's streak of their phone (none:
+    // not counted).
+    explicit OneAccountCodes(std::shared_ptr<LoginThrottle> throttle = nullptr)
+        : codes_(std::move(throttle)) {}
     // A new code for the phone and purpose (SmsCodes::Send's results).
     int32_t Send(const std::string& purpose, const std::string& phone, std::string* digits);
-    // SmsCodes::Check's results.
+    // SmsCodes::Check's results for the phone's code of the purpose.
     int32_t Check(const std::string& purpose, const std::string& phone, const std::string& typed);
+    // How much longer the phone is held (0: not held).
+    int64_t Held(const std::string& phone) const { return codes_.Held(phone); }
 
 private:
     SmsCodes codes_;

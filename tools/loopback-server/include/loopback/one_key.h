@@ -4,8 +4,10 @@
 // and sender) to the server, and the client, polling with the serial number,
 // learns the bound phone with a login token for it.
 //   "PUL.apply_sn"  [{}]: a new serial number ("SN" and 8 digits), valid
-//                   600 s: the head [0, "", 1, "", 0], the names ["SN"],
-//                   infos and the row [<serial number>].
+//                   600 s while the connection that asked for it stays
+//                   open (a connection keeps its newest four): the head
+//                   [0, "", 1, "", 0], the names ["SN"], infos and the row
+//                   [<serial number>].
 //   "PUL.try_bind"  [{"PHONEID", "MACHINEID", "BUSITYPE"}] with the serial
 //                   number as PHONEID: the head [0, "", 1, <token>, 0], the
 //                   names ["STATUS", "PHONE"], infos and the row [<status>,
@@ -21,24 +23,35 @@
 // numbers and tokens are never logged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace loopback {
 
 class InetServer;
 
-// The serial numbers of one server and the phones that sent them. Any
-// thread; times on the clock seam.
+// The serial numbers of one server and the phones that sent them. A serial
+// number lasts until it expires or the connection that asked for it closes;
+// a connection keeps its newest kPerConnection. Every call takes time
+// independent of how many are held. Any thread; times on the clock seam.
 class OneKeyBindings {
 public:
     static constexpr int64_t kValidMillis = 600000;
+    static constexpr size_t kPerConnection = 4;
 
-    // A new serial number, waiting for its message.
-    std::string Apply();
+    // A new serial number, waiting for its message, asked for on the
+    // connection (0: on none; it lasts until it expires).
+    std::string Apply(uint64_t connection = 0);
+    // The connection has closed: its serial numbers go.
+    void Closed(uint64_t connection);
+    // Serial numbers held.
+    size_t size();
     // The carrier gateway's report of a message from the phone: binds the
     // waiting serial number that is the message's text (blanks around it
     // ignored) to the phone. False when no serial number waits for that
@@ -57,13 +70,21 @@ public:
 private:
     struct Entry {
         int64_t expires = 0;
+        uint64_t connection = 0;
         std::string phone;
         bool reported = false;
     };
     void DropExpired(int64_t now);
+    // By value: the text may be an element of the lists it is taken out of.
+    void Drop(std::string serial);
 
     std::mutex mu_;
-    std::map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry> entries_;
+    // Newest last.
+    std::unordered_map<uint64_t, std::deque<std::string>> by_connection_;
+    // (expiry, serial) in the order of expiry (every serial number is valid
+    // as long); one dropped meanwhile is passed over.
+    std::deque<std::pair<int64_t, std::string>> expiries_;
 };
 
 void AddOneKeyServices(InetServer& server, std::shared_ptr<OneKeyBindings> bindings);

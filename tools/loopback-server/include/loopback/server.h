@@ -210,6 +210,10 @@ public:
     // to a handler and nothing more is written, so the loop ends after the
     // handler it may be running.
     void Stop();
+    // What Stop does before it waits for the loop to end: servers that stop
+    // together ask each other first, then wait, so that their loops wind
+    // down at once. Any thread.
+    void AskStop();
     uint16_t port() const { return port_; }
     Family family() const { return family_; }
 

@@ -48,14 +48,24 @@
 //   "<prefix>:300"     the fund account of a multi-account session whose
 //                      request row carries the cookie field 1250
 // A refused login answers its IX dataset with a negative return number and
-// a message; a request that does not read as IX answers return -9.
+// a message; a request that does not read as IX answers return -9. The
+// logins by password or SMS code share the accounts' bound on guessing
+// (loopback/login_throttle.h): while an account is held they answer
+// kLoginHeldCode and a text that says how long (GB18030), unchecked. The
+// logins by token are not held: a token is not guessed.
 // Tokens are random, kept in memory, serve once, and are never logged.
+// Each table of them (users', guests', Hong Kong quote logins', session
+// tokens and cookies) keeps them as loopback/login_tokens.h says: a token
+// outlives the connection it was handed out on by 24 hours (a guest's by 30
+// minutes), for the client's re-login.
 // Long-lived tokens (a client's remembered login) are listed in the data
 // folder's "tokens.txt" by account and SHA-256 digest; they serve every
 // time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,7 +92,18 @@ struct TradeLoginSettings {
     std::shared_ptr<UserProfiles> profiles;
 };
 
-// Registers the services on the server (before Start).
-void AddTradeLoginServices(InetServer& server, TradeLoginSettings settings = {});
+// How many tokens the logins hold in each table.
+struct TradeLoginCounts {
+    size_t tokens = 0;
+    size_t guest_tokens = 0;
+    size_t hong_kong_tokens = 0;
+    size_t session_tokens = 0;
+    size_t cookies = 0;
+};
+
+// Registers the services on the server (before Start); the result reads
+// the sizes of their tables.
+std::function<TradeLoginCounts()> AddTradeLoginServices(InetServer& server,
+                                                        TradeLoginSettings settings = {});
 
 }  // namespace loopback

@@ -70,6 +70,11 @@ public:
 
     // Loads the accounts file; false with the reason in *error.
     bool Load(std::string* error = nullptr);
+    // The bound on guessing the accounts' passwords, shared with the other
+    // servers of a program (before it starts). Every call checks its trade
+    // password under it: while the account is held the call is refused
+    // (code kLoginHeldCode and a text that says how long).
+    void SetLoginThrottle(std::shared_ptr<LoginThrottle> throttle);
     // Adds the trade functions to the server (before it starts).
     void Register(Http5xServer& http);
 
