@@ -96,15 +96,31 @@ var News = (function () {
     go('js-frame:Get_Ret;;0;;0;;;;' + encodeURIComponent(JSON.stringify(args)) + ';;');
   }
 
-  // Asks the view that hosts the page for the page's whole height. The
-  // height is taken to the fraction and rounded up (scrollHeight rounds it
-  // down): a view half a pixel short of its page scrolls, and shows a
-  // scroll bar.
-  function fitHeight() {
+  // Asks the view that hosts the page for the page's whole height, and
+  // again each time that height changes: the page may be laid out anew
+  // after it asked (at another width, when the window changes, or as it
+  // settles on its first showing). The height is taken to the fraction and
+  // rounded up (scrollHeight rounds it down): a view half a pixel short of
+  // its page scrolls. A page sized so shows no scroll bar of its own (class
+  // "fitted"): one showing while the view catches up would narrow the page
+  // and wrap its text anew.
+  var askedHeight = -1;
+  function askHeight() {
     var root = document.documentElement;
     var height = Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height));
+    if (height === askedHeight) return;
+    askedHeight = height;
     go('js-frame:Get_Size;;0;;0;;;;' +
        encodeURIComponent(JSON.stringify([{resizewebview: height}])) + ';;');
+  }
+  function fitHeight() {
+    var root = document.documentElement;
+    if (!/\bfitted\b/.test(root.className)) {
+      root.className += ' fitted';
+      if (window.ResizeObserver) new ResizeObserver(askHeight).observe(root);
+    }
+    askedHeight = -1;
+    askHeight();
   }
 
   function param(name) {
