@@ -3,11 +3,17 @@
 // and echo calls of the named service per second, across 1, 16 and 256
 // connections served at once. The CPU time used by each side is reported
 // per thousand items (client: this process; server: the program's process).
+// And the program's stop under a flood: the time from SIGTERM to its end
+// while hundreds of clients read nothing and pushes go out every
+// millisecond, whose goal is two seconds.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "flood_client.h"
 #include "raw_client.h"
 #include "server_process.h"
 
@@ -130,7 +136,57 @@ void BM_EchoCalls(benchmark::State& state) {
     cpu.Report(state, state.iterations() * n);
 }
 
+// A fresh program each time, pushing 2,000 bytes every millisecond to n
+// clients that have filled their sockets with 60,000-byte echo calls and
+// read nothing: the time from SIGTERM to the program's end (the program's
+// goal is two seconds; the loopback tests only check that it ends).
+void BM_StopUnderFlood(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const auto echo = [](uint32_t number) {
+        Packet p = Request(kService, number, Bytes(60000, static_cast<uint8_t>(number)), "echo");
+        return Encode(p);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        serverprocess::ServerProcess server;
+        if (!server.Start({"--push-every", "1", "--push-text", std::string(2000, 'p')}) ||
+            !server.ReadPorts()) {
+            state.SkipWithError("the loopback server did not start");
+            return;
+        }
+        std::vector<std::unique_ptr<Flooder>> clients;
+        for (int i = 0; i < n; ++i) {
+            clients.push_back(std::make_unique<Flooder>(server.inet_port(), echo));
+            if (!clients.back()->connected()) {
+                state.SkipWithError("a client did not connect");
+                return;
+            }
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool stuffed = false;
+        while (!stuffed && std::chrono::steady_clock::now() < deadline) {
+            stuffed = true;
+            for (auto& c : clients) stuffed = c->Stuffed() && stuffed;
+            if (!stuffed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!stuffed) {
+            state.SkipWithError("the clients' sockets did not fill");
+            return;
+        }
+        state.ResumeTiming();
+        const int code = server.Stop(SIGTERM, 60000);
+        state.PauseTiming();
+        if (code != 0) {
+            state.SkipWithError("the program did not end cleanly");
+            return;
+        }
+        clients.clear();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_SessionsOpened)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
 BENCHMARK(BM_EchoCalls)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+BENCHMARK(BM_StopUnderFlood)->Arg(300)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
