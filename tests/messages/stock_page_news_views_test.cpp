@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "../quotes/milestone_locator.h"
@@ -73,8 +74,9 @@ protected:
         }
     };
     // Waits until the page in a section's web part fits it: the view as
-    // tall as the page and the section (height, the page's row height) as
-    // tall as the view, so that the page has nothing to scroll.
+    // tall as the page, not a pixel more, and the section (height, the
+    // page's row height) as tall as the view, so that the page has nothing
+    // to scroll and nothing blank below it.
     ::testing::AssertionResult WaitForFit(ui::WebView& web, quotes::PageWebPart& part,
                                           const double& height) {
         std::string sizes;
@@ -86,7 +88,8 @@ protected:
                 if (std::sscanf(sizes.c_str(), "%lf %lf %lf %lf", &page, &viewHeight, &width,
                                 &viewWidth) != 4)
                     return false;
-                return page <= viewHeight && width == viewWidth && height == viewHeight &&
+                return page <= viewHeight && viewHeight <= std::ceil(page) + 1 &&
+                       width == viewWidth && height == viewHeight &&
                        part.frame().size.height == height;
             }))
             return ::testing::AssertionSuccess();
@@ -287,7 +290,8 @@ TEST_F(StockPageNewsViews, ProfileAndFinancePagesFitTheirSection) {
 // A profile page asked for its height at one width; the window narrows
 // (549 pixels across to 400, the 375-point class to the 320 one) and its
 // text wraps into more lines: the page asks again and its section follows,
-// so that it still has nothing to scroll.
+// so that it still has nothing to scroll; wide again, it is shorter and its
+// section follows back, with nothing blank below the page.
 TEST_F(StockPageNewsViews, AProfilePageAsksAgainForItsHeightWhenTheWindowNarrows) {
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
@@ -328,6 +332,13 @@ TEST_F(StockPageNewsViews, AProfilePageAsksAgainForItsHeightWhenTheWindowNarrows
         << "the page takes the narrower width";
     EXPECT_TRUE(WaitForFit(web, *part, page->m_height2));
     EXPECT_GT(page->m_height2, wide) << "the narrower page is taller";
+
+    m_driver.SetScreen(ui::kScreen47Inch, 549.0 / 375);
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 375, 667});
+    m_driver.RunTurn();
+    ASSERT_TRUE(RunUntil([&] { return Eval(web, "String(window.innerWidth)") == "375"; }));
+    EXPECT_TRUE(WaitForFit(web, *part, page->m_height2));
+    EXPECT_EQ(page->m_height2, wide);
     ui::ViewController::ClearRootViewController(m_driver);
     m_driver.RunTurn();
     nav.reset();

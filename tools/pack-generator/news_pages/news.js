@@ -99,15 +99,16 @@ var News = (function () {
   // Asks the view that hosts the page for the page's whole height, and
   // again each time that height changes: the page may be laid out anew
   // after it asked (at another width, when the window changes, or as it
-  // settles on its first showing). The height is taken to the fraction and
-  // rounded up (scrollHeight rounds it down): a view half a pixel short of
-  // its page scrolls. A page sized so shows no scroll bar of its own (class
-  // "fitted"): one showing while the view catches up would narrow the page
-  // and wrap its text anew.
+  // settles on its first showing). The height is the document's own, taken
+  // to the fraction and rounded up: a view half a pixel short of its page
+  // scrolls. It is not the scroll height, which is never less than the view
+  // and so would keep a view that once was too tall. A page sized so shows
+  // no scroll bar of its own (class "fitted"): one showing while the view
+  // catches up would narrow the page and wrap its text anew.
   var askedHeight = -1;
   function askHeight() {
     var root = document.documentElement;
-    var height = Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height));
+    var height = Math.ceil(root.getBoundingClientRect().height);
     if (height === askedHeight) return;
     askedHeight = height;
     go('js-frame:Get_Size;;0;;0;;;;' +
