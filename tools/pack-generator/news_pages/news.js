@@ -102,8 +102,8 @@ var News = (function () {
   // settles on its first showing). The height is the document's own, taken
   // to the fraction and rounded up: a view half a pixel short of its page
   // scrolls. It is not the scroll height, which is never less than the view
-  // and so would keep a view that once was too tall. A page sized so shows
-  // no scroll bar of its own (class "fitted"): one showing while the view
+  // and so would keep a view that once was too tall. A page sized so does
+  // not scroll itself (class "fitted"): a scroll bar showing while the view
   // catches up would narrow the page and wrap its text anew.
   var askedHeight = -1;
   function askHeight() {
@@ -111,8 +111,12 @@ var News = (function () {
     var height = Math.ceil(root.getBoundingClientRect().height);
     if (height === askedHeight) return;
     askedHeight = height;
+    // The width it was measured at goes along: a height measured while the
+    // engine shows the page at another zoom (for a moment after its view
+    // changes size) is not the page's, and its view leaves it.
     go('js-frame:Get_Size;;0;;0;;;;' +
-       encodeURIComponent(JSON.stringify([{resizewebview: height}])) + ';;');
+       encodeURIComponent(JSON.stringify([{resizewebview: height, width: window.innerWidth}])) +
+       ';;');
   }
   function fitHeight() {
     var root = document.documentElement;
