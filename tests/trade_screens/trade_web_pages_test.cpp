@@ -218,7 +218,8 @@ TEST_F(TradeWebPagesTest, RefusalShowsTheServersMessageAsText) {
 
 // The cash movements of a narrow window: a long amount (a negative one
 // among them, before whose minus sign text does not break) never runs over
-// the label or value beside it, and each pair stays within its row.
+// the label or value beside it, each pair stays within its row, and a
+// row's name ("证券买入") stays on one line.
 TEST_F(TradeWebPagesTest, FundFlowAmountsNeverRunOverTheirNeighbours) {
     ASSERT_TRUE(m_view->LoadPage("jyhtml/works/zjls.html", false));
     ASSERT_TRUE(WaitForSent(1));
@@ -251,6 +252,9 @@ TEST_F(TradeWebPagesTest, FundFlowAmountsNeverRunOverTheirNeighbours) {
         "  }"
         "  function inside(a, b) { return a.left >= b.left - 0.5 && a.right <= b.right + 0.5; }"
         "  document.querySelectorAll('#list .row').forEach(function (row, r) {"
+        "    var name = document.createRange();"
+        "    name.selectNodeContents(row.querySelector('.name'));"
+        "    if (name.getClientRects().length !== 1) bad.push(r + ' name on two lines');"
         "    var texts = [];"
         "    row.querySelectorAll('.pair').forEach(function (pair) {"
         "      var box = pair.getBoundingClientRect();"
