@@ -360,6 +360,8 @@ void ZavAccountCenterViewController::didSelectRowAtIndexPath(ui::TableView& tabl
     }
     if (code == "QuitTrade") {
         Ok(shell::QuitTradeFromRow(locator()));
+        // Quitting ends the lock too: the switch says so.
+        if (m_jyLockSwitch) m_jyLockSwitch->setOn(shell::TradeLockShown(locator()));
         return;
     }
     if (code == "ClearTradeAcc") {

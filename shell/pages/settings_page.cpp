@@ -323,7 +323,12 @@ void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
         if (answer.locked && m_jyLockSwitch) m_jyLockSwitch->setOn(true);
         return ShowAlert(answer.message);
     }
-    if (code == "QuitTrade") return ShowAlert(QuitTradeFromRow(services().locator));
+    if (code == "QuitTrade") {
+        ShowAlert(QuitTradeFromRow(services().locator));
+        // Quitting ends the lock too: the switch says so.
+        if (m_jyLockSwitch) m_jyLockSwitch->setOn(TradeLockShown(services().locator));
+        return;
+    }
     if (code == "ClearTradeAcc")
         return Confirm("是否清除所有本地保存交易账号", kTagClearTradeAccounts);
     if (code == "QCHC") return Confirm("是否清除本地缓存数据", kTagClearCache);

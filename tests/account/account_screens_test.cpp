@@ -247,6 +247,7 @@ TEST_F(AccountScreensTest, DrawerAndSettingsPageTradeRowsActOnTheAccountsOfTheTr
         screen.choose("QuitTrade");
         EXPECT_TRUE(registry.GetAllClientInfo().empty()) << "every account logged out";
         EXPECT_FALSE(registry.IsTradeLocked());
+        EXPECT_FALSE(screen.lockSwitch()->isOn()) << "the lock ended with the login";
         EXPECT_EQ(AlertMessage(), "交易已经退出");
         DismissAlerts();
         screen.choose("LockTrade");
