@@ -8,6 +8,7 @@
 #include "remembered_account.h"
 #include "service_context.h"
 #include "social_text.h"
+#include "trade_view_objects.h"
 #include "ui/image.h"
 #include "ui/label.h"
 #include "user_info.h"
@@ -264,8 +265,7 @@ ui::TableViewCellPtr ZavAccountCenterViewController::cellForRowAtIndexPath(ui::T
         updateUnReadNum();
     } else if (code == "LockTrade") {
         m_jyLockSwitch = std::make_shared<ui::Switch>(ui::Rect(W - 62, 7, 50, 30));
-        std::shared_ptr<TradeViewObject> trade = TradeView();
-        m_jyLockSwitch->setOn(trade && trade->IsLockScreen());
+        m_jyLockSwitch->setOn(shell::TradeLockShown(locator()));
         m_jyLockSwitch->onValueChanged = [this](ui::Switch&) { switchAction(); };
         content.addSubview(m_jyLockSwitch);
         disclosure = false;
@@ -302,12 +302,6 @@ ui::TableViewCellPtr ZavAccountCenterViewController::cellForRowAtIndexPath(ui::T
         content.addSubview(arrow);
     }
     return cell;
-}
-
-std::shared_ptr<TradeViewObject> ZavAccountCenterViewController::TradeView() const {
-    if (!locator()) return nullptr;
-    return std::dynamic_pointer_cast<TradeViewObject>(
-        locator()->CenterobjectForKey("VOVUruroViewProtocol").ObjectRef());
 }
 
 void ZavAccountCenterViewController::Open(const std::string& key) {
@@ -359,18 +353,16 @@ void ZavAccountCenterViewController::didSelectRowAtIndexPath(ui::TableView& tabl
         return;
     }
     if (code == "LockTrade") {
-        std::shared_ptr<TradeViewObject> trade = TradeView();
-        const bool locked = trade && trade->LockScreen();
+        const shell::TradeLockAnswer answer = shell::LockTradeFromRow(locator());
         // The row's switch shows the lock it has just set.
-        if (locked && m_jyLockSwitch) m_jyLockSwitch->setOn(true);
-        Ok(locked ? "交易已锁定" : "请先登录交易");
+        if (answer.locked && m_jyLockSwitch) m_jyLockSwitch->setOn(true);
+        Ok(answer.message);
         return;
     }
     if (code == "QuitTrade") {
-        // Said once it is true: after the trade view logged every account
-        // out, or when there was none to log out.
-        if (std::shared_ptr<TradeViewObject> trade = TradeView()) trade->OnSysTcjy();
-        Ok("交易已经退出");
+        Ok(shell::QuitTradeFromRow(locator()));
+        // Quitting ends the lock too: the switch says so.
+        if (m_jyLockSwitch) m_jyLockSwitch->setOn(shell::TradeLockShown(locator()));
         return;
     }
     if (code == "ClearTradeAcc") {
@@ -392,16 +384,17 @@ void ZavAccountCenterViewController::didSelectRowAtIndexPath(ui::TableView& tabl
 }
 
 void ZavAccountCenterViewController::switchAction() {
-    std::shared_ptr<TradeViewObject> trade = TradeView();
-    if (trade && trade->IsLockScreen()) {
-        m_jyLockSwitch->setOn(true);
-        if (locator() && locator()->GetMainToolBarProtocol())
-            locator()->GetMainToolBarProtocol()->selectJYTab();
-    } else if (trade && trade->LockScreen()) {
-        Ok("交易已锁定");
-    } else {
-        m_jyLockSwitch->setOn(false);
-        Ok("请先登录交易");
+    switch (shell::MoveTradeLockSwitch(locator())) {
+        case shell::LockSwitchOutcome::kShowTradeTab:
+            m_jyLockSwitch->setOn(true);
+            break;
+        case shell::LockSwitchOutcome::kLocked:
+            Ok("交易已锁定");
+            break;
+        case shell::LockSwitchOutcome::kNoLogin:
+            m_jyLockSwitch->setOn(false);
+            Ok("请先登录交易");
+            break;
     }
 }
 
@@ -409,10 +402,7 @@ void ZavAccountCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView
                                                                    int buttonIndex) {
     const int tag = alert.tag();
     if (tag == kClearTradeAccTag && buttonIndex == 1) {
-        if (!locator()) return;
-        if (auto accounts = std::dynamic_pointer_cast<TradeAccountsObject>(
-                locator()->CenterobjectForKey("VOVUruroViewProtocol2").ObjectRef()))
-            accounts->CleanAccount();
+        shell::CleanTradeAccounts(locator());
     } else if (tag == kClearCacheTag && buttonIndex == 1) {
         if (m_env.deleteCache) m_env.deleteCache();
         if (m_tableView) m_tableView->reloadData();

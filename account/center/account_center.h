@@ -20,24 +20,6 @@
 
 namespace account {
 
-// A trade view object a trade module may register in the core object's
-// registry under "VOVUruroViewProtocol" (lock and quit) or
-// "VOVUruroViewProtocol2" (the saved accounts). The object may answer other
-// callers' interfaces under the same key too.
-class TradeViewObject : public virtual platform::Object {
-public:
-    virtual bool IsLockScreen() = 0;
-    // Locks trading; false when no trade account is logged in, so that there
-    // is nothing to lock.
-    virtual bool LockScreen() = 0;
-    // Logs every trade account out.
-    virtual void OnSysTcjy() = 0;
-};
-class TradeAccountsObject : public virtual platform::Object {
-public:
-    virtual void CleanAccount() = 0;
-};
-
 class ZavAccountCenterViewController : public AccountScreen, public ui::AlertViewDelegate {
 public:
     static constexpr char kClassName[] = "ZavAccountCenterViewController";
@@ -98,7 +80,6 @@ private:
     void rememberAccount();
     void Alert(int tag, const std::string& message);
     void Ok(const std::string& message);
-    std::shared_ptr<TradeViewObject> TradeView() const;
     // Places the head, the rows and the footer for the drawer's size.
     void LayOut();
 

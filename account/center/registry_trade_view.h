@@ -4,7 +4,7 @@
 // all of them.
 #pragma once
 
-#include "account_center.h"
+#include "trade_view_objects.h"
 
 namespace trade {
 class TradeAccountRegistry;
@@ -12,7 +12,7 @@ class TradeAccountRegistry;
 
 namespace account {
 
-class RegistryTradeView : public TradeViewObject {
+class RegistryTradeView : public shell::TradeViewObject {
 public:
     // The registry is not held; it must outlive the object.
     explicit RegistryTradeView(trade::TradeAccountRegistry& registry) : m_registry(registry) {}

@@ -85,6 +85,7 @@ NewsPageAction ScriptFormAction(const ScriptFormCall& call, const NewsPageState&
         if (!args || !args->IsArray() || args->Count() == 0) return Action(Kind::kNone);
         NewsPageAction action = Action(Kind::kResize);
         action.height = (*args)[size_t(0)]["resizewebview"].DoubleValue();
+        action.width = (*args)[size_t(0)]["width"].DoubleValue();
         return action;
     }
     if (call.functionDecoded == "GetLocalFile") {

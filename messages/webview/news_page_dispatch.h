@@ -80,6 +80,9 @@ struct NewsPageAction {
     std::string function;
     uint32_t flag = 0;
     double height = 0;
+    // kResize: the page's width (CSS pixels) when it measured its height;
+    // 0 when the page does not say.
+    double width = 0;
     FrameFormCall call;  // a "zav-frame:" call (its args, form and function ids)
     std::string body;
     int session = kNewsQuoteSession;

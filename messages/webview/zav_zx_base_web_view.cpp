@@ -271,6 +271,11 @@ void ZavZXBaseWebView::Carry(const NewsPageAction& action) {
             return;
         }
         case Kind::kResize:
+            // A height measured at another width than the view's is not
+            // the page's: the engine lays a page out at its default zoom
+            // for a moment after its view is resized or a document loads.
+            // The page asks again once it is laid out at the view's width.
+            if (action.width > 0 && std::abs(action.width - m_web->bounds().width()) >= 1) return;
             if (m_notify != nullptr) m_notify->OnResize(*this, action.height);
             return;
         case Kind::kFileRequest:

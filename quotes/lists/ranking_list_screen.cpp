@@ -117,12 +117,8 @@ void EZavGridController::viewDidLoad() {
     m_Grid = ui::MakeView<EZavGridView>(frame, m_SDKDelegate, hidesBottomBarWhenPushed(), kind);
     if (bcfgflag && bhslflag) m_Grid->style = 3;
     m_Grid->gridDelegate = this;
-    if (m_MultiHqXmlUtil)
-        for (int32_t w : m_MultiHqXmlUtil->getColWidthArrayWithID(coltypeID))
-            m_Grid->colWidth.push_back(double(w));
+    ReadColumnWidths();
     const std::vector<int32_t> ids = ColumnIds();
-    if (m_Grid->colWidth.size() < ids.size())
-        m_Grid->colWidth.resize(ids.size(), kDefaultColumnWidth);
     const auto info =
         m_MultiHqXmlUtil ? m_MultiHqXmlUtil->getMultiHQInfoWithID(coltypeID) : nullptr;
     for (size_t i = 0; info && i < ids.size(); ++i) {
@@ -155,18 +151,35 @@ void EZavGridController::viewDidLoad() {
     StartTimer();
 }
 
+void EZavGridController::ReadColumnWidths() {
+    m_Grid->colWidth.clear();
+    if (m_MultiHqXmlUtil)
+        for (int32_t w : m_MultiHqXmlUtil->getColWidthArrayWithID(coltypeID))
+            m_Grid->colWidth.push_back(double(w));
+    const size_t columns = ColumnIds().size();
+    if (m_Grid->colWidth.size() < columns) m_Grid->colWidth.resize(columns, kDefaultColumnWidth);
+}
+
 void EZavGridController::viewWillLayoutSubviews() {
     ui::ViewController::viewWillLayoutSubviews();
-    // The list inside the stock page is sized by the page.
-    if (!m_Grid || bcfgflag) return;
+    if (!m_Grid) return;
     const ui::Size screen = ui::UprightScreenSize(view());
     if (screen == m_gridScreen) return;
+    // A resized window: the columns are fitted to the new width. The list
+    // inside the stock page takes the width the page gives it and keeps its
+    // height (its rows'); a list screen takes the screen's.
     ui::Rect frame = m_Grid->frame();
-    frame.size.width = screen.width;
-    frame.size.height += screen.height - m_gridScreen.height;
+    if (bcfgflag) {
+        frame.size.width = view()->bounds().width();
+    } else {
+        frame.size.width = screen.width;
+        frame.size.height += screen.height - m_gridScreen.height;
+    }
     m_gridScreen = screen;
+    ReadColumnWidths();
     m_Grid->setFrame(frame);
     if (m_background) m_background->setFrame(frame);
+    m_Grid->Flush();
 }
 
 void EZavGridController::viewWillAppear(bool) {

@@ -102,6 +102,8 @@ private:
     void Flush();
     std::string PagingText(bool footer) const;
     std::vector<int32_t> ColumnIds() const;
+    // The grid's column widths, fitted to the screen's width now.
+    void ReadColumnWidths();
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<core::MultiHqXmlUtil> m_MultiHqXmlUtil;

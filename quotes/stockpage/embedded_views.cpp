@@ -83,6 +83,27 @@ void EZavGgMainView::OnResize(const ui::View* web, double height) {
     if (m_TVContainer) m_TVContainer->reloadData();
 }
 
+void EZavGgMainView::ResizeTable(size_t rows, const ui::View* grid) {
+    std::vector<core::EZavSegDict>* groups[3] = {&m_segarr2, &m_segarr3, &m_segarr4};
+    double* heights[3] = {&m_height2, &m_height3, &m_height4};
+    const auto sizes = m_SDKDelegate.GetPosInfo();
+    const float row = sizes ? float(sizes->SCGrid_Height()) : 50.0f;
+    for (size_t i = 0; i < 3 && grid != nullptr; ++i) {
+        const auto holds = [grid](const core::EZavSegDict& e) {
+            return e.bcfgflag && EmbeddedSections::ViewOf(e) == grid;
+        };
+        if (std::none_of(groups[i]->begin(), groups[i]->end(), holds)) continue;
+        *heights[i] = EmbeddedSections::GridSectionHeight(rows, row);
+        // The grid's view takes the height too, so that every row it shows
+        // is inside it and takes its taps.
+        ui::Rect frame = grid->frame();
+        frame.size.height = *heights[i];
+        const_cast<ui::View*>(grid)->setFrame(frame);
+        break;
+    }
+    if (m_TVContainer) m_TVContainer->reloadData();
+}
+
 int EZavGgMainView::GetZstFlag() const {
     return m_ezst && m_ezst->alpha() == 1.0 && !m_ezst->m_bduorzst ? 1 : 0;
 }
@@ -100,10 +121,14 @@ void EmbeddedSections::ResizeTable(int rows, const ui::View* grid) {
         bool holds = false;
         for (const core::EZavSegDict& e : s.entries) holds |= e.bcfgflag && ViewOf(e) == grid;
         if (!holds) continue;
-        s.height = rows == 0 ? m_gridRow : std::max(m_gridRow, float(rows - 1) * m_gridRow + 2);
+        s.height = GridSectionHeight(size_t(std::max(rows, 0)), m_gridRow);
         break;
     }
     Reload();
+}
+
+float EmbeddedSections::GridSectionHeight(size_t rows, float rowHeight) {
+    return rows == 0 ? rowHeight : std::max(rowHeight, float(rows - 1) * rowHeight + 2);
 }
 
 void EmbeddedSections::ResizeOemViewHeight(int groupIndex, int height) {

@@ -37,6 +37,8 @@ public:
     // A configured grid shows rows: its section takes one grid row for no
     // row, else max(one row, (rows - 1) rows + 2).
     void ResizeTable(int rows, const ui::View* grid);
+    // That height, for grid rows of a height.
+    static float GridSectionHeight(size_t rows, float rowHeight);
     // A native view asks for a height in group 2, 3 or 4 (any other group
     // changes nothing and reloads nothing); the group's first shown native
     // view takes it.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "colour_info.h"
+#include "embedded_views.h"
 #include "files/folders.h"
 #include "info_list.h"
 #include "page_style.h"
@@ -35,6 +36,19 @@ void Place(const ui::ViewPtr& view, const ui::Rect& frame, ui::View& into) {
     view->setFrame(frame);
     into.addSubview(view);
 }
+
+// A configured grid's row count goes to the page that holds it. The page
+// owns the grid, so it outlives this.
+class GridSizes : public ZavCfgDelegate {
+public:
+    explicit GridSizes(EZavGgMainView& page) : m_page(page) {}
+    void ResizeTable(size_t rows, ui::ViewController& grid) override {
+        m_page.ResizeTable(rows, grid.view());
+    }
+
+private:
+    EZavGgMainView& m_page;
+};
 
 }  // namespace
 
@@ -275,6 +289,15 @@ void StockPageTable::BuildInfoRow(ui::View& content, int section, bool fresh) {
     if (!fresh) {
         if (web) web->setFrame(R);
         if (section == 1 && p.m_xxdltable) p.m_xxdltable->setFrame(R);
+        // A configured list keeps its frame, but at another width (a
+        // resized window) it takes the row's, its height staying its rows'.
+        for (const core::EZavSegDict& entry : group) {
+            ui::View* view = entry.bcfgflag ? EmbeddedSections::ViewOf(entry) : nullptr;
+            if (view == nullptr || view->frame().size.width == R.size.width) continue;
+            ui::Rect frame = view->frame();
+            frame.size.width = R.size.width;
+            view->setFrame(frame);
+        }
         return;
     }
     bool webMade = false;
@@ -373,6 +396,7 @@ ui::ViewPtr StockPageTable::GetCfgView(const core::EZavSegDict& entry) {
     }
     grid->m_nPageSize = uint64_t(std::max(entry.ntypeid, 5));
     grid->vcdelegate = p.vcdelegate;
+    grid->cfgDelegate = std::make_shared<GridSizes>(p);
     ui::ViewPtr view = grid->viewPtr();
     view->setTag(kGridViewTag);
     p.m_cfgarr.push_back(grid);

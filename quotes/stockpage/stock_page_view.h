@@ -187,6 +187,10 @@ public:
     // and grid view of its section take the web view's frame with that
     // height, the section keeps it as its row height, and the table reloads.
     void OnResize(const ui::View* web, double height);
+    // A configured grid of a section shows its rows (the count its
+    // ZavCfgDelegate reports): the section and the grid's view take their
+    // height (EmbeddedSections::GridSectionHeight) and the table reloads.
+    void ResizeTable(size_t rows, const ui::View* grid);
     // 1 while today's intraday chart is shown (its live updates apply).
     int GetZstFlag() const;
     float GetActiveCapital() const { return m_sinHqInfo.ActiveCapital; }

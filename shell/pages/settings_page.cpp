@@ -16,6 +16,7 @@
 #include "runloop/run_loop.h"
 #include "session_call_param.h"
 #include "social_text.h"
+#include "trade_view_objects.h"
 #include "ui/cell_accessory.h"
 #include "ui/navigation_controller.h"
 #include "ui/style.h"
@@ -249,18 +250,15 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
 
     // The trade and cache commands act in place; every other row opens a
     // page. The trade lock row carries its switch, made anew with the row:
-    // without a trade login it stands off.
+    // on while trading is locked.
     const bool command =
         code == "LockTrade" || code == "QuitTrade" || code == "ClearTradeAcc" || code == "QCHC";
     ui::SetCellAccessory(*cell, command || !item ? ui::CellAccessoryType::kNone
                                                  : ui::CellAccessoryType::kDisclosureIndicator);
     if (code == "LockTrade") {
         m_jyLockSwitch = ui::MakeView<ui::Switch>(ui::Rect(width - 12 - 50, 7, 50, 30));
-        m_jyLockSwitch->setOn(false);
-        m_jyLockSwitch->onValueChanged = [this](ui::Switch& lock) {
-            lock.setOn(false);
-            ShowAlert("请先登录交易");
-        };
+        m_jyLockSwitch->setOn(TradeLockShown(services().locator));
+        m_jyLockSwitch->onValueChanged = [this](ui::Switch&) { switchAction(); };
         cell->contentView().addSubview(m_jyLockSwitch);
     }
     if (code == "XXZX") {
@@ -305,10 +303,18 @@ void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
     const ZavItemPtr item = RowItem(path);
     if (!item) return;
     const std::string& code = item->itemID;
-    // No trade view in this client registers the lock, quit and clearing
-    // operations: the rows answer as without a trade login.
-    if (code == "LockTrade") return ShowAlert("请先登录交易");
-    if (code == "QuitTrade") return ShowAlert("交易已经退出");
+    // The trade rows act on the trade core's accounts as the drawer's do.
+    if (code == "LockTrade") {
+        const TradeLockAnswer answer = LockTradeFromRow(services().locator);
+        if (answer.locked && m_jyLockSwitch) m_jyLockSwitch->setOn(true);
+        return ShowAlert(answer.message);
+    }
+    if (code == "QuitTrade") {
+        ShowAlert(QuitTradeFromRow(services().locator));
+        // Quitting ends the lock too: the switch says so.
+        if (m_jyLockSwitch) m_jyLockSwitch->setOn(TradeLockShown(services().locator));
+        return;
+    }
     if (code == "ClearTradeAcc")
         return Confirm("是否清除所有本地保存交易账号", kTagClearTradeAccounts);
     if (code == "QCHC") return Confirm("是否清除本地缓存数据", kTagClearCache);
@@ -362,8 +368,25 @@ void SettingViewController::OpenByTemplate(const ZavItemPtr& item) {
     Push(m_hooks.screens->Make(request), item->title);
 }
 
+void SettingViewController::switchAction() {
+    if (!m_jyLockSwitch) return;
+    switch (MoveTradeLockSwitch(services().locator)) {
+        case LockSwitchOutcome::kShowTradeTab:
+            m_jyLockSwitch->setOn(true);
+            break;
+        case LockSwitchOutcome::kLocked:
+            ShowAlert("交易已锁定");
+            break;
+        case LockSwitchOutcome::kNoLogin:
+            m_jyLockSwitch->setOn(false);
+            ShowAlert("请先登录交易");
+            break;
+    }
+}
+
 void SettingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
     if (buttonIndex == 0) return;
+    if (alert.tag() == kTagClearTradeAccounts) CleanTradeAccounts(services().locator);
     if (alert.tag() == kTagClearCache) {
         if (!m_hooks.cacheFolder.empty()) {
             std::error_code ignored;

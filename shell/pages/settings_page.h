@@ -2,9 +2,11 @@
 // one layout item. The item's children are the sections and their children
 // the rows; a row is known by its item ID ("PFSZ", "QCHC", ...). The page
 // shows the current value of the rows that have one (rise/fall colours,
-// language, skin, cache size) and, when a row is chosen, opens the matching
-// screen by class-name key through the frame's router, asks before clearing
-// the cache, or opens the row's page by its template and type. The page is a
+// language, skin, cache size, trade lock) and, when a row is chosen, opens
+// the matching screen by class-name key through the frame's router, locks or
+// quits trading as the drawer's trade rows do, asks before clearing the
+// cache or the saved trade accounts, or opens the row's page by its template
+// and type. The page is a
 // main tab for a "ViewLayout" frame item and is pushed for the drawer's
 // settings entry. Its colours are the skin's "Setting" group.
 #pragma once
@@ -61,6 +63,8 @@ public:
     // or empty when the row is handled by its item's template and type.
     static std::string RouteKeyOf(const std::string& code, bool loggedIn, bool hidePUL,
                                   bool hidePULInAccountManager);
+    // The layout item of a row; null outside the table.
+    ZavItemPtr RowItem(ui::IndexPath path) const;
     // The detail text of a row of a code; empty for rows without a value.
     std::string DetailOf(const std::string& code) const;
 
@@ -82,6 +86,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     // ui::AlertViewDelegate
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // The trade lock row's switch moved: locks trading, or while it is
+    // locked stays on and shows the trade tab; off again without a trade
+    // login.
+    void switchAction();
     // ZavConfigBaseDelegate: the bar's refresh button reloads the rows,
     // its spinner turning for a second.
     void onBtnFlush() override;
@@ -99,7 +107,6 @@ public:
     static constexpr int64_t kFlushSpinMillis = 1000;
 
 private:
-    ZavItemPtr RowItem(ui::IndexPath path) const;
     void ShowTitle();
     void ShowAlert(const std::string& message);
     void Confirm(const std::string& message, int tag);

@@ -156,14 +156,12 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
 
         // Registration: drawer → login → 注册 → the form.
         drawer->btnLoginOutClick();
-        RunUntil([&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; });
         auto* login = Top<account::ZavMessageLoginViewController>(*frame);
         ASSERT_NE(login, nullptr);
         EXPECT_TRUE(login->bGoToAccountCenter);
         login->btnSignInClick();
-        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; });
         auto* signIn = Top<account::ZavMessageSignInViewController>(*frame);
         ASSERT_NE(signIn, nullptr);
         Build(*signIn);
@@ -188,8 +186,8 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         // A plain registration logs nobody in: the password login follows.
         auto LogInFromDrawer = [&]() -> account::ZavMessageLoginViewController* {
             drawer->btnLoginOutClick();
-            RunUntil([&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; },
-                     3000);
+            RunUntil(
+                [&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; });
             auto* screen = Top<account::ZavMessageLoginViewController>(*frame);
             if (screen) Build(*screen);
             return screen;
@@ -216,7 +214,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
             while (ui::AlertView* shown = ui::AlertView::Showing())
                 shown->dismissWithClickedButtonIndex(0, false);
             drawer->btnLoginOutClick();
-            RunUntil([] { return ui::AlertView::Showing() != nullptr; }, 3000);
+            RunUntil([] { return ui::AlertView::Showing() != nullptr; });
             ui::AlertView* alert = ui::AlertView::Showing();
             ASSERT_NE(alert, nullptr);
             EXPECT_EQ(alert->message(), "是否退出帐号？");
@@ -272,8 +270,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         };
         DismissAll();
         frame->router()->pushViewControllerWithString("ZavChangePasswordsViewController");
-        RunUntil([&] { return Top<account::ZavChangePasswordsViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavChangePasswordsViewController>(*frame) != nullptr; });
         auto* change = Top<account::ZavChangePasswordsViewController>(*frame);
         ASSERT_NE(change, nullptr);
         Build(*change);
@@ -310,8 +307,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         login = LogInFromDrawer();
         ASSERT_NE(login, nullptr);
         login->btnFindPasswordsClick();
-        RunUntil([&] { return Top<account::ZavFindPasswordsViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavFindPasswordsViewController>(*frame) != nullptr; });
         auto* find = Top<account::ZavFindPasswordsViewController>(*frame);
         ASSERT_NE(find, nullptr);
         Build(*find);
@@ -342,7 +338,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         DismissAll();
         frame->frame()->showLeftViewController(true);
         drawer->btnIDClick();
-        RunUntil([&] { return Top<account::ZavUserInfoViewController>(*frame) != nullptr; }, 3000);
+        RunUntil([&] { return Top<account::ZavUserInfoViewController>(*frame) != nullptr; });
         auto* info = Top<account::ZavUserInfoViewController>(*frame);
         ASSERT_NE(info, nullptr);
         Build(*info);
@@ -355,8 +351,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         ASSERT_NE(info->photoSheet(), nullptr);
         info->photoSheet()->buttonAtIndex(2)->sendActionsForControlEvents(
             ui::kControlEventTouchUpInside);
-        RunUntil([&] { return Top<account::ZavDefaultUserPhotosController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavDefaultUserPhotosController>(*frame) != nullptr; });
         auto* chooser = Top<account::ZavDefaultUserPhotosController>(*frame);
         ASSERT_NE(chooser, nullptr);
         ASSERT_FALSE(chooser->cells().empty()) << "the pack's system head photos";
@@ -370,8 +365,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         ASSERT_TRUE(photo);
         EXPECT_TRUE(std::filesystem::is_regular_file(*photo));
         frame->frame()->showLeftViewController(true);
-        EXPECT_TRUE(
-            RunUntil([&] { return drawer->nameButton()->currentTitle() == "新 昵称\""; }, 3000));
+        EXPECT_TRUE(RunUntil([&] { return drawer->nameButton()->currentTitle() == "新 昵称\""; }));
 
         // The one-key registration of a new number: logged out, the
         // drawer's login, 注册 and its 一键注册; the serial number goes by
@@ -390,13 +384,11 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         login = LogInFromDrawer();
         ASSERT_NE(login, nullptr);
         login->btnSignInClick();
-        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; });
         signIn = Top<account::ZavMessageSignInViewController>(*frame);
         ASSERT_NE(signIn, nullptr);
         signIn->btnQuickRegisterClick();
-        RunUntil([&] { return Top<account::ZavQuickRegisterViewController>(*frame) != nullptr; },
-                 3000);
+        RunUntil([&] { return Top<account::ZavQuickRegisterViewController>(*frame) != nullptr; });
         auto* quick = Top<account::ZavQuickRegisterViewController>(*frame);
         ASSERT_NE(quick, nullptr);
         quick->view()->layoutIfNeeded();

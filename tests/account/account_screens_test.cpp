@@ -5,6 +5,8 @@
 // screen's checks in their order and its answers.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account_center.h"
 #include "account_file.h"
 #include "account_screens.h"
@@ -17,6 +19,7 @@
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
 #include "registry_trade_view.h"
+#include "settings_page.h"
 #include "trade_account_registry.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
@@ -131,64 +134,141 @@ TEST_F(AccountScreensTest, DrawerRowsOpenTheirScreensByLoginState) {
     DismissAlerts();
 }
 
-// The trade rows over the trade core's registry, whatever logged its
-// accounts in: lock and quit act on them, and each message says what is
-// true then.
-TEST_F(AccountScreensTest, DrawerLocksAndQuitsTheAccountsOfTheTradeCore) {
+// A screen with the trade rows, as the user moves them: its row of a code
+// chosen, its lock switch (the latest filling's) and the switch moved. The
+// screen is a drawer or a settings page, whose table the second names.
+struct TradeRowsScreen {
+    template <class Screen>
+    TradeRowsScreen(const char* name, Screen& screen, ui::TableView& table) : name(name) {
+        choose = [&screen, &table](const std::string& code) {
+            for (int s = 0; s < table.numberOfSections(); ++s)
+                for (int r = 0; r < table.numberOfRowsInSection(s); ++r)
+                    if (auto item = screen.RowItem({s, r}); item && item->itemID == code)
+                        return screen.didSelectRowAtIndexPath(table, {s, r});
+            ADD_FAILURE() << "no row " << code;
+        };
+        lockSwitch = [&screen] { return screen.lockSwitch(); };
+        moveSwitch = [&screen] { screen.switchAction(); };
+        refill = [&table] {
+            table.reloadData();
+            table.layoutIfNeeded();
+        };
+    }
+    const char* name;
+    std::function<void(const std::string& code)> choose;
+    std::function<ui::Switch*()> lockSwitch;
+    std::function<void()> moveSwitch;
+    std::function<void()> refill;
+};
+
+// The saved trade accounts forgotten, counted.
+struct CountedTradeAccounts : shell::TradeAccountsObject {
+    void CleanAccount() override { ++cleaned; }
+    int cleaned = 0;
+};
+
+// The trade rows of the drawer and of a settings page (the More tab's page
+// of a layout that names them) over the trade core's registry, whatever
+// logged its accounts in: both lock and quit them through the same calls,
+// each message says what is true then, and a confirmed clearing forgets the
+// saved accounts.
+TEST_F(AccountScreensTest, DrawerAndSettingsPageTradeRowsActOnTheAccountsOfTheTradeCore) {
     trade::TradeAccountRegistry registry;
-    m_delegate->locator()->CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(
-                                               std::make_shared<RegistryTradeView>(registry))),
-                                           "VOVUruroViewProtocol");
+    auto saved = std::make_shared<CountedTradeAccounts>();
+    shell::ZavServiceLocator& locator = *m_delegate->locator();
+    locator.CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(
+                                std::make_shared<RegistryTradeView>(registry))),
+                            shell::kTradeViewObjectKey);
+    locator.CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(saved)),
+                            shell::kTradeAccountsObjectKey);
+
     auto drawer = std::make_shared<ZavAccountCenterViewController>(m_env, ui::Rect(0, 0, 312, 667));
     drawer->view();
     drawer->tableView()->layoutIfNeeded();
-    ui::TableView& table = *drawer->tableView();
-    const ui::IndexPath lockRow{1, 0}, quitRow{1, 1};
-    ASSERT_EQ(drawer->RowItem(lockRow)->itemID, "LockTrade");
-    ASSERT_EQ(drawer->RowItem(quitRow)->itemID, "QuitTrade");
+    auto item = [](const char* id, const char* title) {
+        auto row = std::make_shared<shell::ZavItemInfo>();
+        row->itemID = id;
+        row->title = title;
+        return row;
+    };
+    auto section = item("MoreTrade", "交易");
+    section->childItems = {item("LockTrade", "交易锁定"), item("QuitTrade", "退出交易"),
+                           item("ClearTradeAcc", "清除交易账号")};
+    auto more = item("More", "更多");
+    more->childItems = {section};
+    auto settings = std::make_shared<shell::SettingViewController>(
+        shell::FrameServices{&locator, m_delegate->fci(), nullptr}, more,
+        shell::SettingViewController::Hooks{});
+    settings->view()->setFrame(ui::Rect(0, 0, 375, 603));
+    settings->table()->layoutIfNeeded();
 
-    // Nobody logged in: nothing to lock, and trading is quit already.
-    drawer->didSelectRowAtIndexPath(table, lockRow);
-    EXPECT_EQ(AlertMessage(), "请先登录交易");
-    EXPECT_FALSE(registry.IsTradeLocked());
-    DismissAlerts();
-    drawer->lockSwitch()->setOn(true);
-    drawer->switchAction();
-    EXPECT_FALSE(drawer->lockSwitch()->isOn());
-    EXPECT_EQ(AlertMessage(), "请先登录交易");
-    DismissAlerts();
+    const TradeRowsScreen screens[] = {{"drawer", *drawer, *drawer->tableView()},
+                                       {"settings page", *settings, *settings->table()}};
+    for (const TradeRowsScreen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        // Nobody logged in: nothing to lock, and trading is quit already.
+        screen.choose("LockTrade");
+        EXPECT_EQ(AlertMessage(), "请先登录交易");
+        EXPECT_FALSE(registry.IsTradeLocked());
+        DismissAlerts();
+        ASSERT_NE(screen.lockSwitch(), nullptr);
+        screen.lockSwitch()->setOn(true);
+        screen.moveSwitch();
+        EXPECT_FALSE(screen.lockSwitch()->isOn());
+        EXPECT_EQ(AlertMessage(), "请先登录交易");
+        DismissAlerts();
 
-    // Two accounts in the trade core (logged in by a gate or the manager).
-    for (const char* account : {"10000001", "10000002"}) {
-        auto info = trade::ZavDI50ClientInfo::Create();
-        info->sessionid = account[7] == '1' ? 11 : 12;
-        info->inputsave.account = account;
-        ASSERT_TRUE(registry.AddClient(*info));
+        // Two accounts in the trade core (logged in by a gate or the manager).
+        for (const char* account : {"10000001", "10000002"}) {
+            auto info = trade::ZavDI50ClientInfo::Create();
+            info->sessionid = account[7] == '1' ? 11 : 12;
+            info->inputsave.account = account;
+            ASSERT_TRUE(registry.AddClient(*info));
+        }
+        screen.choose("LockTrade");
+        EXPECT_EQ(AlertMessage(), "交易已锁定");
+        EXPECT_TRUE(registry.IsTradeLocked());
+        EXPECT_TRUE(screen.lockSwitch()->isOn());
+        DismissAlerts();
+        // The switch, built again with its row, shows the lock; moved, it
+        // stays on and the trade tab, where the user unlocks, comes up.
+        screen.refill();
+        ASSERT_NE(screen.lockSwitch(), nullptr);
+        EXPECT_TRUE(screen.lockSwitch()->isOn());
+        frame()->selectTabByIndex(0);
+        Settle();
+        screen.lockSwitch()->setOn(false);
+        screen.moveSwitch();
+        EXPECT_TRUE(screen.lockSwitch()->isOn());
+        const auto& tabs = m_delegate->fci()->frameItems;
+        ASSERT_GE(frame()->tabHost()->selectedTabIndex(), 0);
+        EXPECT_EQ(tabs[size_t(frame()->tabHost()->selectedTabIndex())]->itemID, "Trade");
+
+        screen.choose("QuitTrade");
+        EXPECT_TRUE(registry.GetAllClientInfo().empty()) << "every account logged out";
+        EXPECT_FALSE(registry.IsTradeLocked());
+        EXPECT_FALSE(screen.lockSwitch()->isOn()) << "the lock ended with the login";
+        EXPECT_EQ(AlertMessage(), "交易已经退出");
+        DismissAlerts();
+        screen.choose("LockTrade");
+        EXPECT_EQ(AlertMessage(), "请先登录交易");
+        DismissAlerts();
+
+        // Clearing the saved accounts: cancelled, nothing; confirmed, once.
+        const int cleanedBefore = saved->cleaned;
+        for (int button : {0, 1}) {
+            screen.choose("ClearTradeAcc");
+            ui::AlertView* ask = ui::AlertView::Showing();
+            ASSERT_NE(ask, nullptr);
+            EXPECT_EQ(ask->message(), "是否清除所有本地保存交易账号");
+            m_driver.Tap(*ask->buttonAtIndex(button));
+            Settle();
+            DismissAlerts();
+        }
+        EXPECT_EQ(saved->cleaned, cleanedBefore + 1);
     }
-    drawer->didSelectRowAtIndexPath(table, lockRow);
-    EXPECT_EQ(AlertMessage(), "交易已锁定");
-    EXPECT_TRUE(registry.IsTradeLocked());
-    EXPECT_TRUE(drawer->lockSwitch()->isOn());
-    DismissAlerts();
-    // The switch, built again with its row, shows the lock; moved, it
-    // stays on.
-    table.reloadData();
-    table.layoutIfNeeded();
-    ASSERT_NE(drawer->lockSwitch(), nullptr);
-    EXPECT_TRUE(drawer->lockSwitch()->isOn());
-    drawer->lockSwitch()->setOn(false);
-    drawer->switchAction();
-    EXPECT_TRUE(drawer->lockSwitch()->isOn());
-
-    drawer->didSelectRowAtIndexPath(table, quitRow);
-    EXPECT_TRUE(registry.GetAllClientInfo().empty()) << "every account logged out";
-    EXPECT_FALSE(registry.IsTradeLocked());
-    EXPECT_EQ(AlertMessage(), "交易已经退出");
-    DismissAlerts();
-    drawer->didSelectRowAtIndexPath(table, lockRow);
-    EXPECT_EQ(AlertMessage(), "请先登录交易");
-    DismissAlerts();
-    m_delegate->locator()->CenterRemoveObjectForKey("VOVUruroViewProtocol");
+    locator.CenterRemoveObjectForKey(shell::kTradeViewObjectKey);
+    locator.CenterRemoveObjectForKey(shell::kTradeAccountsObjectKey);
 }
 
 TEST_F(AccountScreensTest, UnreadBadgeFollowsTheCount) {

@@ -114,8 +114,10 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     EXPECT_EQ((*menu)[2][0].html, "f10/finance.html");
     EXPECT_TRUE(std::filesystem::is_regular_file(Home("webApp/app/mainhtml/f10/brief.html")));
     EXPECT_TRUE(std::filesystem::is_regular_file(Home("webApp/app/mainhtml/f10/finance.html")));
+    // The peers tab: the stock page's own list of ten rows by change.
     EXPECT_TRUE((*menu)[3][0].bcfgflag);
-    EXPECT_EQ((*menu)[3][0].ntypeid, 4652);
+    EXPECT_EQ((*menu)[3][0].html, "LAB_CFG_ZFB");
+    EXPECT_EQ((*menu)[3][0].ntypeid, 10);
     EXPECT_EQ((*menu)[3][1].ntypeid, -1);
     EXPECT_EQ((*menu)[3][1].html, "ggzx/notice.html");
 }

@@ -18,7 +18,7 @@ using QuoteTablesTest = PackTest;
 
 TEST_F(QuoteTablesTest, ColumnSetsOfThePack) {
     core::MultiHqXmlUtil util;
-    ASSERT_EQ(util.multiHqXmlArray.size(), 7u);
+    ASSERT_EQ(util.multiHqXmlArray.size(), 9u);
     auto zxg = util.getMultiHQInfoWithID("ZXG");
     ASSERT_NE(zxg, nullptr);
     // Previous close, latest and the decimals: what latest and change need.
@@ -35,9 +35,14 @@ TEST_F(QuoteTablesTest, ColumnSetsOfThePack) {
     EXPECT_EQ(util.getColSortIDArrayWithID("HK"), (std::vector<int32_t>{0, 6, 14}));
     EXPECT_EQ(util.getColArrayWithID("HK"), (std::vector<std::string>{"名称", "现价", "涨幅"}));
     EXPECT_EQ(util.getColSortIDArrayWithID("OtherDyna"), (std::vector<int32_t>{0, 6, 14, 2, 3, 9}));
+    // The stock page's own lists (the peers, by change; the turnover list).
+    EXPECT_EQ(util.getColSortIDArrayWithID("ZavCfgZS"), (std::vector<int32_t>{0, 6, 14}));
+    EXPECT_EQ(util.getColSortIDArrayWithID("ZavCfgHs"), (std::vector<int32_t>{0, 6, 36}));
+    EXPECT_EQ(util.getMultiHQInfoWithID("ZavCfgHs")->sortColID, 36);
     // Every set asks for the fields its columns show.
-    const std::pair<int32_t, uint32_t> needs[] = {
-        {2, 0x1}, {3, 0x2}, {6, 0x11}, {12, 0x80000011}, {14, 0x11}, {9, 0x20}, {10, 0x80}};
+    const std::pair<int32_t, uint32_t> needs[] = {{2, 0x1},         {3, 0x2},        {6, 0x11},
+                                                  {12, 0x80000011}, {14, 0x11},      {9, 0x20},
+                                                  {10, 0x80},       {36, 0x08000000}};
     for (const auto& set : util.multiHqXmlArray)
         for (int32_t id : util.getColSortIDArrayWithID(set->nodeName))
             for (const auto& [col, bits] : needs)

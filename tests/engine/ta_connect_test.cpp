@@ -127,8 +127,8 @@ TEST(TAConnect, RaceChoosesTheLowestScore) {
     EXPECT_EQ(BoundAddress(pClient), "127.0.0.1") << r.loaderInfo;
     EXPECT_EQ(pClient->GetHostID(), 2u);
     // Every loser's connection is closed.
-    EXPECT_TRUE(b.server.WaitClosed(1, 5000));
-    EXPECT_TRUE(c.server.WaitClosed(1, 5000));
+    EXPECT_TRUE(b.server.WaitClosed(1, testsupport::kWaitBoundMillis));
+    EXPECT_TRUE(c.server.WaitClosed(1, testsupport::kWaitBoundMillis));
     EXPECT_EQ(a.server.closed(), 0u);
     pClient->Release();
 }
@@ -283,8 +283,8 @@ TEST(TAConnect, WatchdogDecidesAfterNineSeconds) {
     pJob->Execute();
     // Every host has connected and the answer of the answering one has
     // been taken.
-    ASSERT_TRUE(silent1.server.WaitRequests(1, 5000));
-    ASSERT_TRUE(silent2.server.WaitRequests(1, 5000));
+    ASSERT_TRUE(silent1.server.WaitRequests(1, testsupport::kWaitBoundMillis));
+    ASSERT_TRUE(silent2.server.WaitRequests(1, testsupport::kWaitBoundMillis));
     CTAJob_Open* pOpen = dynamic_cast<CTAJob_Open*>(CTAJob::FromIJob(pJob)->ToOriginJob());
     ASSERT_NE(pOpen, nullptr);
     ASSERT_TRUE(WaitAnswered(pOpen, 0));

@@ -113,7 +113,7 @@ TEST_F(TAControlJobTest, CloseSendsTheLogoutFirstWhenTheClientWantsOne) {
         ASSERT_NE(pDone, nullptr);
         EXPECT_EQ(pDone->GetResultType(), 0u) << pDone->GetResultText();
         pDone->Release();
-        EXPECT_TRUE(host->server.WaitClosed(1, 5000));
+        EXPECT_TRUE(host->server.WaitClosed(1, testsupport::kWaitBoundMillis));
         // The loader request, and the logout when the client sends one.
         EXPECT_EQ(host->server.requests(), 1u + nLogout);
         ExpectClosedNotice();
@@ -155,7 +155,7 @@ TEST_F(TACloseJobTest, ClosesTheConnectionHoweverTheLogoutEnds) {
         pJob->Execute();
         if (c.ending != Ending::kNoRequest) {
             // The logout has reached the host, which keeps quiet.
-            ASSERT_TRUE(host->server.WaitRequests(2, 5000));
+            ASSERT_TRUE(host->server.WaitRequests(2, testsupport::kWaitBoundMillis));
             EXPECT_EQ(client->GetConnState(), (DWORD)TACLIENT_CONNECTED);
         }
         if (c.ending == Ending::kTimedOut) clock.Advance(16000);  // past the job time-out
@@ -165,7 +165,7 @@ TEST_F(TACloseJobTest, ClosesTheConnectionHoweverTheLogoutEnds) {
         ASSERT_NE(pDone, nullptr);
         EXPECT_EQ(pDone->GetResultCode(), c.code) << pDone->GetResultText();
         pDone->Release();
-        EXPECT_TRUE(host->server.WaitClosed(1, 5000));
+        EXPECT_TRUE(host->server.WaitClosed(1, testsupport::kWaitBoundMillis));
         ExpectClosedNotice();
         CTestClient::s_nNoCloseRequest = 0;
     }
@@ -177,7 +177,7 @@ TEST_F(TAControlJobTest, CloseExClosesAtOnceAndHostEndIsNoticed) {
     ASSERT_NE(pDone, nullptr);
     EXPECT_EQ(pDone->GetResultType(), 0u);
     pDone->Release();
-    EXPECT_TRUE(host->server.WaitClosed(1, 5000));
+    EXPECT_TRUE(host->server.WaitClosed(1, testsupport::kWaitBoundMillis));
     ExpectClosedNotice();
     // Connected again, the host ends the connection by itself.
     ASSERT_TRUE(ConnectDirect(*engine, client));

@@ -96,7 +96,7 @@ protected:
         clock.Advance(1);
         peer->OnHeartBeatTimer();
         EXPECT_NE(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
-        EXPECT_TRUE(host->server.WaitClosed(1, 5000));
+        EXPECT_TRUE(host->server.WaitClosed(1, testsupport::kWaitBoundMillis));
         CTAOriginJob* pClosed = CompletedOf(*engine, "CTAJob_Closed");
         ASSERT_NE(pClosed, nullptr);
         pClosed->Release();
@@ -123,7 +123,7 @@ TEST_F(TAHeartBeatTest, HeartBeatAtThirtySecondsOneAtATime) {
     peer->OnHeartBeatTimer();
     peer->OnHeartBeatTimer();
     EXPECT_EQ(peer->GetLastHeartBeat(), clock.MonotonicMillis() / 1000);
-    ASSERT_TRUE(host->server.WaitRequests(2, 5000));
+    ASSERT_TRUE(host->server.WaitRequests(2, testsupport::kWaitBoundMillis));
     EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
     EXPECT_EQ(HeartBeatsAtServer(), 1u);
     // The client hears the answer on the I/O thread, after the peer has
@@ -139,14 +139,14 @@ TEST_F(TAHeartBeatTest, LostAnswerDoesNotStopHeartBeats) {
     Start(false);
     SilentFor(30000);
     peer->OnHeartBeatTimer();
-    ASSERT_TRUE(host->server.WaitRequests(2, 5000));
+    ASSERT_TRUE(host->server.WaitRequests(2, testsupport::kWaitBoundMillis));
     ASSERT_TRUE(SendCounted());
     EXPECT_EQ(peer->GetHeartBeatInFlight(), 1);
     clock.Advance(16000);  // past the job time-out (15000)
     EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
     SilentFor(30000);
     peer->OnHeartBeatTimer();
-    EXPECT_TRUE(host->server.WaitRequests(3, 5000));
+    EXPECT_TRUE(host->server.WaitRequests(3, testsupport::kWaitBoundMillis));
 }
 
 // A heartbeat that cannot be built clears the mark, and a peer silent for
@@ -173,7 +173,7 @@ TEST_F(TAHeartBeatTest, UnansweredHeartBeatsDoNotHoldOffTheZombieRule) {
         SCOPED_TRACE(nSent);
         at(nSent);
         peer->OnHeartBeatTimer();
-        ASSERT_TRUE(host->server.WaitRequests(nSent / 30000 + 1, 5000));
+        ASSERT_TRUE(host->server.WaitRequests(nSent / 30000 + 1, testsupport::kWaitBoundMillis));
         // The heartbeat went out at this instant and counts as activity.
         ASSERT_TRUE(SendCounted());
         EXPECT_EQ(peer->GetLastReceive(), tmHeard);

@@ -11,6 +11,7 @@
 #include <set>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "clock.h"
 #include "loopback/market_model.h"
@@ -23,8 +24,8 @@ using namespace rawclient;
 
 namespace {
 
-using markettime::F32;
 using markettime::ExchangeWall;
+using markettime::F32;
 std::string TextAt(const Bytes& b, size_t at, size_t field) {
     const char* p = reinterpret_cast<const char*>(b.data() + at);
     return std::string(p, strnlen(p, field));
@@ -40,7 +41,8 @@ TEST(MarketModelTest, SameSeedSameMarketOtherSeedOtherPrices) {
     EXPECT_NE(a.Find(0, "399001"), nullptr);
     EXPECT_NE(a.Find(0, "399006"), nullptr);
     int differ = 0;
-    for (const int64_t wall : {ExchangeWall(9, 0), ExchangeWall(10, 1, 7), ExchangeWall(14, 59, 59)}) {
+    for (const int64_t wall :
+         {ExchangeWall(9, 0), ExchangeWall(10, 1, 7), ExchangeWall(14, 59, 59)}) {
         for (size_t i = 0; i < a.securities().size(); i += 17) {
             const auto qa = a.QuoteAt(a.securities()[i], wall);
             const auto qb = b.QuoteAt(b.securities()[i], wall);
@@ -80,7 +82,8 @@ TEST(MarketModelTest, DayMovesWithinItsLimits) {
             last = q;
         }
         // The lunch break: Hong Kong's morning runs until 12:00.
-        const auto noon = m.QuoteAt(s, s.market == 31 ? ExchangeWall(12, 15) : ExchangeWall(11, 45));
+        const auto noon =
+            m.QuoteAt(s, s.market == 31 ? ExchangeWall(12, 15) : ExchangeWall(11, 45));
         const auto one = m.QuoteAt(s, ExchangeWall(13, 0));
         EXPECT_EQ(noon.volume, one.volume);
         EXPECT_EQ(noon.now, one.now);
@@ -420,6 +423,7 @@ TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
         r[0] = 4652 & 0xFF;
         r[1] = 4652 >> 8;
         r[2] = static_cast<uint8_t>(domain);
+        r[3] = static_cast<uint8_t>(domain >> 8);
         r[15] = column;  // the list column id: 6 the last price
         r[17] = static_cast<uint8_t>(start);
         r[21] = static_cast<uint8_t>(rows);
@@ -452,6 +456,35 @@ TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
             if (c.domain != 6) {
                 EXPECT_EQ(Get16(&(*a)[26 + 76 * static_cast<size_t>(i)]), c.domain);
             }
+        }
+    }
+    // A stock page's list of its security: the A shares of the industry
+    // of the securities of the market and the number after the code's
+    // third character, never one of them. 000001 and 300001 both carry 1.
+    struct PeerCase {
+        uint16_t domain;
+        std::vector<const char*> named;
+    };
+    for (const PeerCase& c : {PeerCase{31907, {"600907"}}, PeerCase{31007, {"600007"}},
+                              PeerCase{30001, {"000001", "300001"}}, PeerCase{31999, {}}}) {
+        SCOPED_TRACE(c.domain);
+        const uint16_t market = c.domain >= 31000 ? 1 : 0;
+        std::set<uint32_t> industries;
+        for (const char* code : c.named) industries.insert(Sec(market, code).industry);
+        std::set<std::string> expected;
+        for (const loopback::Security& s : market_->model().securities())
+            if (!s.index && s.market != 31 && industries.count(s.industry) != 0)
+                expected.insert(s.code);
+        for (const char* code : c.named) expected.erase(code);
+        auto a = ranking(c.domain, 0, 100, 1, 14);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Get32(&(*a)[20]), expected.size());
+        std::set<std::string> listed;
+        for (size_t i = 0; i < Get16(&(*a)[24]); ++i)
+            listed.insert(TextAt(*a, 26 + 76 * i + 2, 22));
+        EXPECT_EQ(listed, expected);
+        if (!c.named.empty()) {
+            EXPECT_GE(listed.size(), 5u) << "an industry has peers to show";
         }
     }
     // A page past the end is empty but still says the total.

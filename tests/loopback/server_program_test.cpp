@@ -455,11 +455,12 @@ TEST(ServerProgram, TimedPushesReachEveryConnection) {
 }
 
 // Clients that never read while pushes go out every millisecond: SIGTERM
-// drops what waits for them and the program ends promptly. A server that
-// waited on its unread clients would never end; the bound of ten seconds
-// leaves room for a loaded machine (two seconds were once missed by 60 ms
-// there).
-TEST(ServerProgram, StopsPromptlyWhileClientsDoNotReadTheirPushes) {
+// drops what waits for them and the program ends. A server that waited on
+// its unread clients would never end; the bound only catches that (two
+// seconds, then ten, were bounds a loaded machine could miss), and the
+// program's time to stop under a flood is measured on the Release build
+// (bench/loopback_stop_bench.cpp, BM_StopUnderEchoFlood).
+TEST(ServerProgram, StopsWhileClientsDoNotReadTheirPushes) {
     ServerProcess server;
     Started(&server, {"--push-every", "1", "--push-text", std::string(2000, 'p')});
     constexpr int kClients = 200;
@@ -478,11 +479,9 @@ TEST(ServerProgram, StopsPromptlyWhileClientsDoNotReadTheirPushes) {
             if (pending(*c) < 50000) return false;
         return true;
     }));
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(server.Stop(SIGTERM, 10000), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(10000));
+    EXPECT_EQ(server.Stop(SIGTERM, 60000), 0);
     std::string line;
-    EXPECT_TRUE(server.ReadLine(&line, 1000));
+    EXPECT_TRUE(server.ReadLine(&line, 10000));
     EXPECT_EQ(line, "stopping");
 }
 

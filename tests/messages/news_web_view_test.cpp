@@ -3,6 +3,7 @@
 // the session bridge and the router, answers back into the page, the
 // addresses the page may go to, the calls refused to pages that are not the
 // web application's own, and the load-failed cover.
+#include "news_bridge_url.h"
 #include "zav_zx_base_web_view.h"
 
 #include "../shell_screens/screen_fixture.h"
@@ -452,6 +453,43 @@ TEST_F(NewsWebViewTest, AnAddressRefusedToALoadedPageLeavesItUncovered) {
         ASSERT_TRUE(Wait([&] { return settled; }));
         EXPECT_FALSE(m_view->coverShown());
         EXPECT_EQ(m_view->webView().title(), "ready");
+    }
+}
+
+// A height a page says it measured at another width than its view's was
+// taken while the engine showed the page at another zoom: the view leaves
+// it. One measured at the view's width, or one that says no width, sizes it.
+TEST_F(NewsWebViewTest, AHeightMeasuredAtAnotherWidthThanTheViewsIsLeft) {
+    Make(m_app + "/t/page.html");
+    ASSERT_TRUE(WaitForTitle("ready"));
+    auto ask = [](const std::string& json) {
+        return "js-frame:Get_Size;;0;;0;;;;" + messages::PercentEscapeAll(json) + ";;";
+    };
+    const struct {
+        const char* json;
+        bool taken;
+    } cases[] = {
+        {R"([{"resizewebview":480,"width":549}])", false},
+        {R"([{"resizewebview":481,"width":374}])", false},
+        {R"([{"resizewebview":502,"width":375}])", true},
+        {R"([{"resizewebview":503,"width":375.4}])", true},
+        {R"([{"resizewebview":504}])", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        m_resize.heights.clear();
+        Call(ask(c.json));
+        // The page goes on; then, apart from it (two calls at once would
+        // be one), a height the view takes marks the end.
+        m_view->webView().evaluateJavaScript("document.title = 'asked'");
+        ASSERT_TRUE(WaitForTitle("asked"));
+        ui::WebView::ProcessEventsUntil([] { return false; }, 200);
+        Call(ask(R"([{"resizewebview":1,"width":375}])"));
+        ASSERT_TRUE(
+            Wait([&] { return !m_resize.heights.empty() && m_resize.heights.back() == 1; }));
+        EXPECT_EQ(m_resize.heights.size(), c.taken ? 2u : 1u);
+        m_view->webView().evaluateJavaScript("document.title = 'ready'");
+        ASSERT_TRUE(WaitForTitle("ready"));
     }
 }
 

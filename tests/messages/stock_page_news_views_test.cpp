@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "../quotes/milestone_locator.h"
 #include "../shell_screens/screen_fixture.h"
+#include "device/main_screen.h"
 #include "ezav_web_gg_detail_controller.h"
 #include "market_client_rig.h"
 #include "page_tabs.h"
@@ -71,6 +73,29 @@ protected:
             driver.RunTurn();
         }
     };
+    // Waits until the page in a section's web part fits it: the view as
+    // tall as the page, not a pixel more, and the section (height, the
+    // page's row height) as tall as the view, so that the page has nothing
+    // to scroll and nothing blank below it.
+    ::testing::AssertionResult WaitForFit(ui::WebView& web, quotes::PageWebPart& part,
+                                          const double& height) {
+        std::string sizes;
+        if (RunUntil([&] {
+                sizes = Eval(web,
+                             "var r=document.documentElement;r.getBoundingClientRect().height+' '+"
+                             "window.innerHeight+' '+r.clientWidth+' '+window.innerWidth");
+                double page = 0, viewHeight = 0, width = 0, viewWidth = 0;
+                if (std::sscanf(sizes.c_str(), "%lf %lf %lf %lf", &page, &viewHeight, &width,
+                                &viewWidth) != 4)
+                    return false;
+                return page <= viewHeight && viewHeight <= std::ceil(page) + 1 &&
+                       width == viewWidth && height == viewHeight &&
+                       part.frame().size.height == height;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "page, view height, page width, view width: " << sizes << "; section " << height;
+    }
     std::string Eval(ui::WebView& web, const std::string& script) {
         std::string result;
         bool finished = false;
@@ -165,7 +190,10 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
 // sections, in the first section's news web view, show the server's profile
 // fields and report table, and the view takes the height each page asks
 // for: the page then has nothing to scroll and shows no scroll bar of its
-// own. A stock and an index (whose pages are a few lines).
+// own, also at the fractional scales of a desktop window (whose pixels a
+// height in points does not fill exactly). The report table's columns stay
+// apart on the smallest screen. A stock and an index (whose pages are a few
+// lines).
 TEST_F(StockPageNewsViews, ProfileAndFinancePagesFitTheirSection) {
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
@@ -186,54 +214,135 @@ TEST_F(StockPageNewsViews, ProfileAndFinancePagesFitTheirSection) {
         {"999999", 1, "简况", "公司概况", "指数代码"},
         {"999999", 1, "财务", "财务分析", "指数不披露财务报告"},
     };
-    for (const auto& c : pages) {
-        SCOPED_TRACE(std::string(c.code) + " " + c.tab);
-        const platform::Dictionary secu{
-            {"ZQCODE", c.code}, {"ZQNAME", ""}, {"ZQSETCODE", c.setcode}, {"TARGET", 0}};
-        auto shell = quotes::MakeStockPage(locator, platform::Value(platform::Array{secu}), {});
-        nav->pushViewController(shell, false);
-        m_driver.RunTurn();
-        quotes::EZavGgMainView* page = shell->first()->GetCurrentView();
-        ASSERT_NE(page, nullptr);
-        // The tab's bar and section: the first group's, or the second's.
-        const bool first = std::string(c.tab) == "简况";
-        page->m_TVContainer->scrollToRowAtIndexPath({first ? 1 : 2, 0},
-                                                    ui::TableViewScrollPosition::kTop, false);
-        m_driver.RunTurn();
-        quotes::PageTabBar* bar = first ? page->m_xxdlseg.get() : page->m_seg3.get();
-        ASSERT_NE(bar, nullptr);
-        const std::vector<std::string> titles = bar->titles();
-        const auto tab = std::find(titles.begin(), titles.end(), c.tab);
-        ASSERT_NE(tab, titles.end());
-        bar->setSelectedSegmentIndex(int(tab - titles.begin()));
-        m_driver.RunTurn();
-        quotes::PageWebPart* part = first ? page->m_xxdlweb.get() : page->m_web3.get();
-        ASSERT_NE(part, nullptr);
-        auto* view = dynamic_cast<messages::ZavZXBaseWebView*>(part->content());
-        ASSERT_NE(view, nullptr);
-        ui::WebView& web = view->webView();
-        ASSERT_TRUE(RunUntil([&] { return Eval(web, "document.title") == c.title; })) << web.url();
-        EXPECT_NE(Eval(web, "document.body.innerText").find(c.shows), std::string::npos);
-        const double& height = first ? page->m_height2 : page->m_height3;
-        std::string sizes;
-        EXPECT_TRUE(RunUntil([&] {
-            sizes = Eval(web,
-                         "var r=document.documentElement;r.getBoundingClientRect().height+' '+"
-                         "window.innerHeight+' '+r.clientWidth+' '+window.innerWidth");
-            double page = 0, viewHeight = 0, width = 0, viewWidth = 0;
-            if (std::sscanf(sizes.c_str(), "%lf %lf %lf %lf", &page, &viewHeight, &width,
-                            &viewWidth) != 4)
-                return false;
-            return page <= viewHeight && width == viewWidth && height == viewHeight &&
-                   part->frame().size.height == height;
-        })) << "page, view height, page width, view width: "
-            << sizes << "; section " << height;
-        nav->popViewControllerAnimated(false);
-        m_driver.RunTurn();
-    }
+    // A phone's screen, a window of 549 pixels across (375 points), and one
+    // of 400 (the 320-point class).
+    const struct {
+        ui::Size screen;
+        double scale;
+    } screens[] = {
+        {ui::kScreen47Inch, 2}, {ui::kScreen47Inch, 549.0 / 375}, {ui::kScreen4Inch, 1.25}};
+    // The gaps between the texts of a table row's cells, and each text
+    // against its cell: "ok" when every text has room to its neighbour.
+    const std::string columnsApart =
+        "(function () {"
+        "  var bad = [];"
+        "  document.querySelectorAll('table.figures tr').forEach(function (row) {"
+        "    var last = null;"
+        "    Array.from(row.cells).forEach(function (cell) {"
+        "      var range = document.createRange();"
+        "      range.selectNodeContents(cell);"
+        "      var text = range.getBoundingClientRect(), box = cell.getBoundingClientRect();"
+        "      if (text.left < box.left - 0.5 || text.right > box.right + 0.5)"
+        "        bad.push(cell.textContent + ' out of its cell');"
+        "      if (last && text.left - last.right < 6)"
+        "        bad.push(cell.textContent + ' on its neighbour');"
+        "      last = text;"
+        "    });"
+        "  });"
+        "  return bad.length ? bad.join('; ') : 'ok';"
+        "})()";
+    for (const auto& size : screens)
+        for (const auto& c : pages) {
+            SCOPED_TRACE(std::string(c.code) + " " + c.tab + " at " +
+                         std::to_string(int(size.screen.width)) + " scale " +
+                         std::to_string(size.scale));
+            m_driver.SetScreen(size.screen, size.scale);
+            platform::SetMainScreen(
+                {platform::InterfaceIdiom::kPhone, size.screen.width, size.screen.height});
+            const platform::Dictionary secu{
+                {"ZQCODE", c.code}, {"ZQNAME", ""}, {"ZQSETCODE", c.setcode}, {"TARGET", 0}};
+            auto shell = quotes::MakeStockPage(locator, platform::Value(platform::Array{secu}), {});
+            nav->pushViewController(shell, false);
+            m_driver.RunTurn();
+            quotes::EZavGgMainView* page = shell->first()->GetCurrentView();
+            ASSERT_NE(page, nullptr);
+            // The tab's bar and section: the first group's, or the second's.
+            const bool first = std::string(c.tab) == "简况";
+            page->m_TVContainer->scrollToRowAtIndexPath({first ? 1 : 2, 0},
+                                                        ui::TableViewScrollPosition::kTop, false);
+            m_driver.RunTurn();
+            quotes::PageTabBar* bar = first ? page->m_xxdlseg.get() : page->m_seg3.get();
+            ASSERT_NE(bar, nullptr);
+            const std::vector<std::string> titles = bar->titles();
+            const auto tab = std::find(titles.begin(), titles.end(), c.tab);
+            ASSERT_NE(tab, titles.end());
+            bar->setSelectedSegmentIndex(int(tab - titles.begin()));
+            m_driver.RunTurn();
+            quotes::PageWebPart* part = first ? page->m_xxdlweb.get() : page->m_web3.get();
+            ASSERT_NE(part, nullptr);
+            auto* view = dynamic_cast<messages::ZavZXBaseWebView*>(part->content());
+            ASSERT_NE(view, nullptr);
+            ui::WebView& web = view->webView();
+            ASSERT_TRUE(RunUntil([&] { return Eval(web, "document.title") == c.title; }))
+                << web.url();
+            EXPECT_NE(Eval(web, "document.body.innerText").find(c.shows), std::string::npos);
+            EXPECT_TRUE(WaitForFit(web, *part, first ? page->m_height2 : page->m_height3));
+            EXPECT_EQ(Eval(web, columnsApart), "ok");
+            nav->popViewControllerAnimated(false);
+            m_driver.RunTurn();
+        }
     ui::ViewController::ClearRootViewController(m_driver);
     m_driver.RunTurn();
     nav.reset();
+    market->client->Close();
+}
+
+// A profile page asked for its height at one width; the window narrows
+// (549 pixels across to 400, the 375-point class to the 320 one) and its
+// text wraps into more lines: the page asks again and its section follows,
+// so that it still has nothing to scroll; wide again, it is shorter and its
+// section follows back, with nothing blank below the page.
+TEST_F(StockPageNewsViews, AProfilePageAsksAgainForItsHeightWhenTheWindowNarrows) {
+    auto market = marketrig::ConnectMarket(m_root.Path());
+    ASSERT_TRUE(market);
+    milestone::BridgeLocator locator(m_core, m_settings, *market->client->bridge);
+    InstallPageWebViews(locator);
+    m_driver.SetScreen(ui::kScreen47Inch, 549.0 / 375);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    const ScreensFirst screensFirst{m_driver};
+    const platform::Dictionary secu{
+        {"ZQCODE", "600007"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}};
+    auto shell = quotes::MakeStockPage(locator, platform::Value(platform::Array{secu}), {});
+    nav->pushViewController(shell, false);
+    m_driver.RunTurn();
+    quotes::EZavGgMainView* page = shell->first()->GetCurrentView();
+    ASSERT_NE(page, nullptr);
+    page->m_TVContainer->scrollToRowAtIndexPath({1, 0}, ui::TableViewScrollPosition::kTop, false);
+    m_driver.RunTurn();
+    ASSERT_NE(page->m_xxdlseg, nullptr);
+    const std::vector<std::string> titles = page->m_xxdlseg->titles();
+    const auto tab = std::find(titles.begin(), titles.end(), "简况");
+    ASSERT_NE(tab, titles.end());
+    page->m_xxdlseg->setSelectedSegmentIndex(int(tab - titles.begin()));
+    m_driver.RunTurn();
+    quotes::PageWebPart* part = page->m_xxdlweb.get();
+    ASSERT_NE(part, nullptr);
+    auto* view = dynamic_cast<messages::ZavZXBaseWebView*>(part->content());
+    ASSERT_NE(view, nullptr);
+    ui::WebView& web = view->webView();
+    ASSERT_TRUE(RunUntil([&] { return Eval(web, "document.title") == "公司概况"; })) << web.url();
+    ASSERT_TRUE(WaitForFit(web, *part, page->m_height2));
+    const double wide = page->m_height2;
+
+    m_driver.SetScreen(ui::kScreen4Inch, 1.25);
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 320, 568});
+    m_driver.RunTurn();
+    ASSERT_TRUE(RunUntil([&] { return Eval(web, "String(window.innerWidth)") == "320"; }))
+        << "the page takes the narrower width";
+    EXPECT_TRUE(WaitForFit(web, *part, page->m_height2));
+    EXPECT_GT(page->m_height2, wide) << "the narrower page is taller";
+
+    m_driver.SetScreen(ui::kScreen47Inch, 549.0 / 375);
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 375, 667});
+    m_driver.RunTurn();
+    ASSERT_TRUE(RunUntil([&] { return Eval(web, "String(window.innerWidth)") == "375"; }));
+    EXPECT_TRUE(WaitForFit(web, *part, page->m_height2));
+    EXPECT_EQ(page->m_height2, wide);
+    ui::ViewController::ClearRootViewController(m_driver);
+    m_driver.RunTurn();
+    nav.reset();
+    shell.reset();
     market->client->Close();
 }
 

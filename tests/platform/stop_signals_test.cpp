@@ -39,9 +39,14 @@ void Check(bool ok, const char* what) {
     _exit(1);
 }
 
-// Runs the loop until the calls seen reach the count, two seconds at most.
+// How long a wait for a signal's call may take: it returns as soon as the
+// call came, and only a lost signal waits it out.
+constexpr int64_t kSignalBoundMillis = 30000;
+
+// Runs the loop until the calls seen reach the count, or the bound.
 bool RunUntilSeen(RunLoop& loop, const std::vector<int>& seen, size_t count) {
-    loop.RunUntil([&] { return seen.size() >= count; }, clib::ClockMonotonicMillis() + 2000);
+    loop.RunUntil([&] { return seen.size() >= count; },
+                  clib::ClockMonotonicMillis() + kSignalBoundMillis);
     return seen.size() == count;
 }
 
@@ -84,7 +89,7 @@ void EverySignalReachesTheLoop() {
         StopSignalWatch watch(loop, [&](int signal) { seen.push_back(signal); });
         Check(watch.IsWatching(), "the watch is in place");
         // Known at once, before the loop turns; the first one stays.
-        const int64_t until = clib::ClockMonotonicMillis() + 2000;
+        const int64_t until = clib::ClockMonotonicMillis() + kSignalBoundMillis;
         while (watch.Received() == 0 && clib::ClockMonotonicMillis() < until)
             std::this_thread::yield();
         Check(watch.Received() == SIGHUP && seen.empty(), "the SIGHUP is known before its call");
@@ -115,7 +120,7 @@ void CallsOfAGoneWatchDoNothing() {
         StopSignalWatch watch(loop, [&](int) { ++calls; });
         kill(getpid(), SIGTERM);
         // Posted, not yet run.
-        const int64_t until = clib::ClockMonotonicMillis() + 2000;
+        const int64_t until = clib::ClockMonotonicMillis() + kSignalBoundMillis;
         while (loop.MillisUntilDue() != 0 && clib::ClockMonotonicMillis() < until)
             std::this_thread::yield();
         Check(loop.MillisUntilDue() == 0, "the call was posted");
@@ -125,7 +130,7 @@ void CallsOfAGoneWatchDoNothing() {
     // A new watch takes the next signal.
     StopSignalWatch again(loop, [&](int) { ++calls; });
     kill(getpid(), SIGTERM);
-    loop.RunUntil([&] { return calls == 1; }, clib::ClockMonotonicMillis() + 2000);
+    loop.RunUntil([&] { return calls == 1; }, clib::ClockMonotonicMillis() + kSignalBoundMillis);
     Check(calls == 1, "a second watch takes the signal");
     _exit(0);
 }

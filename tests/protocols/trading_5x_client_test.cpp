@@ -5,6 +5,7 @@
 // parallel connects and by the load probe (with and without entry-point
 // balancing), refused and busy hosts included.
 #include "trading_5x_testkit.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(Trading5xClientTest, ConnectsByRuleKeepsAliveAndAnswersForItsTradingClien
     EXPECT_EQ(value, client_->GetTcClient()->GetClientVersion());
 
     EXPECT_EQ(Run("CTAJob_Close").type, 0u);
-    EXPECT_TRUE(servers_[1]->server().WaitClosed(1, 5000));
+    EXPECT_TRUE(servers_[1]->server().WaitClosed(1, testsupport::kWaitBoundMillis));
 }
 
 TEST_F(Trading5xClientTest, WithoutTradingTheClientStillConnectsAndKeepsItsOwnProperties) {

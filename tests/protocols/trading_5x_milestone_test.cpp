@@ -15,6 +15,7 @@
 #include "tajobdi50.h"
 #include "tajobtexts.h"
 #include "trading_5x_testkit.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ TEST_F(Trading5xMilestoneTest, LogsInCallsReceivesAPushKeepsAliveAndCloses) {
     EXPECT_EQ(Run("CTAJob_HeartBeat").type, 0u);
     EXPECT_EQ(host.Count(loopback::kTcHeartbeat), 1u);
     EXPECT_EQ(Run("CTAJob_Close").type, 0u);
-    EXPECT_TRUE(host.server().WaitClosed(1, 5000));
+    EXPECT_TRUE(host.server().WaitClosed(1, testsupport::kWaitBoundMillis));
 }
 
 // A client whose cache holds no dictionaries gets them with its log-in job

@@ -459,7 +459,7 @@ TEST(TcPublicAddressTest, ASilentHostEndsTheQueryExactlyAtTheConnectWait) {
     auto readings = [&](int n) {
         std::unique_lock<std::mutex> lock(clock.mu);
         const int from = clock.readings;
-        return clock.cv.wait_for(lock, std::chrono::seconds(5),
+        return clock.cv.wait_for(lock, testsupport::kWaitBound,
                                  [&] { return clock.done || clock.readings >= from + n; });
     };
     ASSERT_TRUE(readings(2));
@@ -471,7 +471,7 @@ TEST(TcPublicAddressTest, ASilentHostEndsTheQueryExactlyAtTheConnectWait) {
     }
     clock.Advance(1);
     std::unique_lock<std::mutex> lock(clock.mu);
-    ASSERT_TRUE(clock.cv.wait_for(lock, std::chrono::seconds(5), [&] { return clock.done; }));
+    ASSERT_TRUE(clock.cv.wait_for(lock, testsupport::kWaitBound, [&] { return clock.done; }));
     EXPECT_FALSE(ok);
 }
 

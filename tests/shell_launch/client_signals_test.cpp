@@ -3,8 +3,10 @@
 // and in a real window under Xvfb, at once after start and once connected,
 // with the loopback server answering and with it frozen (SIGSTOP). Each
 // time the client says it is closing, tears down as closing the window does
-// (its log's last word, "client: closed", within two seconds of the signal)
-// and exits with 0 (a tour it cuts short with 1, naming the signal).
+// (its log's last word, "client: closed") and exits with 0 (a tour it cuts
+// short with 1, naming the signal). The waits only catch a hang: how long
+// the teardown takes is measured on the Release build by
+// scripts/stop_time.py, whose goal is two seconds from the signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -158,7 +160,11 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class ClientSignals : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(ClientSignals, EndTheRunWithItsTeardownWithinTwoSeconds) {
+// Waits for the client's steps: long enough that only a hang misses them
+// on a loaded two-core machine under the sanitizers.
+constexpr std::chrono::milliseconds kHangBound{60000};
+
+TEST_P(ClientSignals, EndTheRunWithItsTeardown) {
     const SignalCase c = GetParam();
     if (c.windowed && std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb)";
@@ -197,23 +203,19 @@ TEST_P(ClientSignals, EndTheRunWithItsTeardownWithinTwoSeconds) {
             << client.Err();
     }
     const std::string logFile = temp.Path() + "/home/Logs/client.log";
-    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(ReadFile(logFile).find("client: closed"), std::string::npos);
     ASSERT_EQ(kill(client.client(), c.signal), 0);
-    // The teardown's last word within two seconds. Under the sanitizers
-    // the leak scan at exit then takes seconds of its own (the process ends
-    // within half a second of the signal in the Release build), so the
-    // end of the process has a bound of its own.
-    const bool closed = static_cast<bool>(testsupport::WaitUntil(
-        [&] { return ReadFile(logFile).find("client: closed") != std::string::npos; },
-        std::chrono::milliseconds(10000)));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - sent);
-    ASSERT_TRUE(closed) << client.Out() << client.Err();
-    EXPECT_LE(took.count(), 2000) << "the teardown took " << took.count() << " ms";
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ended(client.client()); },
-                                       std::chrono::milliseconds(20000)));
-    EXPECT_EQ(client.WaitExit(std::chrono::milliseconds(20000)), c.tour ? 1 : 0)
+    // The teardown's last word, then the end of the process (under the
+    // sanitizers the leak scan at exit takes seconds of its own).
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return ReadFile(logFile).find("client: closed") != std::string::npos; }, kHangBound))
         << client.Out() << client.Err();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Ended(client.client()); }, kHangBound));
+    EXPECT_EQ(client.WaitExit(kHangBound), c.tour ? 1 : 0) << client.Out() << client.Err();
+    // The last word is the teardown's: nothing is logged after it.
+    const std::string log = ReadFile(logFile);
+    const size_t closed = log.rfind("client: closed");
+    EXPECT_EQ(log.find('\n', closed), log.size() - 1) << log.substr(closed);
     if (c.tour) {
         EXPECT_NE(client.Err().find(std::string("stopped by ") + c.signalName), std::string::npos)
             << client.Err();

@@ -20,6 +20,9 @@
 namespace testsupport {
 
 inline constexpr std::chrono::milliseconds kWaitBound{30000};
+// The same in milliseconds, for the waits of other helpers (a server's
+// count of requests or closed connections) that take a plain number.
+inline constexpr int kWaitBoundMillis = int(kWaitBound.count());
 
 // Success as soon as condition() returns true; failure, saying how long it
 // waited, when it is still false after the bound. The condition is looked at

@@ -216,6 +216,72 @@ TEST_F(TradeWebPagesTest, RefusalShowsTheServersMessageAsText) {
     EXPECT_TRUE(WaitForScript("document.body.className.trim()", "black"));
 }
 
+// The cash movements of a narrow window: a long amount (a negative one
+// among them, before whose minus sign text does not break) never runs over
+// the label or value beside it, each pair stays within its row, and a
+// row's name ("证券买入") stays on one line.
+TEST_F(TradeWebPagesTest, FundFlowAmountsNeverRunOverTheirNeighbours) {
+    ASSERT_TRUE(m_view->LoadPage("jyhtml/works/zjls.html", false));
+    ASSERT_TRUE(WaitForSent(1));
+    EXPECT_EQ(m_account.sent[0].funcId, 1120u);
+    m_account.sent[0].record->Call(platform::Value(TradePagesAnswer(
+        {{131, "摘要"},
+         {140, "证券代码"},
+         {141, "证券名称"},
+         {142, "日期"},
+         {143, "时间"},
+         {146, "流水号"},
+         {1168, "发生金额"},
+         {300, "资金余额"},
+         {144, "数量"},
+         {145, "价格"}},
+        {{"证券买入", "600001", "样本股份001", "20260310", "101500", "7", "-21040.00", "978960.00",
+          "2000", "10.520"},
+         {"证券卖出", "600002", "样本股份002", "20260310", "103000", "8", "121040.00", "1100000.00",
+          "10000", "12.104"},
+         {"银行转证券", "", "", "20260310", "090000", "6", "1000000.00", "1000000.00", "", ""}})));
+    ASSERT_TRUE(WaitForScript("document.querySelectorAll('#list .row').length", "3"));
+    // Every label and value box of a row against every other, and against
+    // its own pair and row.
+    const std::string overlaps =
+        "(function () {"
+        "  var bad = [];"
+        "  function apart(a, b) {"
+        "    return a.right <= b.left + 0.5 || b.right <= a.left + 0.5 ||"
+        "           a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;"
+        "  }"
+        "  function inside(a, b) { return a.left >= b.left - 0.5 && a.right <= b.right + 0.5; }"
+        "  document.querySelectorAll('#list .row').forEach(function (row, r) {"
+        "    var name = document.createRange();"
+        "    name.selectNodeContents(row.querySelector('.name'));"
+        "    if (name.getClientRects().length !== 1) bad.push(r + ' name on two lines');"
+        "    var texts = [];"
+        "    row.querySelectorAll('.pair').forEach(function (pair) {"
+        "      var box = pair.getBoundingClientRect();"
+        "      if (!inside(box, row.getBoundingClientRect())) bad.push(r + ' pair out of row');"
+        "      pair.querySelectorAll('em, b').forEach(function (t) {"
+        "        var tb = t.getBoundingClientRect();"
+        "        if (!inside(tb, box)) bad.push(r + ' ' + t.textContent + ' out of its pair');"
+        "        texts.push([t.textContent, tb]);"
+        "      });"
+        "    });"
+        "    texts.forEach(function (a, i) {"
+        "      texts.slice(i + 1).forEach(function (b) {"
+        "        if (!apart(a[1], b[1])) bad.push(r + ' ' + a[0] + ' on ' + b[0]);"
+        "      });"
+        "    });"
+        "  });"
+        "  return bad.length ? bad.join('; ') : 'apart';"
+        "})()";
+    for (double width : {320.0, 375.0, 400.0}) {
+        SCOPED_TRACE(width);
+        m_view->setFrame(ui::Rect{0, 0, width, 600});
+        m_view->layoutIfNeeded();
+        ASSERT_TRUE(WaitForScript("window.innerWidth", std::to_string(int(width))));
+        EXPECT_TRUE(WaitForScript(overlaps, "apart"));
+    }
+}
+
 // The dated pages (history, cash movements, allotments) start on the
 // exchange's day: at 17:30 UTC on 9 March the machine's calendar under
 // TZ=UTC is still on the 9th, the exchange's (UTC+8) on the 10th.

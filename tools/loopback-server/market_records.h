@@ -92,10 +92,18 @@ Bytes QuoteUpdateItem(const Security& s, const Quote& q);
 std::optional<Bytes> QuoteUpdateAnswer(const MarketModel& model, const Bytes& request,
                                        int64_t wall_millis);
 // 4652: one page of the ranking of a market domain (0 Shenzhen, 1
-// Shanghai, 31 or 71 Hong Kong, any other: every A share), sorted by the
-// value of the list column the sort column id names (unknown ids: by the
-// change percentage) in the sort direction (0 none, 1 descending, 2
-// ascending).
+// Shanghai, 31 or 71 Hong Kong, a peer domain: the peers of a security,
+// any other: every A share), sorted by the value of the list column the
+// sort column id names (unknown ids: by the change percentage) in the sort
+// direction (0 none, 1 descending, 2 ascending).
+//
+// A peer domain is what a stock page asks for its security's own list:
+// kPeerDomainShenzhen or kPeerDomainShanghai plus the number the code
+// carries after its third character (600007: 31007). It lists the A shares
+// of the industry of each security of that market and number, never one
+// of those securities itself.
+constexpr uint16_t kPeerDomainShenzhen = 30000;
+constexpr uint16_t kPeerDomainShanghai = 31000;
 std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
                                    int64_t wall_millis);
 // 4657: the sectors of a sector type, each with its leading stock.

@@ -2,6 +2,7 @@
 // and the ranking of a market domain, built from the model.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 #include "market_records.h"
 
@@ -51,13 +52,42 @@ float RankKey(const Security& s, const Quote& q, uint16_t column_id) {
     return SortValue(QuoteRow(s, q, 1u << bit), 1u << bit, static_cast<uint32_t>(bit));
 }
 
+// The number a stock page puts in the domain of its security's list: the
+// digits of the code after its third character.
+uint32_t CodeNumber(const std::string& code) {
+    return code.size() > 3 ? static_cast<uint32_t>(std::atoi(code.c_str() + 3)) : 0;
+}
+
+// The peers of the securities a peer domain names (30000 + n Shenzhen,
+// 31000 + n Shanghai, n the number of their codes): the A shares of their
+// industries, the securities named never among them. Null for any other
+// domain.
+std::optional<std::vector<const Security*>> Peers(const MarketModel& model, uint16_t domain) {
+    if (domain < kPeerDomainShenzhen || domain >= kPeerDomainShanghai + 1000) return std::nullopt;
+    const uint16_t market = domain >= kPeerDomainShanghai ? kMarketShanghai : kMarketShenzhen;
+    const uint32_t number = domain % 1000u;
+    std::vector<const Security*> named;
+    for (const Security& s : model.securities())
+        if (!s.index && s.market == market && CodeNumber(s.code) == number) named.push_back(&s);
+    std::vector<const Security*> peers;
+    for (const Security& s : model.securities()) {
+        if (s.index || s.market == kMarketHongKong) continue;
+        if (std::find(named.begin(), named.end(), &s) != named.end()) continue;
+        if (std::any_of(named.begin(), named.end(),
+                        [&s](const Security* n) { return n->industry == s.industry; }))
+            peers.push_back(&s);
+    }
+    return peers;
+}
+
 }  // namespace
 
 // Request (45 bytes): job 4652 at 0, domain at 2, a 10-byte sub-code at 4
 // (not used here), the sort column id at 15, the start at 17, the rows at
 // 21, the direction at 23 (0 none, 1 descending, 2 ascending), the field
 // mask at 25, the brokerage flag at 44 (not used here). Domains: 0
-// Shenzhen, 1 Shanghai, 31 and 71 Hong Kong, any other every A share.
+// Shenzhen, 1 Shanghai, 31 and 71 Hong Kong, 30000-31999 a security's
+// peers (Peers), any other every A share.
 // Answer: the mask at 0, 16 zero bytes, the total (i32) at 20, the row
 // count (i16) at 24, the rows from 26. Equal values keep the model's
 // order, so pages do not overlap.
@@ -76,15 +106,23 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
         Quote q;
         float key = 0;
     };
-    std::vector<Entry> entries;
-    for (const Security& s : model.securities()) {
-        if (s.index) continue;
-        const bool hk = s.market == kMarketHongKong;
+    std::vector<const Security*> listed;
+    if (auto peers = Peers(model, domain)) {
+        listed = std::move(*peers);
+    } else {
         const bool market_domain =
             domain == kMarketShenzhen || domain == kMarketShanghai || domain == kMarketHongKong;
-        if (market_domain ? s.market != domain : hk) continue;
-        Entry e{&s, model.QuoteAt(s, wall_millis), 0};
-        e.key = RankKey(s, e.q, sort_column);
+        for (const Security& s : model.securities()) {
+            if (s.index) continue;
+            const bool hk = s.market == kMarketHongKong;
+            if (market_domain ? s.market != domain : hk) continue;
+            listed.push_back(&s);
+        }
+    }
+    std::vector<Entry> entries;
+    for (const Security* s : listed) {
+        Entry e{s, model.QuoteAt(*s, wall_millis), 0};
+        e.key = RankKey(*s, e.q, sort_column);
         entries.push_back(e);
     }
     if (direction == 1 || direction == 2)

@@ -100,8 +100,11 @@ std::string BreedMenu() {
     xml.Open("Menu").Attr("Name", "财务").Attr("TypeID", 2);
     xml.Attr("Webpage", "f10/finance.html").Close();
     xml.Close();
+    // The peers tab: the stock page's own list of its security (the server
+    // answers its domain with the A shares of the security's industry), ten
+    // rows of name, price and change, the leading first.
     xml.Open("Cw3Nodes").Body();
-    xml.Open("Menu").Attr("Name", "同行").Attr("Action", "peers").Attr("ReqNum", 4652).Close();
+    xml.Open("Menu").Attr("Name", "同行").Attr("Action", "LAB_CFG_ZFB").Attr("ReqNum", 10).Close();
     xml.Open("Menu").Attr("Name", "公告").Attr("Webpage", "ggzx/notice.html").Close();
     return xml.Text();
 }
@@ -210,6 +213,18 @@ std::string ColumnSets() {
           {"涨跌", 70, 12},
           {"涨幅", 70, 14},
           {"成交额", 90, 10}}},
+        // The stock page's own lists of its security: by change, and the
+        // turnover list.
+        {"ZavCfgZS",
+         14,
+         "2147483665",
+         false,
+         {{"名称", 100, 0}, {"最新", 80, 6}, {"涨幅", 80, 14}}},
+        {"ZavCfgHs",
+         36,
+         "2281701393",
+         false,
+         {{"名称", 100, 0}, {"最新", 80, 6}, {"换手率", 80, 36}}},
         // The recently viewed securities.
         {"HK", 14, "2147483665", false, {{"名称", 100, 0}, {"现价", 80, 6}, {"涨幅", 80, 14}}},
         // The combined quote page's set when its opener names none.

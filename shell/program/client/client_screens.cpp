@@ -111,9 +111,10 @@ std::shared_ptr<trade::TradeLoginRoutes> InstallLoginRoutes(shell::ClientFrame& 
     return routes;
 }
 
-// The one trade view under "VOVUruroViewProtocol": the drawer's lock and quit
-// over the trade core's accounts, the stock page's hand-over of its
-// security, and the multi-account manager's way back to the trade login.
+// The one trade view under "VOVUruroViewProtocol": the trade rows' lock and
+// quit (the drawer's and the settings page's) over the trade core's
+// accounts, the stock page's hand-over of its security, and the
+// multi-account manager's way back to the trade login.
 class ClientTradeView : public account::RegistryTradeView,
                         public quotes::TradeViewSwitcher,
                         public trade::ZavPopToLogin {
@@ -135,8 +136,9 @@ private:
 };
 
 // The one object under "VOVUruroViewProtocol2": the saved trade accounts
-// forgotten, for the drawer and the multi-account manager alike.
-class ClientTradeAccounts : public account::TradeAccountsObject, public trade::ZavCleanAccount {
+// forgotten, for the drawer, the settings page and the multi-account manager
+// alike.
+class ClientTradeAccounts : public shell::TradeAccountsObject, public trade::ZavCleanAccount {
 public:
     explicit ClientTradeAccounts(std::shared_ptr<trade::ZavCleanAccount> clean)
         : m_clean(std::move(clean)) {}

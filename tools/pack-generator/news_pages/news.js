@@ -74,15 +74,36 @@ var News = (function () {
     go('js-frame:Get_Ret;;0;;0;;;;' + encodeURIComponent(JSON.stringify(args)) + ';;');
   }
 
-  // Asks the view that hosts the page for the page's whole height. The
-  // height is taken to the fraction and rounded up (scrollHeight rounds it
-  // down): a view half a pixel short of its page scrolls, and shows a
-  // scroll bar.
+  // Asks the view that hosts the page for the page's whole height, and
+  // again each time that height changes: the page may be laid out anew
+  // after it asked (at another width, when the window changes, or as it
+  // settles on its first showing). The height is the document's own, taken
+  // to the fraction and rounded up: a view half a pixel short of its page
+  // scrolls. It is not the scroll height, which is never less than the view
+  // and so would keep a view that once was too tall. A page sized so does
+  // not scroll itself (class "fitted"): a scroll bar showing while the view
+  // catches up would narrow the page and wrap its text anew.
+  var askedHeight = -1;
+  function askHeight() {
+    var root = document.documentElement;
+    var height = Math.ceil(root.getBoundingClientRect().height);
+    if (height === askedHeight) return;
+    askedHeight = height;
+    // The width it was measured at goes along: a height measured while the
+    // engine shows the page at another zoom (for a moment after its view
+    // changes size) is not the page's, and its view leaves it.
+    go('js-frame:Get_Size;;0;;0;;;;' +
+       encodeURIComponent(JSON.stringify([{resizewebview: height, width: window.innerWidth}])) +
+       ';;');
+  }
   function fitHeight() {
     var root = document.documentElement;
-    var height = Math.ceil(Math.max(root.scrollHeight, root.getBoundingClientRect().height));
-    go('js-frame:Get_Size;;0;;0;;;;' +
-       encodeURIComponent(JSON.stringify([{resizewebview: height}])) + ';;');
+    if (!/\bfitted\b/.test(root.className)) {
+      root.className += ' fitted';
+      if (window.ResizeObserver) new ResizeObserver(askHeight).observe(root);
+    }
+    askedHeight = -1;
+    askHeight();
   }
 
   function param(name) {

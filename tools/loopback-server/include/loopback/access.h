@@ -1,6 +1,6 @@
 // Who may call a service of the loopback servers. Every service is
 // registered with its rule, and the servers list what they registered, so
-// that one table (the program's --services, the tests' walk over it) shows
+// that one table (the program's --list services, the tests' walk over it) shows
 // and tries each service's rule.
 //
 // The kinds:
