@@ -1,12 +1,16 @@
 // The buy/sell screen's parts at each screen class: the order form's rows,
-// its order button included, stay clear of the foot area below them, and
-// the positions list stays inside the foot area.
+// its order button included, stay clear of the foot area below them, the
+// positions list stays inside the foot area, and the code row's hint reads
+// whole.
 #include "../shell_screens/screen_fixture.h"
 #include "buy_sell_screen.h"
 #include "device/main_screen.h"
 #include "order_form.h"
+#include "order_form_text.h"
 #include "position_list_view.h"
 #include "trade_account_registry.h"
+#include "ui/label.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -17,14 +21,15 @@ struct TradeLookScreenClass {
 
 class TradeLookBuySellLayoutTest : public ScreenTest {};
 
+const TradeLookScreenClass kClasses[] = {
+    {"568-point phone", {platform::InterfaceIdiom::kPhone, 320, 568}},
+    {"667-point phone", {platform::InterfaceIdiom::kPhone, 375, 667}},
+    {"736-point phone", {platform::InterfaceIdiom::kPhone, 414, 736}},
+    {"tablet", {platform::InterfaceIdiom::kPad, 768, 1024}},
+};
+
 TEST_F(TradeLookBuySellLayoutTest, TheOrderButtonShowsAboveTheFootArea) {
-    const TradeLookScreenClass classes[] = {
-        {"568-point phone", {platform::InterfaceIdiom::kPhone, 320, 568}},
-        {"667-point phone", {platform::InterfaceIdiom::kPhone, 375, 667}},
-        {"736-point phone", {platform::InterfaceIdiom::kPhone, 414, 736}},
-        {"tablet", {platform::InterfaceIdiom::kPad, 768, 1024}},
-    };
-    for (const TradeLookScreenClass& c : classes) {
+    for (const TradeLookScreenClass& c : kClasses) {
         SCOPED_TRACE(c.name);
         platform::SetMainScreen(c.screen);
         trade::TradeAccountRegistry registry;
@@ -49,6 +54,32 @@ TEST_F(TradeLookBuySellLayoutTest, TheOrderButtonShowsAboveTheFootArea) {
         const trade::StockDisplayListView* list = screen->zavMRMCFootController()->positions();
         ASSERT_NE(nullptr, list);
         EXPECT_LE(list->frame().MaxY(), foot.height()) << "the list's last rows out of reach";
+        screen->cleandata();
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
+}
+
+// Before a security is chosen the code row says "请输入股票代码" in its
+// half of the form's width: on one line, whole, never a second line that
+// the row's height cuts.
+TEST_F(TradeLookBuySellLayoutTest, TheCodeRowsHintReadsWhole) {
+    for (const TradeLookScreenClass& c : kClasses) {
+        SCOPED_TRACE(c.name);
+        platform::SetMainScreen(c.screen);
+        trade::TradeAccountRegistry registry;
+        auto screen = std::make_shared<trade::ZavAStockMRMCViewController_V2>(&m_locator, registry);
+        ui::ViewController::SetRootViewController(m_driver, screen);
+        m_driver.RunTurn();
+
+        const ui::Label& code = *screen->zavMRMCControlViewController()->codeField();
+        ASSERT_EQ(code.text(), trade::orderform::F("请输入股票代码"));
+        const ui::Size drawn =
+            ui::MeasureText(code.text(), code.drawnFont(), code.bounds().size.width);
+        EXPECT_LE(drawn.width, code.bounds().size.width);
+        EXPECT_LE(drawn.height, code.bounds().size.height) << "the hint's lines are cut";
+        EXPECT_EQ(ui::MeasureText(code.text(), code.drawnFont()).width, drawn.width)
+            << "the hint wraps";
         screen->cleandata();
         ui::ViewController::ClearRootViewController(m_driver);
         m_driver.RunTurn();

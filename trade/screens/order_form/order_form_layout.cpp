@@ -89,6 +89,12 @@ void OrderForm::BuildViews() {
     m_codeRow = Row(root, kCodeRowTag, ui::Rect(0, 0, W, H), [this] { codeLabelTouch(); });
     m_code = Factory::Label(ui::Rect(E, 0, W / 2, H), *m_codeRow, kCodeTag, F("请输入股票代码"),
                             input, Bar("CodeColor"), ui::TextAlignment::kLeft);
+    // The hint is a line of half the row: where the font is wider than the
+    // row has room for it is drawn smaller, never wrapped into a second
+    // line the row's height cuts.
+    m_code->setNumberOfLines(1);
+    m_code->setAdjustsFontSizeToFitWidth(true);
+    m_code->setMinimumFontSize(m_CFONT * 0.6);
     m_name = Factory::Label(ui::Rect(W / 2, 0, W / 2 - E, H), *m_codeRow, kNameTag, "", input,
                             Bar("NameColor"), ui::TextAlignment::kRight);
 
