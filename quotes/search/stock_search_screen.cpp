@@ -30,6 +30,11 @@ constexpr char kTradeResourceGroup[] = "ZavJyCoreV2_Resource";
 
 std::string Shown(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
 
+ui::Size ScreenSize() {
+    const auto screen = platform::GetMainScreen();
+    return {screen.width, screen.height};
+}
+
 }  // namespace
 
 StockSearchScreen::StockSearchScreen(core::ZAVCoreSDKDelegate& locator,
@@ -41,34 +46,27 @@ void StockSearchScreen::viewDidLoad() {
     const core::ColourInfo* colours = m_locator.GetColorInfo().get();
     const auto pos = m_locator.GetPosInfo();
     const auto settings = m_locator.GetCustomSetting();
-    const double W = shell::MainScreenWidth();
-    const double X = view()->frame().x();
-    const double H = pos->Search_Height() + (m_controller->tradeMode() ? 10 : 0);
-    const double edge = pos->Search_Edge();
     view()->setBackgroundColor(ui::Color::Clear());
 
-    auto bar = ui::MakeView<ui::View>(ui::Rect{X, 0, W, H});
-    bar->setTag(kSearchBarTag);
-    bar->setBackgroundColor(
+    m_bar = ui::MakeView<ui::View>(ui::Rect{});
+    m_bar->setTag(kSearchBarTag);
+    m_bar->setBackgroundColor(
         shell::TableColour(colours, core::ColourProperty::Search_BackColor, ui::Color::White()));
-    view()->addSubview(bar);
-    const double w = W - 2 * edge, h = w * 64 / 608, y = (H - h) / 2;
-    auto frame = ui::MakeView<ui::View>(ui::Rect{edge, y, w, h});
+    view()->addSubview(m_bar);
+    m_fieldFrame = ui::MakeView<ui::View>(ui::Rect{});
     // The pack carries no search-frame image: a rounded field in the
     // skin's tone stands in for it.
-    frame->setBackgroundColor(m_locator.GetColorStyle() == 1 ? ui::Color::FromWhite(0.22)
-                                                             : ui::Color::FromWhite(0.93));
-    frame->setCornerRadius(h / 2);
-    bar->addSubview(frame);
+    m_fieldFrame->setBackgroundColor(m_locator.GetColorStyle() == 1 ? ui::Color::FromWhite(0.22)
+                                                                    : ui::Color::FromWhite(0.93));
+    m_bar->addSubview(m_fieldFrame);
 
-    const double x = 3 * edge + 16;
-    m_input = ui::MakeView<CustomInputField>(ui::Rect{x, y + (h - 24) / 2, W - x - edge, 24});
+    m_input = ui::MakeView<CustomInputField>(ui::Rect{});
     m_input->setFont(shell::zavFontOfSize(pos->Search_Font(), pos->Search_FontBold() != 0));
     m_input->setPlaceholder(Shown("请输入股票代码/首字母"));
     m_input->setTextColor(
         shell::TableColour(colours, core::ColourProperty::Search_TxtColor, ui::Color::Black()));
     m_keyboard = ui::MakeView<ZavKeyBoardView>(
-        ui::Rect{0, 176, W, 216}, settings ? int(settings->bshowab) : 0,
+        ui::Rect{0, 176, shell::MainScreenWidth(), 216}, settings ? int(settings->bshowab) : 0,
         settings ? int(settings->bshowgg) : 0, settings ? int(settings->bshowqh) : 0,
         settings ? int(settings->bshownum) : 0);
     m_keyboard->theDelegate = this;
@@ -83,9 +81,7 @@ void StockSearchScreen::viewDidLoad() {
     m_input->passesGestureKeys = true;
     view()->addSubview(m_input);
 
-    const double L = view()->bounds().height() - (m_controller->tradeMode() ? 114 : 50) - 10 - H +
-                     (m_controller->tradeMode() ? 12 : 0);
-    m_tableView = ui::MakeView<ui::TableView>(ui::Rect{X, H, W, L});
+    m_tableView = ui::MakeView<ui::TableView>(ui::Rect{});
     m_tableView->setTag(kTableTag);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
@@ -93,6 +89,9 @@ void StockSearchScreen::viewDidLoad() {
     m_tableView->setSeparatorColor(shell::TableColour(
         colours, core::ColourProperty::Search_History_DivideColor, ui::Color::FromWhite(0.85)));
     view()->addSubview(m_tableView);
+    m_loadScreen = ScreenSize();
+    m_loadHeight = view()->bounds().height();
+    PlaceViews();
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     m_controller->onReload = [this, weak](bool toTop) {
@@ -102,6 +101,34 @@ void StockSearchScreen::viewDidLoad() {
         if (weak.lock() && m_input) m_input->resignFirstResponder();
     };
     m_controller->LoadHistory();
+}
+
+void StockSearchScreen::PlaceViews() {
+    const auto pos = m_locator.GetPosInfo();
+    const double W = shell::MainScreenWidth();
+    const double X = view()->frame().x();
+    const double H = pos->Search_Height() + (m_controller->tradeMode() ? 10 : 0);
+    const double edge = pos->Search_Edge();
+    m_placedFor = ScreenSize();
+
+    m_bar->setFrame(ui::Rect{X, 0, W, H});
+    const double w = W - 2 * edge, h = w * 64 / 608, y = (H - h) / 2;
+    m_fieldFrame->setFrame(ui::Rect{edge, y, w, h});
+    m_fieldFrame->setCornerRadius(h / 2);
+    const double x = 3 * edge + 16;
+    m_input->setFrame(ui::Rect{x, y + (h - 24) / 2, W - x - edge, 24});
+    const double height = m_loadHeight + m_placedFor.height - m_loadScreen.height;
+    const double L = height - (m_controller->tradeMode() ? 114 : 50) - 10 - H +
+                     (m_controller->tradeMode() ? 12 : 0);
+    m_tableView->setFrame(ui::Rect{X, H, W, L});
+}
+
+void StockSearchScreen::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!m_tableView || m_placedFor == ScreenSize()) return;
+    PlaceViews();
+    // The rows are built in the screen's width.
+    m_tableView->reloadData();
 }
 
 void StockSearchScreen::viewWillAppear(bool animated) {

@@ -38,6 +38,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // A window resized while the search showed, or while it lay under a
+    // page, gives it a new width: the bar, the field and the list follow.
+    void viewDidLayoutSubviews() override;
 
     StockSearchController& controller() { return *m_controller; }
     ui::TableView* tableView() const { return m_tableView.get(); }
@@ -80,6 +83,10 @@ public:
     std::optional<platform::Dictionary> GetGpInfoFrom3DTouch(ui::Point point);
 
 private:
+    // Places the bar, the field's frame, the field and the list in the
+    // screen's width; the list's height is the view's at load, changed by
+    // as much as the screen's height changed since.
+    void PlaceViews();
     void Reload(bool toTop);
     // A picture of the trade resources in the skin in force, read from its
     // file once per skin (rows ask for it at every reload).
@@ -93,6 +100,10 @@ private:
     std::shared_ptr<CustomInputField> m_input;
     std::shared_ptr<ZavKeyBoardView> m_keyboard;
     std::shared_ptr<ui::TableView> m_tableView;
+    std::shared_ptr<ui::View> m_bar, m_fieldFrame;
+    ui::Size m_placedFor;    // the screen last placed in
+    ui::Size m_loadScreen;   // the screen when the view loaded
+    double m_loadHeight = 0;  // the view's height then
     std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };
 

@@ -239,6 +239,67 @@ TEST_F(SearchScreenTest, BackOverTheSearchTheNextKeyStartsANewQuery) {
     m_locator.setMainToolBarPro(nullptr);
 }
 
+// A desk window resized while a page lies over the search, or while the
+// search shows: the bar, the field and the list take the new width, with
+// the rows, rather than keeping the old one beside an empty strip.
+TEST_F(SearchScreenTest, AResizedWindowGivesTheSearchItsNewWidth) {
+    SearchPopUpRoot root;
+    m_locator.setMainToolBarPro(&root);
+    shell::ScreenRequest request;
+    request.key = quotes::kSearchScreenKey;
+    auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
+    ASSERT_TRUE(screen);
+    auto nav = std::make_shared<ui::NavigationController>(screen);
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    m_driver.TypeText("6009");
+    AnswerLatest(m_driver, Results(3));
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+
+    auto resize = [&](ui::Size size) {
+        platform::SetMainScreen({platform::InterfaceIdiom::kPhone, size.width, size.height});
+        m_driver.SetScreen(size, 2);
+        m_driver.RunTurn();
+    };
+    auto expectWidth = [&](double width) {
+        ui::View* bar = screen->view()->viewWithTag(988);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->frame().width(), width);
+        EXPECT_EQ(screen->tableView()->frame().width(), width);
+        EXPECT_LE(screen->field()->frame().MaxX(), width);
+        EXPECT_GT(screen->field()->frame().MaxX(), width - 40);
+        ui::TableViewCell* row = screen->tableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->frame().width(), width);
+    };
+    const struct {
+        const char* what;
+        ui::Size size;
+        bool underAPage;
+    } steps[] = {
+        {"a small window, under a page", {320, 560}, true},
+        {"grown back, under a page", {375, 667}, true},
+        {"a wide window, showing", {414, 736}, false},
+        {"a small window, showing", {320, 560}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.underAPage) {
+            nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+            m_driver.RunTurn();
+            resize(step.size);
+            nav->popViewControllerAnimated(false);
+            m_driver.RunTurn();
+        } else {
+            resize(step.size);
+        }
+        expectWidth(step.size.width);
+    }
+    ui::ViewController::ClearRootViewController(m_driver);
+    m_driver.RunTurn();
+    m_locator.setMainToolBarPro(nullptr);
+}
+
 TEST_F(SearchScreenTest, Pictures) {
     const std::string folder = testsupport::PicturesFolder("search_pictures");
     for (int skin : {0, 1})
