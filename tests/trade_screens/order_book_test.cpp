@@ -15,6 +15,8 @@
 #include "page_style.h"
 #include "stock_order_manager.h"
 #include "trade_account_registry.h"
+#include "ui/label.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -184,6 +186,31 @@ TEST_F(OrderBookTest, RowCellWritesVolumesByKind) {
         }
         EXPECT_EQ(trade::TradeSetColour("Default", "Level"), cell.priceLabel()->textColor());
     }
+}
+
+// The order form's book is narrow (a third of about 125 points a column):
+// a volume of six to eight digits is drawn whole, in a smaller font, not
+// cut to its first digits.
+TEST_F(OrderBookTest, ALongVolumeIsDrawnWholeInItsColumn) {
+    platform::SetMainScreen({platform::InterfaceIdiom::kPhone, 375, 667});
+    for (const double volume : {144000.0, 1440000.0, 99999999.0}) {
+        SCOPED_TRACE(volume);
+        trade::PKTableViewCell cell;
+        cell.setManager(source);
+        cell.setNumDigitsFormat("%.2f");
+        cell.setType(0);
+        cell.setFrame(ui::Rect(0, 0, 125, 24));
+        cell.layoutSubviews();
+        cell.setM_isUp(2);
+        FUTURESTRADE level;
+        level.sellContractPrice = 17.15;
+        level.sellDelegateNum = volume;
+        cell.setFuturesTrade(level);
+        const ui::Label& amount = *cell.amountLabel();
+        EXPECT_LE(ui::MeasureText(amount.text(), amount.drawnFont()).width,
+                  amount.bounds().size.width);
+    }
+    platform::SetMainScreen({});
 }
 
 TEST_F(OrderBookTest, RowCellIgnoresSettersUntilLaidOutAndTakesColourWithTheNextLevel) {

@@ -96,6 +96,10 @@ void PKTableViewCell::layoutSubviews() {
                               m_amountStr, m_labelFont, TradeSetColour("TradeBar", "TxtColor"),
                               kind == 2 ? ui::TextAlignment::kCenter : ui::TextAlignment::kRight);
     m_amountLabel->setFont(ui::Font::Named("Arial", m_labelFont));
+    // A volume longer than its third of the row is drawn smaller, whole,
+    // rather than cut to its first digits.
+    m_amountLabel->setAdjustsFontSizeToFitWidth(true);
+    m_amountLabel->setMinimumFontSize(m_labelFont * 0.6);
 }
 
 void PKTableViewCell::setNameStr(std::string name) {
