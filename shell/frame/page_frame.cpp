@@ -231,6 +231,17 @@ void ZavFrameViewController::viewWillLayoutSubviews() {
     // The pages were made at the screen's size less the bars, as a phone
     // makes them: a screen of another size gets them so again.
     const ui::Size screen = ui::UprightScreenSize(view());
+    // The segments were sized for the screen class they were made on: a
+    // window resized to another class sizes them for that one, so that
+    // segments squeezed on a small window spread again on a larger one.
+    if (m_segmentedControl) {
+        const platform::MainScreen main = platform::GetMainScreen();
+        if (m_segmentsPlacedFor != ui::Size(main.width, main.height)) {
+            PlaceSegments();
+            if (ui::NavigationController* nav = navigationController())
+                nav->navigationBar().setNeedsLayout();
+        }
+    }
     if (m_single.vc && m_single.vc->isViewLoaded()) {
         ui::View* page = m_single.vc->view();
         if (page->frame().size != screen) page->setFrame(ui::Rect(page->frame().origin, screen));
@@ -276,6 +287,21 @@ void ZavFrameViewController::StyleSegments() {
                                        SchemeColor("TOPBAR", "SegTextColor_Sel"));
 }
 
+void ZavFrameViewController::PlaceSegments() {
+    // Wider on tablets and taller phones; always a little lower than
+    // fitted, to sit inside the bar.
+    const platform::MainScreen screen = platform::GetMainScreen();
+    m_segmentsPlacedFor = ui::Size(screen.width, screen.height);
+    ui::Rect frame = m_segmentedControl->frame();
+    frame.size = m_segmentsFitted;
+    if (!(screen.IsPhoneClass() && screen.LongSide() < 660)) frame.size.width += 50;
+    frame.size.height -= 4;
+    // Many children would push the control past the bar's edges: it
+    // keeps within the screen, the segments narrowing.
+    frame.size.width = std::min(frame.size.width, screen.width - 20);
+    m_segmentedControl->setFrame(frame);
+}
+
 void ZavFrameViewController::initFrameSec() {
     const auto& children = m_ZavItemInfo->childItems;
     if (children.size() != 1) {
@@ -284,18 +310,10 @@ void ZavFrameViewController::initFrameSec() {
         for (const ZavItemPtr& child : children)
             m_segmentedControl->insertSegmentWithTitle(DisplayText(child->title), i++);
         m_segmentedControl->sizeToFit();
+        m_segmentsFitted = m_segmentedControl->frame().size;
         if (!children.empty()) m_segmentedControl->setSelectedSegmentIndex(0);
         StyleSegments();
-        // Wider on tablets and taller phones; always a little lower than
-        // fitted, to sit inside the bar.
-        ui::Rect frame = m_segmentedControl->frame();
-        const platform::MainScreen screen = platform::GetMainScreen();
-        if (!(screen.IsPhoneClass() && screen.LongSide() < 660)) frame.size.width += 50;
-        frame.size.height -= 4;
-        // Many children would push the control past the bar's edges: it
-        // keeps within the screen, the segments narrowing.
-        frame.size.width = std::min(frame.size.width, screen.width - 20);
-        m_segmentedControl->setFrame(frame);
+        PlaceSegments();
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         m_segmentedControl->onValueChanged = [this, weak](ui::SegmentedControl&) {
             if (weak.lock()) segmentedControlSelected();

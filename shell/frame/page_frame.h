@@ -142,6 +142,8 @@ private:
     void HandRouter(const Page& page);
     void Push(const char* screen, ScreenRequest request);
     void StyleSegments();
+    // Sizes the segments from their fitted size for the screen in force.
+    void PlaceSegments();
     // The skin's table background.
     void ApplyBackground();
     void SetFrameTitle();
@@ -160,6 +162,8 @@ private:
     std::shared_ptr<ui::ActivityIndicator> m_indicator;
     std::shared_ptr<ui::Button> m_btnFlush;
     std::shared_ptr<ui::SegmentedControl> m_segmentedControl;
+    ui::Size m_segmentsFitted;     // the segments' size fitted to their titles
+    ui::Size m_segmentsPlacedFor;  // the screen they were last sized for
     std::shared_ptr<ui::ScrollView> m_ScrollView;
     std::vector<Page> m_vcarr;
     Page m_single;

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include "column_editor.h"
+#include "device/main_screen.h"
 #include "find_page.h"
 #include "layout_grid_page.h"
 #include "main_frame_fixture.h"
 #include "page_frame.h"
 #include "tab_strip.h"
 #include "ui/navigation_controller.h"
+#include "ui/segmented_control.h"
 
 namespace frametest {
 namespace {
@@ -106,6 +108,34 @@ TEST_F(FrameSegmentsTest, EverySegmentOfEveryTabShowsItsPage) {
         EXPECT_EQ(menu->request.item->itemID, kinds[i]);
         EXPECT_EQ(menu->request.params["hostType"].IntValue(), hostTypes[i]);
     }
+}
+
+// A desk window first opened small (the 320-point class) squeezes a tab's
+// segments into the screen; grown to a larger class they take that class's
+// width, as if the frame had been made there, and shrunk again the small
+// one's.
+TEST_F(FrameSegmentsTest, TheSegmentsTakeTheWidthOfTheScreenTheWindowIsResizedTo) {
+    auto resize = [&](double w, double h) {
+        platform::SetMainScreen({platform::InterfaceIdiom::kPhone, w, h});
+        m_driver.SetScreen({w, h}, 2);
+        Settle();
+    };
+    resize(320, 560);
+    LaunchToFrame(kOtherScreens);
+    frame()->selectTabByIndex(3);
+    Settle();
+    ui::SegmentedControl* segments = FramePage(3)->segmentedControl();
+    ASSERT_NE(segments, nullptr);
+    const double fitted = segments->sizeThatFits({0, 0}).width;
+    const double small = segments->frame().width();
+    EXPECT_EQ(small, std::min(fitted, 300.0));
+
+    resize(375, 667);
+    EXPECT_EQ(segments->frame().width(), std::min(fitted + 50, 355.0));
+    EXPECT_GT(segments->frame().width(), small);
+    resize(320, 560);
+    EXPECT_EQ(segments->frame().width(), small);
+    platform::SetMainScreen({});
 }
 
 TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
