@@ -101,8 +101,8 @@ private:
     std::shared_ptr<ZavKeyBoardView> m_keyboard;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::View> m_bar, m_fieldFrame;
-    ui::Size m_placedFor;    // the screen last placed in
-    ui::Size m_loadScreen;   // the screen when the view loaded
+    ui::Size m_placedFor;     // the screen last placed in
+    ui::Size m_loadScreen;    // the screen when the view loaded
     double m_loadHeight = 0;  // the view's height then
     std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };

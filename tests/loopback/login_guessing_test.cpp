@@ -15,6 +15,7 @@
 #include "loopback/login_throttle.h"
 #include "loopback/one_account.h"
 #include "loopback/sim_sms.h"
+#include "ix_request.h"
 #include "service_fixture.h"
 
 using namespace rawclient;
@@ -128,18 +129,6 @@ protected:
             o.text = t.substr(open + 1, t.find('"', open + 1) - open - 1);
         return o;
     }
-    static std::string Ix(const std::string& name,
-                          const std::vector<std::pair<std::string, std::string>>& fields) {
-        std::string tags, row;
-        int id = 1;
-        for (const auto& [key, value] : fields) {
-            const bool byId = isdigit(static_cast<unsigned char>(key[0])) != 0;
-            tags += (byId ? key : std::to_string(id) + "," + key) + "|";
-            row += ixtext::Escape(value) + "|";
-            ++id;
-        }
-        return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
-    }
     static std::string Password(bool right) { return right ? "right-pw" : "wrong-pw"; }
     static std::string Protected(bool right) {
         return ixtext::Protect(Password(right), kIxKeyOfGuesses);
@@ -160,19 +149,19 @@ protected:
             {"check-user by password",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ACL.checkuser",
-                           Ix("ACL.checkuser", {{"InputZH", a}, {"InputMM", Protected(right)}}));
+                           ::Ix("ACL.checkuser", {{"InputZH", a}, {"InputMM", Protected(right)}}));
              }},
             {"check-user with the password as token",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ACL.checkuser",
-                           Ix("ACL.checkuser",
-                              {{"InputZH", a}, {"Token", Password(right)}, {"LoginType", "1"}}));
+                           ::Ix("ACL.checkuser",
+                                {{"InputZH", a}, {"Token", Password(right)}, {"LoginType", "1"}}));
              }},
             {"Hong Kong quote login",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ACL.checkuser",
-                           Ix("ACL.checkuser",
-                              {{"InputZH", a}, {"PWD", Protected(right)}, {"InputZHLB", "290"}}));
+                           ::Ix("ACL.checkuser",
+                                {{"InputZH", a}, {"PWD", Protected(right)}, {"InputZHLB", "290"}}));
              }},
             {"account check",
              [this](Socket& s, const std::string& a, bool right) {
@@ -190,17 +179,17 @@ protected:
              }},
             {"multi-account login",
              [this](Socket& s, const std::string& a, bool right) {
-                 return Ix(s, "ZAVJY:100", Ix("100", {{"120", a}, {"134", Protected(right)}}));
+                 return Ix(s, "ZAVJY:100", ::Ix("100", {{"120", a}, {"134", Protected(right)}}));
              }},
             {"multi-account cache data",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ZAVJY:112",
-                           Ix("112", {{"120", a}, {"125", "9"}, {"134", Protected(right)}}));
+                           ::Ix("112", {{"120", a}, {"125", "9"}, {"134", Protected(right)}}));
              }},
             {"one-step login",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ZAVJY:login",
-                           Ix("0", {{"user_id", a}, {"password", Protected(right)}}));
+                           ::Ix("0", {{"user_id", a}, {"password", Protected(right)}}));
              }},
             {"RPC login",
              [this](Socket& s, const std::string& a, bool right) {
@@ -227,8 +216,8 @@ protected:
             {"check-user by SMS code",
              [this](Socket& s, const std::string& a, bool right) {
                  return Ix(s, "ACL.checkuser",
-                           Ix("ACL.checkuser",
-                              {{"InputZH", a}, {"Token", CodeOf(right)}, {"LoginType", "3"}}));
+                           ::Ix("ACL.checkuser",
+                                {{"InputZH", a}, {"Token", CodeOf(right)}, {"LoginType", "3"}}));
              },
              "PUL.login_by_yzm"},
             {"password reset by SMS code",

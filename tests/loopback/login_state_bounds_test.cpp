@@ -12,6 +12,7 @@
 #include "clock/clock.h"
 #include "loopback/login_tokens.h"
 #include "loopback/one_key.h"
+#include "ix_request.h"
 #include "service_fixture.h"
 
 using namespace rawclient;
@@ -82,19 +83,6 @@ protected:
         if (HasFatalFailure()) return;
         server_->accounts().Add("30001", "right-pw");
         probe_ = std::make_unique<Socket>(server_->port());
-    }
-    // An IX request of one row ("id,key" or field-id tags).
-    static std::string Ix(const std::string& name,
-                          const std::vector<std::pair<std::string, std::string>>& fields) {
-        std::string tags, row;
-        int id = 1;
-        for (const auto& [key, value] : fields) {
-            const bool byId = isdigit(static_cast<unsigned char>(key[0])) != 0;
-            tags += (byId ? key : std::to_string(id) + "," + key) + "|";
-            row += ixtext::Escape(value) + "|";
-            ++id;
-        }
-        return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
     }
     // The value of a key of an IX answer's row; empty when the answer was
     // refused.

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "loopback/ix_text_codec.h"
+#include "ix_request.h"
 #include "service_fixture.h"
 
 using namespace rawclient;
@@ -16,20 +17,6 @@ namespace ixtext = loopback::ixtext;
 namespace {
 
 const char kKey[] = "IX-placeholder!";
-
-// A request of one row: "id,key" columns, values escaped.
-std::string IxRequestText(const std::string& structName,
-                          const std::vector<std::pair<std::string, std::string>>& fields) {
-    std::string tags, row;
-    int id = 1;
-    for (const auto& [key, value] : fields) {
-        const bool bById = !key.empty() && isdigit(static_cast<unsigned char>(key[0]));
-        tags += ixtext::Escape(bById ? key : std::to_string(id) + "," + key) + "|";
-        row += ixtext::Escape(value) + "|";
-        ++id;
-    }
-    return "IX,SPEC=2834,STRUCT=" + structName + "\r\n" + tags + "\r\n" + row + "\r\n";
-}
 
 // An answer's return number and its row's values by key or id.
 struct Answer {
@@ -77,7 +64,7 @@ protected:
 
 TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {
     Socket s(server_->port());
-    Answer before = Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}}));
+    Answer before = Call(s, "ACL.userinfo", Ix("ACL.userinfo", {{"InputZH", ""}}));
     EXPECT_EQ(-3, before.ret);
 
     struct Case {
@@ -91,23 +78,22 @@ TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<std::string, std::string>> fields = {{"InputZH", "30001"}};
         if (!c.password.empty()) fields.push_back({"InputMM", ixtext::Protect(c.password, kKey)});
-        ok = Call(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
+        ok = Call(s, "ACL.checkuser", Ix("ACL.checkuser", fields));
         EXPECT_EQ(c.ret, ok.ret);
     }
     EXPECT_EQ("Z30001", ok.values["ZAVID"]);
     EXPECT_EQ("0001", ok.values["YYB"]);
     EXPECT_EQ("99", ok.values["QSID"]);
     EXPECT_EQ(32u, ok.values["Token"].size());
-    EXPECT_EQ("30001", Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}}))
-                           .values["InputZH"]);
+    EXPECT_EQ("30001",
+              Call(s, "ACL.userinfo", Ix("ACL.userinfo", {{"InputZH", ""}})).values["InputZH"]);
 
     // A re-login on a new connection: the token serves once, for its account.
     Socket again(server_->port());
     const std::string token = ok.values["Token"];
     auto relogin = [&](const std::string& account, const std::string& t) {
         return Call(again, "ACL.checkuser",
-                    IxRequestText("ACL.checkuser",
-                                  {{"InputZH", account}, {"Token", t}, {"LoginType", "2"}}));
+                    Ix("ACL.checkuser", {{"InputZH", account}, {"Token", t}, {"LoginType", "2"}}));
     };
     EXPECT_EQ(-2, relogin("30002", token).ret) << "another account";
     Answer next = relogin("30001", token);
@@ -121,7 +107,7 @@ TEST_F(TradeLoginServices, HongKongQuoteLoginGivesTheRightAndATokenThatServesOnc
     auto hk = [&](std::vector<std::pair<std::string, std::string>> fields) {
         fields.push_back({"InputZHLB", "290"});
         fields.push_back({"SSOMode", "2"});
-        return Call(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
+        return Call(s, "ACL.checkuser", Ix("ACL.checkuser", fields));
     };
     EXPECT_EQ(-1, hk({{"InputZH", "30001"}, {"PWD", ixtext::Protect("wrong", kKey)}}).ret);
     Answer ok = hk({{"InputZH", "30001"}, {"PWD", ixtext::Protect("right-pw", kKey)}});
@@ -135,7 +121,7 @@ TEST_F(TradeLoginServices, HongKongQuoteLoginGivesTheRightAndATokenThatServesOnc
     EXPECT_NE(token, again.values["Token"]);
     EXPECT_EQ(-2, hk({{"InputZH", "30001"}, {"Token", token}}).ret) << "a used token";
     // The quote login is no user login of the connection.
-    EXPECT_EQ(-3, Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}})).ret);
+    EXPECT_EQ(-3, Call(s, "ACL.userinfo", Ix("ACL.userinfo", {{"InputZH", ""}})).ret);
 }
 
 // The server's hook after a user's login: told of each login that
@@ -157,7 +143,7 @@ protected:
         return logins_;
     }
     Answer Call(Socket& s, const std::vector<std::pair<std::string, std::string>>& fields) {
-        auto packet = CallNamed(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
+        auto packet = CallNamed(s, "ACL.checkuser", Ix("ACL.checkuser", fields));
         return packet ? ReadAnswer(Text(packet->body)) : Answer();
     }
     std::mutex mu_;
@@ -192,17 +178,16 @@ TEST_F(TradeLoginHookTest, ToldOfEachSucceededUserLoginWithItsConnectionOnly) {
 
 TEST_F(TradeLoginServices, AnonymousLoginGivesAGuestAndItsToken) {
     Socket s(server_->port());
-    Answer first = Call(s, "ACL.anonymlogin",
-                        IxRequestText("ACL.anonymlogin", {{"InputZH", ""}, {"LoginType", "99"}}));
+    Answer first =
+        Call(s, "ACL.anonymlogin", Ix("ACL.anonymlogin", {{"InputZH", ""}, {"LoginType", "99"}}));
     ASSERT_EQ(0, first.ret);
     EXPECT_EQ("Zguest1", first.values["ZAVID"]);
-    Answer again = Call(
-        s, "ACL.anonymlogin",
-        IxRequestText("ACL.anonymlogin", {{"Token", first.values["Token"]}, {"LoginType", "2"}}));
+    Answer again =
+        Call(s, "ACL.anonymlogin",
+             Ix("ACL.anonymlogin", {{"Token", first.values["Token"]}, {"LoginType", "2"}}));
     EXPECT_EQ(0, again.ret);
     EXPECT_EQ("Zguest1", again.values["ZAVID"]);
-    EXPECT_EQ(
-        -1, Call(s, "ACL.anonymlogin", IxRequestText("ACL.anonymlogin", {{"LoginType", "1"}})).ret);
+    EXPECT_EQ(-1, Call(s, "ACL.anonymlogin", Ix("ACL.anonymlogin", {{"LoginType", "1"}})).ret);
 }
 
 // A guest's token serves the anonymous login only: a check-user login by
@@ -210,65 +195,57 @@ TEST_F(TradeLoginServices, AnonymousLoginGivesAGuestAndItsToken) {
 // user's data), and a user's token does not make a guest either.
 TEST_F(TradeLoginServices, GuestAndUserTokensServeTheirOwnLoginOnly) {
     Socket s(server_->port());
-    const Answer guest =
-        Call(s, "ACL.anonymlogin", IxRequestText("ACL.anonymlogin", {{"LoginType", "99"}}));
+    const Answer guest = Call(s, "ACL.anonymlogin", Ix("ACL.anonymlogin", {{"LoginType", "99"}}));
     ASSERT_EQ(0, guest.ret);
     for (const char* type : {"2", "5"})
         EXPECT_EQ(-2, Call(s, "ACL.checkuser",
-                           IxRequestText("ACL.checkuser", {{"Token", guest.values.at("Token")},
-                                                           {"LoginType", type}}))
+                           Ix("ACL.checkuser",
+                              {{"Token", guest.values.at("Token")}, {"LoginType", type}}))
                           .ret)
             << type;
-    EXPECT_EQ(-3, Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}})).ret);
+    EXPECT_EQ(-3, Call(s, "ACL.userinfo", Ix("ACL.userinfo", {{"InputZH", ""}})).ret);
     // The guest's token was not spent by the refusals.
-    const Answer again = Call(s, "ACL.anonymlogin",
-                              IxRequestText("ACL.anonymlogin", {{"Token", guest.values.at("Token")},
-                                                                {"LoginType", "2"}}));
+    const Answer again =
+        Call(s, "ACL.anonymlogin",
+             Ix("ACL.anonymlogin", {{"Token", guest.values.at("Token")}, {"LoginType", "2"}}));
     EXPECT_EQ(0, again.ret);
 
-    const Answer user =
-        Call(s, "ACL.checkuser",
-             IxRequestText("ACL.checkuser",
-                           {{"InputZH", "30001"}, {"InputMM", ixtext::Protect("right-pw", kKey)}}));
+    const Answer user = Call(s, "ACL.checkuser",
+                             Ix("ACL.checkuser", {{"InputZH", "30001"},
+                                                  {"InputMM", ixtext::Protect("right-pw", kKey)}}));
     ASSERT_EQ(0, user.ret);
-    EXPECT_EQ(-2, Call(s, "ACL.anonymlogin",
-                       IxRequestText("ACL.anonymlogin",
-                                     {{"Token", user.values.at("Token")}, {"LoginType", "2"}}))
-                      .ret);
+    EXPECT_EQ(-2,
+              Call(s, "ACL.anonymlogin",
+                   Ix("ACL.anonymlogin", {{"Token", user.values.at("Token")}, {"LoginType", "2"}}))
+                  .ret);
 }
 
 TEST_F(TradeLoginServices, MultiAccountStepsSessionTokenAndCookie) {
     Socket s(server_->port());
     const std::string pw = ixtext::Protect("right-pw", kKey);
-    EXPECT_EQ(-1,
-              Call(s, "ZAVJY:100",
-                   IxRequestText("100", {{"120", "30001"}, {"134", ixtext::Protect("nope", kKey)}}))
-                  .ret);
-    Answer login = Call(s, "ZAVJY:100", IxRequestText("100", {{"120", "30001"}, {"134", pw}}));
+    EXPECT_EQ(-1, Call(s, "ZAVJY:100",
+                       Ix("100", {{"120", "30001"}, {"134", ixtext::Protect("nope", kKey)}}))
+                      .ret);
+    Answer login = Call(s, "ZAVJY:100", Ix("100", {{"120", "30001"}, {"134", pw}}));
     ASSERT_EQ(0, login.ret);
     EXPECT_EQ("30001", login.values["120"]);
     const std::string token = login.values["1248"];
     EXPECT_FALSE(token.empty());
 
-    Answer cache =
-        Call(s, "ZAVJY:112", IxRequestText("112", {{"120", "30001"}, {"125", "9"}, {"134", pw}}));
+    Answer cache = Call(s, "ZAVJY:112", Ix("112", {{"120", "30001"}, {"125", "9"}, {"134", pw}}));
     ASSERT_EQ(0, cache.ret);
     const std::string cookie = cache.values["1250"];
     EXPECT_EQ(16u, cookie.size());
-    EXPECT_EQ("30001",
-              Call(s, "ZAVJY:300", IxRequestText("300", {{"1250", cookie}})).values["120"]);
-    EXPECT_EQ(-3, Call(s, "ZAVJY:300", IxRequestText("300", {{"1250", "x"}})).ret);
+    EXPECT_EQ("30001", Call(s, "ZAVJY:300", Ix("300", {{"1250", cookie}})).values["120"]);
+    EXPECT_EQ(-3, Call(s, "ZAVJY:300", Ix("300", {{"1250", "x"}})).ret);
 
     auto relogin = [&](const std::string& t) {
-        return Call(s, "ZAVJY:100",
-                    IxRequestText("100", {{"120", "30001"}, {"1214", "1"}, {"1248", t}}));
+        return Call(s, "ZAVJY:100", Ix("100", {{"120", "30001"}, {"1214", "1"}, {"1248", t}}));
     };
     EXPECT_EQ(0, relogin(token).ret);
     EXPECT_EQ(-2, relogin(token).ret) << "a session token serves once";
 
-    EXPECT_EQ(
-        0,
-        Call(s, "ZAVJY:login", IxRequestText("0", {{"user_id", "30001"}, {"password", pw}})).ret);
+    EXPECT_EQ(0, Call(s, "ZAVJY:login", Ix("0", {{"user_id", "30001"}, {"password", pw}})).ret);
 }
 
 TEST_F(TradeLoginServices, RequestsThatDoNotReadAreRefusedNotCrashed) {
@@ -281,7 +258,7 @@ TEST_F(TradeLoginServices, RequestsThatDoNotReadAreRefusedNotCrashed) {
         EXPECT_EQ(-9, Call(s, "ACL.checkuser", body).ret);
     }
     // The connection still serves.
-    EXPECT_EQ(-1, Call(s, "ACL.checkuser", IxRequestText("ACL.checkuser", {{"InputZH", "x"}})).ret);
+    EXPECT_EQ(-1, Call(s, "ACL.checkuser", Ix("ACL.checkuser", {{"InputZH", "x"}})).ret);
 }
 
 TEST(IxText, ReadsTheFormatsRequestAndEscapes) {

@@ -64,6 +64,19 @@ protected:
         driver.RunTurn();
         return screen;
     }
+    // The search at the root of a navigation controller, as its pop-up
+    // shows it.
+    std::pair<std::shared_ptr<quotes::StockSearchScreen>, std::shared_ptr<ui::NavigationController>>
+    OpenInNavigation() {
+        shell::ScreenRequest request;
+        request.key = quotes::kSearchScreenKey;
+        auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
+        if (!screen) return {};
+        auto nav = std::make_shared<ui::NavigationController>(screen);
+        ui::ViewController::SetRootViewController(m_driver, nav);
+        m_driver.RunTurn();
+        return {screen, nav};
+    }
     void AnswerLatest(ui::TestDriver& driver, const platform::Dictionary& answer) {
         ASSERT_FALSE(m_fake->Pending().empty());
         ASSERT_TRUE(m_fake->Answer(m_fake->Pending().back(), answer));
@@ -207,13 +220,8 @@ TEST_F(SearchScreenTest, AtADeskArrowsAndReturnOpenAResultAndEscapeCloses) {
 TEST_F(SearchScreenTest, BackOverTheSearchTheNextKeyStartsANewQuery) {
     SearchPopUpRoot root;
     m_locator.setMainToolBarPro(&root);
-    shell::ScreenRequest request;
-    request.key = quotes::kSearchScreenKey;
-    auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
+    auto [screen, nav] = OpenInNavigation();
     ASSERT_TRUE(screen);
-    auto nav = std::make_shared<ui::NavigationController>(screen);
-    ui::ViewController::SetRootViewController(m_driver, nav);
-    m_driver.RunTurn();
     auto overAndBack = [&] {
         nav->pushViewController(std::make_shared<ui::ViewController>(), false);
         m_driver.AdvanceClock(500);
@@ -245,13 +253,8 @@ TEST_F(SearchScreenTest, BackOverTheSearchTheNextKeyStartsANewQuery) {
 TEST_F(SearchScreenTest, AResizedWindowGivesTheSearchItsNewWidth) {
     SearchPopUpRoot root;
     m_locator.setMainToolBarPro(&root);
-    shell::ScreenRequest request;
-    request.key = quotes::kSearchScreenKey;
-    auto screen = std::dynamic_pointer_cast<quotes::StockSearchScreen>(m_screens.Make(request));
+    auto [screen, nav] = OpenInNavigation();
     ASSERT_TRUE(screen);
-    auto nav = std::make_shared<ui::NavigationController>(screen);
-    ui::ViewController::SetRootViewController(m_driver, nav);
-    m_driver.RunTurn();
     m_driver.TypeText("6009");
     AnswerLatest(m_driver, Results(3));
     ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);

@@ -19,7 +19,21 @@ struct TradeLookScreenClass {
     platform::MainScreen screen;
 };
 
-class TradeLookBuySellLayoutTest : public ScreenTest {};
+class TradeLookBuySellLayoutTest : public ScreenTest {
+protected:
+    // The buy screen on a screen of the class, for the security given
+    // ("code:market"; none when empty).
+    std::shared_ptr<trade::ZavAStockMRMCViewController_V2> Show(
+        const platform::MainScreen& screenClass, trade::TradeAccountRegistry& registry,
+        const std::string& security) {
+        platform::SetMainScreen(screenClass);
+        auto screen = std::make_shared<trade::ZavAStockMRMCViewController_V2>(&m_locator, registry);
+        ui::ViewController::SetRootViewController(m_driver, screen);
+        if (!security.empty()) screen->SetGpInfo(security);
+        m_driver.RunTurn();
+        return screen;
+    }
+};
 
 const TradeLookScreenClass kClasses[] = {
     {"568-point phone", {platform::InterfaceIdiom::kPhone, 320, 568}},
@@ -31,12 +45,8 @@ const TradeLookScreenClass kClasses[] = {
 TEST_F(TradeLookBuySellLayoutTest, TheOrderButtonShowsAboveTheFootArea) {
     for (const TradeLookScreenClass& c : kClasses) {
         SCOPED_TRACE(c.name);
-        platform::SetMainScreen(c.screen);
         trade::TradeAccountRegistry registry;
-        auto screen = std::make_shared<trade::ZavAStockMRMCViewController_V2>(&m_locator, registry);
-        ui::ViewController::SetRootViewController(m_driver, screen);
-        screen->SetGpInfo("600001:1");
-        m_driver.RunTurn();
+        auto screen = Show(c.screen, registry, "600001:1");
 
         ui::View& root = *screen->view();
         trade::OrderForm& form = *screen->zavMRMCControlViewController();
@@ -66,11 +76,8 @@ TEST_F(TradeLookBuySellLayoutTest, TheOrderButtonShowsAboveTheFootArea) {
 TEST_F(TradeLookBuySellLayoutTest, TheCodeRowsHintReadsWhole) {
     for (const TradeLookScreenClass& c : kClasses) {
         SCOPED_TRACE(c.name);
-        platform::SetMainScreen(c.screen);
         trade::TradeAccountRegistry registry;
-        auto screen = std::make_shared<trade::ZavAStockMRMCViewController_V2>(&m_locator, registry);
-        ui::ViewController::SetRootViewController(m_driver, screen);
-        m_driver.RunTurn();
+        auto screen = Show(c.screen, registry, "");
 
         const ui::Label& code = *screen->zavMRMCControlViewController()->codeField();
         ASSERT_EQ(code.text(), trade::orderform::F("请输入股票代码"));
