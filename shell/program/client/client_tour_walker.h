@@ -27,10 +27,12 @@ class WebView;
 namespace client::tour {
 
 // How long a step waits for what a tap opens, and for a web page to load
-// and show (the engine starts with the first page: slow under the
-// sanitizers on a loaded machine).
-constexpr int64_t kOpenBoundMillis = 12000;
-constexpr int64_t kWebBoundMillis = 30000;
+// and show (the engine starts with the first page). The bounds only catch
+// a screen that never comes: long enough for a loaded two-core machine
+// under the sanitizers; a tour that reaches its screens never waits them
+// out.
+constexpr int64_t kOpenBoundMillis = 30000;
+constexpr int64_t kWebBoundMillis = 60000;
 
 class Walker {
 public:
