@@ -50,13 +50,19 @@ void ZavMessageDetailViewController::viewDidLoad() {
     const ui::Rect frame = view()->frame();
     const bool underStatusBar = std::strtod(platform::SystemVersion().c_str(), nullptr) >= 7.0;
     const double height = frame.size.height - 44 - (underStatusBar ? 20 : 0);
-    m_webview = std::make_shared<ui::WebView>(
+    m_contentFrame = quotes::ScreenFollowingFrame(
         ui::Rect(frame.origin.x, 0, frame.size.width, std::max(height, 0.0)));
+    m_webview = std::make_shared<ui::WebView>(m_contentFrame.Now());
     m_webview->setDelegate(this);
     m_webview->setBackgroundColor(ui::Color::Clear());
     view()->addSubview(m_webview);
     const std::string path = MessageTemplatePath(platform::Folders::Caches(), BlackSkin());
     m_webview->loadRequest("file://" + PercentEscapedAddress(path));
+}
+
+void ZavMessageDetailViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_webview) m_webview->setFrame(m_contentFrame.Now());
 }
 
 void ZavMessageDetailViewController::back() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "session_call_param.h"
+#include "detail_page_chrome.h"
 #include "ui/view_controller.h"
 #include "ui/web/web_view.h"
 #include "value/value.h"
@@ -46,6 +47,8 @@ public:
     bool isShowBigFont() const { return m_isShowBigFont; }
 
     void viewDidLoad() override;
+    // The content follows a screen resized to another size.
+    void viewWillLayoutSubviews() override;
     // Pops the page, then runs the call-back.
     void back();
     void OnDownloadImagetRecive(const platform::Value& answer, const platform::Value& param);
@@ -73,6 +76,7 @@ private:
     void FontScript();
 
     std::shared_ptr<ui::WebView> m_webview;
+    quotes::ScreenFollowingFrame m_contentFrame;
     bool m_bWebDidFinishLoad = false;
     bool m_isShowBigFont = false;
     std::vector<std::string> m_imageUrl;

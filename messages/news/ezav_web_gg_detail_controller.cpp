@@ -46,11 +46,17 @@ void EZavWebGGDetailController::viewDidLoad() {
     view()->setBackgroundColor(back);
     m_titleLabel = quotes::SetDetailNavigation(
         *this, m_locator, core::ZavUtil::F(m_title).value_or(m_title), [this] { Back(); });
-    m_webview = std::make_shared<ui::WebView>(quotes::DetailContentFrame(*view()));
+    m_contentFrame = quotes::ScreenFollowingFrame(quotes::DetailContentFrame(*view()));
+    m_webview = std::make_shared<ui::WebView>(m_contentFrame.Now());
     m_webview->setDelegate(this);
     m_webview->setBackgroundColor(back);
     view()->addSubview(m_webview);
     LoadPage();
+}
+
+void EZavWebGGDetailController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_webview) m_webview->setFrame(m_contentFrame.Now());
 }
 
 void EZavWebGGDetailController::SetNavTitle(const std::string& title) {

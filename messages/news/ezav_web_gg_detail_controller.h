@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "detail_page_chrome.h"
 #include "ui/label.h"
 #include "ui/view_controller.h"
 #include "ui/web/web_view.h"
@@ -47,6 +48,8 @@ public:
     std::function<void(const std::string&)> onScript;
 
     void viewDidLoad() override;
+    // The content follows a screen resized to another size.
+    void viewWillLayoutSubviews() override;
     bool shouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
                                     ui::WebNavigationType type) override;
 
@@ -61,6 +64,7 @@ private:
     std::string m_zqcode;
     int64_t m_setcode = 0;
     std::shared_ptr<ui::WebView> m_webview;
+    quotes::ScreenFollowingFrame m_contentFrame;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<Sink> m_sink;
 };

@@ -37,13 +37,19 @@ void ZavFindDetailViewController::viewDidLoad() {
     double height = frame.size.height - 44 - m_menuHeigtht;
     if (!hidesBottomBarWhenPushed()) height -= 50;
     if (std::strtod(platform::SystemVersion().c_str(), nullptr) >= 7.0) height -= 20;
-    m_webView = std::make_shared<ZavZXBaseWebView>(
-        ui::Rect(frame.origin.x, 0, frame.size.width, std::max(height, 0.0)), m_appDelegate, m_env,
-        m_url, m_type);
+    m_contentFrame = quotes::ScreenFollowingFrame(
+        ui::Rect(frame.origin.x, 0, frame.size.width, std::max(height, 0.0)));
+    m_webView = std::make_shared<ZavZXBaseWebView>(m_contentFrame.Now(), m_appDelegate, m_env,
+                                                   m_url, m_type);
     std::shared_ptr<shell::ZavVCProtocol> self(shared_from_this(), this);
     m_webView->setVcdelegate(self);
     view()->addSubview(m_webView);
     m_webView->loadPage();
+}
+
+void ZavFindDetailViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_webView) m_webView->setFrame(m_contentFrame.Now());
 }
 
 void ZavFindDetailViewController::back() {

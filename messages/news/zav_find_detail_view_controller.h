@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "detail_page_chrome.h"
 #include "ui/view_controller.h"
 #include "value/value.h"
 #include "zav_vc_protocol.h"
@@ -32,6 +33,8 @@ public:
     ~ZavFindDetailViewController() override;
 
     void viewDidLoad() override;
+    // The content follows a screen resized to another size.
+    void viewWillLayoutSubviews() override;
     void back();
     void loadPage();
     void refreshWebView();
@@ -52,6 +55,7 @@ private:
     int32_t m_type;
     double m_menuHeigtht;
     std::shared_ptr<ZavZXBaseWebView> m_webView;
+    quotes::ScreenFollowingFrame m_contentFrame;
 };
 
 inline constexpr char kFindDetailScreenKey[] = "ZavFindDetailViewController";

@@ -5,6 +5,7 @@
 
 #include "colour_info.h"
 #include "device/device_info.h"
+#include "device/main_screen.h"
 #include "page_style.h"
 #include "ui/button.h"
 #include "ui/image.h"
@@ -73,6 +74,26 @@ ui::Rect DetailContentFrame(const ui::View& pageView) {
     frame.size.height -=
         kDetailNavBarHeight + (DetailUnderStatusBar() ? kDetailStatusBarHeight : 0);
     return frame;
+}
+
+namespace {
+
+ui::Size MainScreenSize() {
+    const platform::MainScreen screen = platform::GetMainScreen();
+    return {screen.width, screen.height};
+}
+
+}  // namespace
+
+ScreenFollowingFrame::ScreenFollowingFrame(const ui::Rect& loaded)
+    : m_loaded(loaded), m_screen(MainScreenSize()) {}
+
+ui::Rect ScreenFollowingFrame::Now() const {
+    const ui::Size screen = MainScreenSize();
+    ui::Rect now = m_loaded;
+    now.size.width = std::max(0.0, now.size.width + screen.width - m_screen.width);
+    now.size.height = std::max(0.0, now.size.height + screen.height - m_screen.height);
+    return now;
 }
 
 }  // namespace quotes

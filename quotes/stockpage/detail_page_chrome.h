@@ -30,4 +30,19 @@ void FitDetailTitle(ui::Label& title);
 // points more.
 ui::Rect DetailContentFrame(const ui::View& pageView);
 
+// A page's content frame, made when the page loaded for the screen then in
+// force, that follows a screen of another size (a desk window resized to
+// another class): as much wider and taller as the screen is now. The page
+// sets its content to `Now()` whenever it lays out.
+class ScreenFollowingFrame {
+public:
+    ScreenFollowingFrame() = default;
+    explicit ScreenFollowingFrame(const ui::Rect& loaded);
+    ui::Rect Now() const;
+
+private:
+    ui::Rect m_loaded;
+    ui::Size m_screen;
+};
+
 }  // namespace quotes

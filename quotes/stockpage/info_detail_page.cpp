@@ -54,7 +54,8 @@ void EZavZxinfoDetailController::viewDidLoad() {
         shell::TableColour(colours, core::ColourProperty::grid_backColor, ui::Color::White()));
     m_titleLabel = SetDetailNavigation(*this, m_SDKDelegate, m_title, [this] { Back(); });
 
-    m_textview = std::make_shared<ReadOnlyTextView>(DetailContentFrame(*view()));
+    m_contentFrame = ScreenFollowingFrame(DetailContentFrame(*view()));
+    m_textview = std::make_shared<ReadOnlyTextView>(m_contentFrame.Now());
     m_textview->setBackgroundColor(
         shell::TableColour(colours, core::ColourProperty::table_BackColor, ui::Color::White()));
     m_textview->setTextColor(shell::TableColour(
@@ -62,6 +63,11 @@ void EZavZxinfoDetailController::viewDidLoad() {
     m_textview->setFont(shell::zavFontOfSize(kTextFontSize, false));
     m_textview->setText(m_detail);
     view()->addSubview(m_textview);
+}
+
+void EZavZxinfoDetailController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_textview) m_textview->setFrame(m_contentFrame.Now());
 }
 
 void EZavZxinfoDetailController::SetNavTitle(const std::string& title) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "detail_page_chrome.h"
 #include "screen_registry.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
@@ -44,6 +45,8 @@ public:
     explicit EZavZxinfoDetailController(core::ZAVCoreSDKDelegate& locator);
 
     void viewDidLoad() override;
+    // The content follows a screen resized to another size.
+    void viewWillLayoutSubviews() override;
     void SetNavTitle(const std::string& title);
     void SetDetail(const std::string& detail);
     // The back button's action: leaves the screen.
@@ -60,6 +63,7 @@ private:
     std::string m_title;
     std::string m_detail;
     std::shared_ptr<ReadOnlyTextView> m_textview;
+    ScreenFollowingFrame m_contentFrame;
     std::shared_ptr<ui::Label> m_titleLabel;
 };
 

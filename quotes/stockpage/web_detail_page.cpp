@@ -89,11 +89,17 @@ void EZavWebDetailController::viewDidLoad() {
         m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White());
     view()->setBackgroundColor(back);
     m_titleLabel = SetDetailNavigation(*this, m_SDKDelegate, m_title, [this] { Back(); });
-    m_webview = std::make_shared<ui::WebView>(DetailContentFrame(*view()));
+    m_contentFrame = ScreenFollowingFrame(DetailContentFrame(*view()));
+    m_webview = std::make_shared<ui::WebView>(m_contentFrame.Now());
     m_webview->setDelegate(this);
     m_webview->setBackgroundColor(back);
     view()->addSubview(m_webview);
     LoadPage();
+}
+
+void EZavWebDetailController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_webview) m_webview->setFrame(m_contentFrame.Now());
 }
 
 void EZavWebDetailController::SetNavTitle(const std::string& title) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "detail_page_chrome.h"
 #include "ui/label.h"
 #include "ui/view_controller.h"
 #include "ui/web/web_view.h"
@@ -38,6 +39,8 @@ public:
     ~EZavWebDetailController() override;
 
     void viewDidLoad() override;
+    // The content follows a screen resized to another size.
+    void viewWillLayoutSubviews() override;
     void SetNavTitle(const std::string& title);
     // Keeps the page's address and security; loads the address at once when
     // the web view exists, else when the view loads.
@@ -69,6 +72,7 @@ private:
     int64_t m_setcode = 0;
     std::string m_loaded;
     std::shared_ptr<ui::WebView> m_webview;
+    ScreenFollowingFrame m_contentFrame;
     std::shared_ptr<ui::Label> m_titleLabel;
 };
 

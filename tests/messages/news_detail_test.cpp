@@ -408,6 +408,41 @@ TEST_F(FindDetailTest, WebViewLeavesRoomForTheBarsItIsShownWith) {
     platform::SetSystemVersion(version);
 }
 
+// A desk window resized to another screen class while the page shows, or
+// while it lies under another: the page's content is as much narrower or
+// wider, shorter or taller, as the screen.
+TEST_F(FindDetailTest, ThePageFollowsAScreenOfAnotherSize) {
+    const platform::MainScreen opened = platform::GetMainScreen();
+    auto resize = [&](double w, double h) {
+        platform::SetMainScreen({platform::InterfaceIdiom::kPhone, w, h});
+        m_driver.SetScreen({w, h}, 2);
+        m_driver.RunTurn();
+    };
+    auto page = Show(40, false);
+    const ui::Rect before = page->webView()->frame();
+    const struct {
+        double w, h;
+        bool underAPage;
+    } screens[] = {{320, 560, false}, {414, 736, true}, {opened.width, opened.height, false}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)));
+        if (s.underAPage) {
+            m_nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+            m_driver.RunTurn();
+            resize(s.w, s.h);
+            m_nav->popViewControllerAnimated(false);
+            m_driver.RunTurn();
+        } else {
+            resize(s.w, s.h);
+        }
+        EXPECT_EQ(page->webView()->frame(),
+                  ui::Rect(before.origin.x, before.origin.y,
+                           before.size.width + s.w - opened.width,
+                           before.size.height + s.h - opened.height));
+    }
+    platform::SetMainScreen(opened);
+}
+
 TEST_F(FindDetailTest, RoutesSecuritiesAndArticlesAndDropsTheRest) {
     auto page = Show(0, true);
     page->OnPushVC(platform::Value(platform::Dictionary{
