@@ -192,6 +192,12 @@ void ZavFindMainPageViewController::viewDidLoad() {
     view()->addSubview(m_collectionView);
 }
 
+void ZavFindMainPageViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (m_collectionView)
+        m_collectionView->setItemSide(MainScreenWidth() / ZavBaseCollectionView::kColumns);
+}
+
 void ZavFindMainPageViewController::changeScheme() {
     const ui::Color back = TableColour(m_locator.GetColorInfo().get(),
                                        core::ColourProperty::table_BackColor, ui::Color::White());

@@ -59,6 +59,8 @@ public:
     static bool IsNewFeature(const std::string& runParam, double now);
 
     void viewDidLoad() override;
+    // The tiles follow a screen resized to another width.
+    void viewWillLayoutSubviews() override;
 
     // ZavBaseCollectionViewDelegate
     void clickItemAtIndex(int index, const ZavBaseCollectionCellStruct& record) override;

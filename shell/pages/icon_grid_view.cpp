@@ -113,6 +113,13 @@ void ZavBaseCollectionView::refreshData(std::shared_ptr<ZavCellList> data) {
     reloadData();
 }
 
+void ZavBaseCollectionView::setItemSide(double side) {
+    if (side == m_side) return;
+    m_side = side;
+    addDividLine(m_side);
+    reloadData();
+}
+
 void ZavBaseCollectionView::addDividLine(double side) {
     for (const ui::ViewPtr& line : m_lines) line->removeFromSuperview();
     m_lines.clear();

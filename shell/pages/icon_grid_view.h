@@ -99,6 +99,9 @@ public:
     void addDividLine(double side);
     // Makes the tiles again from the records.
     void reloadData();
+    // A tile of another side (a screen of another width): the lines and
+    // the tiles are made again at it.
+    void setItemSide(double side);
 
     // Items: the records, plus the more tile.
     int numberOfItems() const;

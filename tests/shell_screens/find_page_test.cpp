@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "date/calendar.h"
+#include "device/main_screen.h"
 #include "screen_fixture.h"
 #include "text/text_encoding.h"
 #include "ui/bitmap.h"
@@ -157,6 +158,48 @@ TEST_F(FindPageTest, ShowsTheFeaturesInFileOrderUntilTheUserDragsThem) {
     Answer(TextAnswer(more));
     EXPECT_EQ(again->features().size(), 4u);
     EXPECT_EQ(Ids(*again->shownFeatures()), (std::vector<std::string>{"F2", "F3", "F1"}));
+}
+
+// A desk window resized to another screen class while the grid shows, or
+// while it lies under a feature's page: the tiles are a quarter of the new
+// width, the lines follow, and a tap still opens the tile under it.
+TEST_F(FindPageTest, TheTilesFollowAScreenOfAnotherWidth) {
+    FrameConfigInfo fci;
+    auto page = Make(fci);
+    Answer(TextAnswer(kFeatures));
+    auto nav = std::make_shared<ui::NavigationController>(page);
+    Show(nav);
+    const struct {
+        double w, h;
+        bool underAPage;
+    } screens[] = {{320, 560, false}, {414, 736, true}, {375, 667, false}};
+    for (const auto& c : screens) {
+        SCOPED_TRACE(std::to_string(int(c.w)));
+        auto resize = [&] {
+            platform::SetMainScreen({platform::InterfaceIdiom::kPhone, c.w, c.h});
+            m_driver.SetScreen({c.w, c.h}, 2);
+            m_driver.RunTurn();
+        };
+        if (c.underAPage) {
+            nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+            m_driver.RunTurn();
+            resize();
+            nav->popViewControllerAnimated(false);
+            m_driver.RunTurn();
+        } else {
+            resize();
+        }
+        shell::ZavBaseCollectionView& grid = *page->collectionView();
+        const double side = c.w / 4;
+        EXPECT_EQ(grid.itemSide(), side);
+        EXPECT_EQ(grid.tileAtIndex(2)->frame(), ui::Rect(2 * side, 0, side, side));
+        EXPECT_EQ(grid.dividerLines().front()->frame().size.width, grid.frame().size.width);
+        m_messages.clear();
+        m_driver.Tap(*grid.tileAtIndex(2));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0]["PARAM0"].String(), "学堂");
+    }
+    platform::SetMainScreen({});
 }
 
 TEST_F(FindPageTest, PushedBeforeItsFileTheBarShowsTheTitleOnceItArrives) {
