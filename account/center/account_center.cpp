@@ -384,18 +384,9 @@ void ZavAccountCenterViewController::didSelectRowAtIndexPath(ui::TableView& tabl
 }
 
 void ZavAccountCenterViewController::switchAction() {
-    switch (shell::MoveTradeLockSwitch(locator())) {
-        case shell::LockSwitchOutcome::kShowTradeTab:
-            m_jyLockSwitch->setOn(true);
-            break;
-        case shell::LockSwitchOutcome::kLocked:
-            Ok("交易已锁定");
-            break;
-        case shell::LockSwitchOutcome::kNoLogin:
-            m_jyLockSwitch->setOn(false);
-            Ok("请先登录交易");
-            break;
-    }
+    const shell::TradeLockSwitch moved = shell::MoveTradeLockSwitch(locator());
+    m_jyLockSwitch->setOn(moved.on);
+    if (!moved.message.empty()) Ok(moved.message);
 }
 
 void ZavAccountCenterViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,

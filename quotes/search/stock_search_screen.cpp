@@ -6,6 +6,7 @@
 #include "device/main_screen.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
+#include "popup_support.h"
 #include "position_info.h"
 #include "screen_registry.h"
 #include "search_row_cell.h"
@@ -29,11 +30,6 @@ constexpr int kTableTag = 10001;
 constexpr char kTradeResourceGroup[] = "ZavJyCoreV2_Resource";
 
 std::string Shown(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
-
-ui::Size ScreenSize() {
-    const auto screen = platform::GetMainScreen();
-    return {screen.width, screen.height};
-}
 
 }  // namespace
 
@@ -89,8 +85,7 @@ void StockSearchScreen::viewDidLoad() {
     m_tableView->setSeparatorColor(shell::TableColour(
         colours, core::ColourProperty::Search_History_DivideColor, ui::Color::FromWhite(0.85)));
     view()->addSubview(m_tableView);
-    m_loadScreen = ScreenSize();
-    m_loadHeight = view()->bounds().height();
+    m_loadBounds = ScreenFollowingFrame(view()->bounds());
     PlaceViews();
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -109,7 +104,7 @@ void StockSearchScreen::PlaceViews() {
     const double X = view()->frame().x();
     const double H = pos->Search_Height() + (m_controller->tradeMode() ? 10 : 0);
     const double edge = pos->Search_Edge();
-    m_placedFor = ScreenSize();
+    m_placedFor = MainScreenSize();
 
     m_bar->setFrame(ui::Rect{X, 0, W, H});
     const double w = W - 2 * edge, h = w * 64 / 608, y = (H - h) / 2;
@@ -117,7 +112,7 @@ void StockSearchScreen::PlaceViews() {
     m_fieldFrame->setCornerRadius(h / 2);
     const double x = 3 * edge + 16;
     m_input->setFrame(ui::Rect{x, y + (h - 24) / 2, W - x - edge, 24});
-    const double height = m_loadHeight + m_placedFor.height - m_loadScreen.height;
+    const double height = m_loadBounds.Now().height();
     const double L = height - (m_controller->tradeMode() ? 114 : 50) - 10 - H +
                      (m_controller->tradeMode() ? 12 : 0);
     m_tableView->setFrame(ui::Rect{X, H, W, L});
@@ -125,7 +120,7 @@ void StockSearchScreen::PlaceViews() {
 
 void StockSearchScreen::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if (!m_tableView || m_placedFor == ScreenSize()) return;
+    if (!m_tableView || m_placedFor == MainScreenSize()) return;
     PlaceViews();
     // The rows are built in the screen's width.
     m_tableView->reloadData();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "custom_input_field.h"
+#include "detail_page_chrome.h"
 #include "search_routes.h"
 #include "stock_search_controller.h"
 #include "ui/image.h"
@@ -101,9 +102,8 @@ private:
     std::shared_ptr<ZavKeyBoardView> m_keyboard;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::View> m_bar, m_fieldFrame;
-    ui::Size m_placedFor;     // the screen last placed in
-    ui::Size m_loadScreen;    // the screen when the view loaded
-    double m_loadHeight = 0;  // the view's height then
+    ui::Size m_placedFor;               // the screen last placed in
+    ScreenFollowingFrame m_loadBounds;  // the view's bounds at load, followed
     std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };
 

@@ -28,7 +28,7 @@ namespace {
 // and black skins.
 ui::Color GroupBack() { return shell::SchemeColor("Setting", "BackColor"); }
 ui::Color RowBack() { return shell::SchemeColor("Setting", "BackColor1"); }
-ui::Color RowText() { return shell::SchemeColor("Setting", "TxtColor"); }
+ui::Color RowTextColour() { return shell::SchemeColor("Setting", "TxtColor"); }
 ui::Color RowSubText() { return shell::SchemeColor("Setting", "SubTxtColor"); }
 ui::Color NoteText() { return shell::SchemeColor("Setting", "NoteTxtColor"); }
 
@@ -543,7 +543,7 @@ ui::ViewPtr ZavStockNotificationDetailViewController::StockHeading(double V) {
     auto heading = ui::MakeView<ui::View>(ui::Rect{0, 0, V, 44});
     heading->setBackgroundColor(GroupBack());
     const double gap = (V - 30 - 70) / 5;
-    const ui::Color black = RowText();
+    const ui::Color black = RowTextColour();
     auto name = AlertLabel({15, 0, 70, 44}, m_stockName, 16, black);
     double x = 15 + 70 + gap / 6;
     auto priceTitle = AlertLabel({x, 0, gap * 7 / 6, 44}, AlertText("最新价"), 14, black,
@@ -613,7 +613,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::TextCell(ui::Tabl
         return cell;
     }
     AlertLine(content, V, 0);
-    content.addSubview(AlertLabel({15, 0, 100, 42}, AlertText("提醒方式"), 16, RowText()));
+    content.addSubview(AlertLabel({15, 0, 100, 42}, AlertText("提醒方式"), 16, RowTextColour()));
     content.addSubview(AlertLabel({V - 105, 0, 70, 42}, AlertText("程序提醒"), 16, RowSubText()));
     content.addSubview(AlertLabel({V - 30, 0, 15, 42}, "›", 20, RowSubText()));
     AlertLine(content, V, 43.5);
@@ -632,15 +632,15 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
         cell->setBackgroundColor(RowBack());
         ui::View& content = cell->contentView();
         if (row == 0) AlertLine(content, W, 0);
-        auto title = AlertLabel({15, 0, half, H}, "", 16, RowText());
+        auto title = AlertLabel({15, 0, half, H}, "", 16, RowTextColour());
         title->setTag(1);
         auto field = ui::MakeView<ui::TextField>(ui::Rect{half + 15, 7, half - 15, H - 14});
-        field->setTextColor(RowText());
+        field->setTextColor(RowTextColour());
         field->setBorderWidth(0.5);
         field->setBorderColor(ui::Color::Gray());
         field->setCornerRadius(5);
         field->setKeyboardType(ui::KeyboardType::kDecimalPad);
-        auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, RowText());
+        auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, RowTextColour());
         unit->setTag(2);
         auto toggle = ui::MakeView<ui::Switch>(ui::Rect{W - 65, 5, 50, H - 5});
         // What is wrong with the value, under the title.
@@ -658,7 +658,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
         title->setText(AlertText(r.title));
     if (auto* unit = dynamic_cast<ui::Label*>(content.viewWithTag(2))) {
         unit->setText(AlertText(r.unit));
-        unit->setTextColor(row == 2 ? m_upColor : row == 3 ? m_downColor : RowText());
+        unit->setTextColor(row == 2 ? m_upColor : row == 3 ? m_downColor : RowTextColour());
     }
     for (const ui::ViewPtr& v : content.subviews()) {
         if (auto* toggle = dynamic_cast<ui::Switch*>(v.get())) {
@@ -686,7 +686,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::SwitchCell(ui::Ta
         ui::View& content = cell->contentView();
         AlertLine(content, V, 0);
         content.addSubview(
-            AlertLabel({15, 0, 100, 39}, AlertText(notices ? "公告" : "新闻"), 16, RowText()));
+            AlertLabel({15, 0, 100, 39}, AlertText(notices ? "公告" : "新闻"), 16, RowTextColour()));
         auto toggle = ui::MakeView<ui::Switch>(ui::Rect{V - 65, 5, 50, 39});
         toggle->setTag(notices ? kNoticeSwitchTag : kNewsSwitchTag);
         content.addSubview(toggle);

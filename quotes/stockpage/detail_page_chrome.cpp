@@ -5,8 +5,8 @@
 
 #include "colour_info.h"
 #include "device/device_info.h"
-#include "device/main_screen.h"
 #include "page_style.h"
+#include "popup_support.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "zav_core_sdk_delegate.h"
@@ -75,15 +75,6 @@ ui::Rect DetailContentFrame(const ui::View& pageView) {
         kDetailNavBarHeight + (DetailUnderStatusBar() ? kDetailStatusBarHeight : 0);
     return frame;
 }
-
-namespace {
-
-ui::Size MainScreenSize() {
-    const platform::MainScreen screen = platform::GetMainScreen();
-    return {screen.width, screen.height};
-}
-
-}  // namespace
 
 ScreenFollowingFrame::ScreenFollowingFrame(const ui::Rect& loaded)
     : m_loaded(loaded), m_screen(MainScreenSize()) {}

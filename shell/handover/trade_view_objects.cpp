@@ -29,15 +29,15 @@ TradeLockAnswer LockTradeFromRow(core::ZAVCoreSDKDelegate* locator) {
     return answer;
 }
 
-LockSwitchOutcome MoveTradeLockSwitch(core::ZAVCoreSDKDelegate* locator) {
+TradeLockSwitch MoveTradeLockSwitch(core::ZAVCoreSDKDelegate* locator) {
     const std::shared_ptr<TradeViewObject> trade = RegisteredTradeView(locator);
     if (trade && trade->IsLockScreen()) {
         if (core::MainToolBarProtocol* tabs = locator->GetMainToolBarProtocol())
             tabs->selectJYTab();
-        return LockSwitchOutcome::kShowTradeTab;
+        return {true, ""};
     }
-    if (trade && trade->LockScreen()) return LockSwitchOutcome::kLocked;
-    return LockSwitchOutcome::kNoLogin;
+    if (trade && trade->LockScreen()) return {true, "交易已锁定"};
+    return {false, "请先登录交易"};
 }
 
 std::string QuitTradeFromRow(core::ZAVCoreSDKDelegate* locator) {

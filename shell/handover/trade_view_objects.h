@@ -55,11 +55,14 @@ struct TradeLockAnswer {
 TradeLockAnswer LockTradeFromRow(core::ZAVCoreSDKDelegate* locator);
 
 // The lock row's switch moved, whichever way: while trading is locked it
-// stays on and the trade tab, where the user unlocks, is selected
-// (kShowTradeTab); otherwise trading locks (kLocked, "交易已锁定"), or with
-// no account to lock the switch turns off (kNoLogin, "请先登录交易").
-enum class LockSwitchOutcome { kShowTradeTab, kLocked, kNoLogin };
-LockSwitchOutcome MoveTradeLockSwitch(core::ZAVCoreSDKDelegate* locator);
+// stays on and the trade tab, where the user unlocks, is selected (no
+// message); otherwise trading locks and it stays on ("交易已锁定"), or with no
+// account to lock it turns off ("请先登录交易").
+struct TradeLockSwitch {
+    bool on = false;
+    std::string message;  // empty: nothing to say
+};
+TradeLockSwitch MoveTradeLockSwitch(core::ZAVCoreSDKDelegate* locator);
 
 // The "退出交易" row: every trade account logged out. The message, said
 // once it is true: "交易已经退出".

@@ -370,18 +370,9 @@ void SettingViewController::OpenByTemplate(const ZavItemPtr& item) {
 
 void SettingViewController::switchAction() {
     if (!m_jyLockSwitch) return;
-    switch (MoveTradeLockSwitch(services().locator)) {
-        case LockSwitchOutcome::kShowTradeTab:
-            m_jyLockSwitch->setOn(true);
-            break;
-        case LockSwitchOutcome::kLocked:
-            ShowAlert("交易已锁定");
-            break;
-        case LockSwitchOutcome::kNoLogin:
-            m_jyLockSwitch->setOn(false);
-            ShowAlert("请先登录交易");
-            break;
-    }
+    const TradeLockSwitch moved = MoveTradeLockSwitch(services().locator);
+    m_jyLockSwitch->setOn(moved.on);
+    if (!moved.message.empty()) ShowAlert(moved.message);
 }
 
 void SettingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

@@ -3,6 +3,7 @@
 // first, and a tapped picture opens the browser at its own page, found by
 // its file, even beside another picture of the same pixels.
 #include <chrono>
+#include <cmath>
 #include <future>
 
 #include "chat_screens.h"

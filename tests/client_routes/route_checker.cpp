@@ -9,6 +9,7 @@
 #include "news_tab_file.h"
 #include "page_frame.h"
 #include "ranking_tiles.h"
+#include "run_param.h"
 #include "settings_page.h"
 #include "stock_page_shell.h"
 #include "tab_strip.h"
@@ -31,7 +32,7 @@ std::string FilePart(const std::string& path) {
 }
 
 std::string RunParam(const shell::ZavItemPtr& item, const char* key) {
-    return trade::TradeAccountRegistry::GetRunParamValue(key, item->preParam).value_or("");
+    return core::GetRunParamValue(key, item->preParam).value_or("");
 }
 
 // The rows of the settings page and the drawer that act by themselves.

@@ -13,6 +13,7 @@
 #include "files/folders.h"
 #include "ix_common.h"
 #include "log/system_log.h"
+#include "run_param.h"
 #include "notify/notification_center.h"
 #include "notify/user_input_notice.h"
 #include "plist/property_list.h"
@@ -402,7 +403,7 @@ TEST(RegistryStaticsTest, RunParametersAndBuildDate) {
         {"c", "a:1", std::nullopt}, {"a", "", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TradeAccountRegistry::GetRunParamValue(c.key, c.param), c.value) << c.param;
+        EXPECT_EQ(core::GetRunParamValue(c.key, c.param), c.value) << c.param;
     EXPECT_EQ(TradeAccountRegistry::GetCompileDate2("Dec  5 2026"), "2026-12-05");
     EXPECT_EQ(TradeAccountRegistry::GetCompileDate2("Xyz 15 2026"), "2026-01-15");
 }

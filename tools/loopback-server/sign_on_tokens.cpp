@@ -3,18 +3,17 @@
 #include "loopback/sign_on_tokens.h"
 
 #include "clock.h"
+#include "loopback/hex_text.h"
 
 namespace loopback {
 
 std::string SignOnTokens::Issue(const std::string& user, uint64_t connection) {
-    static const char kDigits[] = "0123456789ABCDEF";
     const int64_t now = clib::ClockMonotonicMillis();
     std::lock_guard<std::mutex> lock(mu_);
     DropExpired(now);
     std::string token;
     do {
-        token = "SSO-";
-        for (int i = 0; i < 24; ++i) token += kDigits[random_() & 15];
+        token = "SSO-" + RandomHexText(24, /*upper=*/true);
     } while (tokens_.count(token) != 0);
     std::deque<std::string>& given = given_[connection];
     if (given.size() >= kPerConnection) Drop(given.front());

@@ -6,7 +6,6 @@
 #include "clock/clock.h"
 #include "ix_common.h"
 #include "notify/user_input_notice.h"
-#include "run_param.h"
 #include "runloop/run_loop.h"
 #include "session_mgr_protocol.h"
 
@@ -295,11 +294,6 @@ std::string TradeAccountRegistry::GetJY1292(uint64_t qsid) {
          at = text.find(placeholder, at + ip.size()))
         text.replace(at, placeholder.size(), ip);
     return text;
-}
-
-std::optional<std::string> TradeAccountRegistry::GetRunParamValue(std::string_view key,
-                                                                  std::string_view runParam) {
-    return core::GetRunParamValue(key, runParam);
 }
 
 std::string TradeAccountRegistry::GetCompileDate2(std::string_view buildDate) {

@@ -162,10 +162,6 @@ public:
     std::vector<std::string> segTitleArr;
     std::vector<int32_t> segHosTypeArr;
 
-    // Value of a key in a run parameter ("a:1;b:2"); nothing when absent
-    // (the layout's one reader, core::GetRunParamValue).
-    static std::optional<std::string> GetRunParamValue(std::string_view key,
-                                                       std::string_view runParam);
     // A compiler build-date text ("Dec 15 2026") as "2026-12-15".
     static std::string GetCompileDate2(std::string_view buildDate = __DATE__);
 

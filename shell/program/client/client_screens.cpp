@@ -35,6 +35,7 @@
 #include "trade_menu_registration.h"
 #include "trade_plugin_factory.h"
 #include "trade_search_screens.h"
+#include "trade_view_objects.h"
 #include "web_alert_panels.h"
 #include "ui/alert_view.h"
 #include "ui/web/web_view.h"
@@ -161,7 +162,7 @@ void InstallTradeViews(shell::ZavServiceLocator& locator, trade::TradeAccountReg
                             quotes::kTradeViewKey);
     auto accounts = std::make_shared<ClientTradeAccounts>(routes);
     locator.CenterSetObject(platform::Value(std::shared_ptr<platform::Object>(accounts)),
-                            "VOVUruroViewProtocol2");
+                            shell::kTradeAccountsObjectKey);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ Assembly::Assembly(const Options& options)
       http(HttpConfigOf(options, inet)),
       shell(inet, ShellSettingsOf(options)),
       one_key(std::make_shared<loopback::OneKeyBindings>()),
-      message_centre(inet, shell, options.data_folder, ShellSettingsOf(options).notice),
+      message_centre(inet, shell, options.data_folder, shell.settings().notice),
       feedback(inet, options.data_folder),
       trade_market(options.market_seed),
       trade(TradeConfigOf(options), trade_market),

@@ -2,7 +2,6 @@
 #include "control.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "loopback/hex_text.h"
 #include "loopback/market_service.h"
 #include "options.h"
 
@@ -196,17 +196,7 @@ loopback::ServiceResult SmsControl(const std::string& text, loopback::OneKeyBind
 }  // namespace
 
 bool WriteControlKey(const std::string& data_folder, std::string* key, std::string* error) {
-    unsigned char bytes[16];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        *error = std::string("no random bytes: ") + std::strerror(errno);
-        return false;
-    }
-    key->clear();
-    for (unsigned char b : bytes) {
-        static const char kHex[] = "0123456789abcdef";
-        key->push_back(kHex[b >> 4]);
-        key->push_back(kHex[b & 15]);
-    }
+    *key = loopback::RandomHexText(32);
     // Written to a file of its own (mkstemp makes it 0600) and renamed over
     // the key file, which replaces whatever was there (a link too) whole.
     const std::string path = data_folder + "/" + kControlKeyFile;

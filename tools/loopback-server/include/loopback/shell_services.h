@@ -83,6 +83,7 @@ public:
     void PushText(uint32_t type, const std::string& text, uint64_t connection = 0);
     bool read(const std::string& id);
     int version_queries();
+    const ShellServiceSettings& settings() const { return settings_; }
 
 private:
     ServiceResult Notice(const ServiceCall& call);

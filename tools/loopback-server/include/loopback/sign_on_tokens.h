@@ -15,7 +15,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <set>
 #include <string>
 
@@ -54,7 +53,6 @@ private:
     std::set<std::pair<int64_t, std::string>> expiry_;
     // Each connection's tokens, oldest first.
     std::map<uint64_t, std::deque<std::string>> given_;
-    std::random_device random_;
 };
 
 }  // namespace loopback
